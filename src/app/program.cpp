@@ -1,0 +1,106 @@
+// The program's spine: start-up in its fixed order, and the fixed order of work in each frame.
+#include "app/program.h"
+
+#include <array>
+
+#include "play/controls.h"
+#include "play/tactical_map.h"
+#include "play/weapon.h"
+#include "render/render_view.h"
+#include "tables/palette.h"
+#include "world/height_map.h"
+
+namespace voxflight {
+
+void StartUp(Game& game) {
+  Screen& screen = game.machine.screen;
+  MouseDriver& mouse = game.machine.mouse;
+  GameState& s = game.state;
+
+  mouse.CreateCallBuffer();
+  screen.ClearScreen();
+  screen.SetGraphicsMode();
+  if (std::string error = mouse.FillCallBuffer(kMouseRoutineText); !error.empty()) {
+    game.startup_error = std::move(error);
+    game.phase = Phase::kFailed;
+    return;
+  }
+  if (mouse.MouseReset() != -1) {
+    screen.PrintLine("Mouse not found");
+    game.line_input.Begin(screen);
+    game.phase = Phase::kReadingLine;
+    return;
+  }
+  mouse.MouseShow();
+  mouse.MouseSetRange(0, 0, 630, 199);
+  static constexpr std::array<uint8_t, 256 * 3> kBlack{};
+  screen.SetDacEntries(0, kBlack);
+  mouse.MouseHide();
+  if (game.seed_override) {
+    game.rng.set_state(*game.seed_override);
+  } else {
+    game.rng.SeedFromTimeOfDay(game.clock->SecondsSinceMidnight());
+  }
+  BuildFixedTables(game.tables);
+  s.player_x = 50000;
+  s.player_y = 50000;
+  s.move_step = 0.2F;
+  s.heading = 0;
+  s.turn_step = 30;
+  LoadMapGrid(game.world.map_grid);
+  BuildAngleTables(game.tables);
+  BuildTileTextures(screen, game.world.fine_tile, game.world.coarse_tile);
+  BuildHeightMap(screen, game.rng, game.world.height_map);
+  s.last_target = 2;
+  CreateTargets(game.world.targets, s.last_target, game.rng);
+  LoadPalette(screen);
+  s.vertical_offset = 1;
+  s.view_mode = 1;
+  DrawMapPanel(screen, kColourMapPanel);
+  s.map_shown = 1;
+  game.phase = Phase::kRunning;
+}
+
+bool RunFrame(Game& game) {
+  GameState& s = game.state;
+  const MouseStatusResult mouse = game.machine.mouse.MouseStatus();
+  s.mouse_left = mouse.left;
+  s.mouse_right = mouse.right;
+  s.mouse_x = mouse.x;
+  s.mouse_y = mouse.y;
+  SteerByMouse(game);
+  s.key = game.machine.keyboard.PollKey();
+  ApplyKeys(game);
+  CountDownLaser(game);
+  RenderView(game);
+  if (s.map_shown != 0) {
+    PlotMap(game);
+  } else {
+    MoveTargets(game.world.targets, s.last_target, game.rng);
+  }
+  ShowMessageLine(game);
+  return !s.key.Is(static_cast<char>(kKeyEscape));
+}
+
+bool Step(Game& game) {
+  switch (game.phase) {
+    case Phase::kRunning:
+      if (!RunFrame(game)) game.phase = Phase::kEnded;
+      break;
+    case Phase::kReadingLine:
+      while (game.machine.keyboard.pending() > 0) {
+        if (game.line_input.Feed(game.machine.screen, game.machine.keyboard.PollKey())) {
+          game.phase = Phase::kEnded;
+          break;
+        }
+      }
+      break;
+    case Phase::kLoaded:
+    case Phase::kEnded:
+    case Phase::kFailed:
+      break;
+  }
+  return game.phase == Phase::kRunning || game.phase == Phase::kReadingLine;
+}
+
+}  // namespace voxflight

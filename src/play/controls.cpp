@@ -1,0 +1,93 @@
+// Steering by the mouse and acting on the frame's key and buttons.
+#include "play/controls.h"
+
+#include <cstdlib>
+
+#include "app/game.h"
+#include "play/tactical_map.h"
+#include "play/weapon.h"
+#include "tables/rounding.h"
+
+namespace voxflight {
+namespace {
+
+constexpr int kMouseCentreX = 320;
+constexpr int kMouseCentreY = 100;
+constexpr int kDeadRows = 5;
+constexpr int16_t kLowestOffset = -100;
+constexpr int16_t kHighestOffset = 200;
+constexpr int16_t kMessageFrames = 10;
+
+void TryMove(Game& game, float factor, Direction direction) {
+  const Candidate c = MoveAlongHeading(game.state, game.tables, factor, direction);
+  // Both coordinates are refused together, even when only one leaves the area.
+  if (InOpenArea(c)) {
+    game.state.player_x = c.x;
+    game.state.player_y = c.y;
+  }
+}
+
+void Turn(GameState& s, int amount) { s.heading = static_cast<int16_t>((s.heading + amount + kFullTurn) % kFullTurn); }
+
+}  // namespace
+
+Candidate MoveAlongHeading(const GameState& s, const LookupTables& t, float factor, Direction direction) {
+  // The product and the sum in double, then one rounding.
+  const double f = static_cast<double>(factor);
+  const double sx = t.StepX[s.heading] * f;
+  const double sy = t.StepY[s.heading] * f;
+  if (direction == Direction::kForward) {
+    return {RoundHalfEven(s.player_x - sx), RoundHalfEven(s.player_y - sy)};
+  }
+  return {RoundHalfEven(s.player_x + sx), RoundHalfEven(s.player_y + sy)};
+}
+
+void SteerByMouse(Game& game) {
+  GameState& s = game.state;
+  const auto turn_amount = static_cast<int16_t>(RoundHalfEven((s.mouse_x - kMouseCentreX) / 20.0));
+  const auto move_delta = static_cast<int16_t>(s.mouse_y - kMouseCentreY);
+  if (turn_amount < -1) Turn(s, -turn_amount);
+  if (turn_amount > 1) Turn(s, -turn_amount);
+  if (move_delta < -kDeadRows) {
+    TryMove(game, static_cast<float>(std::abs(move_delta)) / 400.0F, Direction::kForward);
+  }
+  if (move_delta > kDeadRows) {
+    TryMove(game, static_cast<float>(move_delta) / 400.0F, Direction::kBackward);
+  }
+}
+
+void ApplyKeys(Game& game) {
+  GameState& s = game.state;
+  const KeyText& key = s.key;
+  static constexpr char kModeKeys[] = {'x', 'y', 'c', 'v', 'X', 'Y', 'C', 'V'};
+  for (int i = 0; i < 8; ++i) {
+    if (key.Is(kModeKeys[i])) {
+      s.view_mode = static_cast<int16_t>(i + 1);
+      game.machine.screen.ClearScreen();
+    }
+  }
+  if (key.Is('m')) ToggleMap(game);
+  if (key.Is(' ') && s.laser_timer == 0) FireLaser(game);
+  if (key.Is('+') || s.mouse_left != 0) {
+    if (s.vertical_offset > kLowestOffset) {
+      --s.vertical_offset;
+    } else {
+      s.message = kMessageGroundContact;
+      s.message_timer = kMessageFrames;
+    }
+  }
+  if (key.Is('-') || s.mouse_right != 0) {
+    if (s.vertical_offset < kHighestOffset) {
+      ++s.vertical_offset;
+    } else {
+      s.message = kMessageRadarDetection;
+      s.message_timer = kMessageFrames;
+    }
+  }
+  if (key.Is('4')) Turn(s, s.turn_step);
+  if (key.Is('6')) Turn(s, -s.turn_step);
+  if (key.Is('8')) TryMove(game, s.move_step, Direction::kForward);
+  if (key.Is('2')) TryMove(game, s.move_step, Direction::kBackward);
+}
+
+}  // namespace voxflight

@@ -1,0 +1,32 @@
+// What the mouse and the keys do to the viewpoint each frame.
+#pragma once
+
+#include <cstdint>
+
+namespace voxflight {
+
+struct Game;
+struct GameState;
+struct LookupTables;
+
+enum class Direction { kForward, kBackward };
+
+struct Candidate {
+  int32_t x;
+  int32_t y;
+};
+
+// Where a move by factor x (StepX, StepY)[heading] would take the player; changes nothing.
+Candidate MoveAlongHeading(const GameState& state, const LookupTables& tables, float factor, Direction direction);
+// True inside the open area 20000 < x, y < 110000.
+constexpr bool InOpenArea(Candidate c) { return 20000 < c.x && c.x < 110000 && 20000 < c.y && c.y < 110000; }
+
+// Turns by the mouse column and moves by the mouse row.
+void SteerByMouse(Game& game);
+// The view-mode keys, map, fire, horizon, turn and step keys, each test on its own.
+void ApplyKeys(Game& game);
+
+inline constexpr const char* kMessageGroundContact = "Warning: Ground Contact";
+inline constexpr const char* kMessageRadarDetection = "Warning: Radar Detection";
+
+}  // namespace voxflight

@@ -1,0 +1,29 @@
+// The column ray-caster: one frame of voxel landscape straight into the framebuffer.
+#pragma once
+
+#include <cstdint>
+
+#include "render/view_profile.h"
+
+namespace voxflight {
+
+struct GameState;
+struct LookupTables;
+struct World;
+
+// The screen pixel whose target, when the landscape paints one there, the weapon takes.
+inline constexpr int kCrosshairColumn = 160;
+inline constexpr int kCrosshairRow = 100;
+
+// Draws the landscape with the profile from the player's viewpoint; refreshes the target
+// boxes first, paints target samples 255 and notes in seen_target the target painted under
+// the crosshair. Pixels the profile does not write keep their contents.
+void CastView(const ViewProfile& profile, GameState& state, const LookupTables& tables, World& world,
+              uint8_t* framebuffer);
+
+// The same frame computed step by step as plainly as possible: the reference the fast
+// caster is checked against.
+void CastViewReference(const ViewProfile& profile, GameState& state, const LookupTables& tables, World& world,
+                       uint8_t* framebuffer);
+
+}  // namespace voxflight
