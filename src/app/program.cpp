@@ -6,6 +6,7 @@
 #include "play/controls.h"
 #include "play/tactical_map.h"
 #include "play/weapon.h"
+#include "render/cast_cache.h"
 #include "render/render_view.h"
 #include "tables/palette.h"
 #include "world/height_map.h"
@@ -51,6 +52,8 @@ void StartUp(Game& game) {
   BuildAngleTables(game.tables);
   BuildTileTextures(screen, game.world.fine_tile, game.world.coarse_tile);
   BuildHeightMap(screen, game.rng, game.world.height_map);
+  BuildCastCache(game.world.fine_tile, game.world.coarse_tile, game.world.height_map, game.tables,
+                 game.world.cast_cache);
   s.last_target = 2;
   CreateTargets(game.world.targets, s.last_target, game.rng);
   LoadPalette(screen);

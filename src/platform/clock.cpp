@@ -12,7 +12,7 @@ double SystemClock::SecondsSinceMidnight() const {
   std::tm local{};
   localtime_r(&t, &local);
   const auto since_second = now - std::chrono::system_clock::from_time_t(t);
-  const long hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count() / 10;
+  const long long hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count() / 10;
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(hundredths) / 100.0;
 }
 

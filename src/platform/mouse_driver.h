@@ -1,6 +1,7 @@
 // The resident mouse driver as the program reaches it: the call buffer and driver functions 0..3, 7, 8.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -43,8 +44,12 @@ class MouseDriver {
   bool present() const { return present_; }
   // Puts the pointer at a position of the virtual screen, clamped to the ranges.
   void SetPosition(int x, int y);
-  // Moves the pointer by whole virtual pixels, clamped to the ranges.
-  void MoveBy(int dx, int dy) { SetPosition(x_ + dx, y_ + dy); }
+  // Moves the pointer by whole virtual pixels, clamped to the ranges. The sums are formed in
+  // 64 bits, so a delta of any size only pins the pointer to an edge.
+  void MoveBy(int dx, int dy) {
+    SetPosition(static_cast<int>(std::clamp<int64_t>(int64_t{x_} + dx, x_min_, x_max_)),
+                static_cast<int>(std::clamp<int64_t>(int64_t{y_} + dy, y_min_, y_max_)));
+  }
   void SetButtons(bool left, bool right) { buttons_ = (left ? 1 : 0) | (right ? 2 : 0); }
 
   int x() const { return x_; }

@@ -1,6 +1,7 @@
 // Everything the world generator builds: field layout, textures, relief and targets.
 #pragma once
 
+#include "render/cast_cache.h"
 #include "world/map_grid.h"
 #include "world/targets.h"
 #include "world/tile_texture.h"
@@ -13,6 +14,8 @@ struct World {
   TileTexture coarse_tile{};
   TileTexture height_map{};
   Targets targets;
+  // The grids above recast for the ray-caster; built at start-up right after the height map.
+  CastCache cast_cache;
 };
 
 }  // namespace voxflight

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
   Options options;
   std::string error;
   if (!ParseOptions(args, options, error)) {
-    std::cerr << "voxflight-replay: " << error << "\n" << kUsage;
+    // One line for one mistake; the usage is a --help away.
+    std::cerr << "voxflight-replay: " << error << " (try --help)\n";
     return 2;
   }
   if (options.help) {

@@ -29,7 +29,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::optional<std::string>& into) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) {
+      // An option in the place of the value means the value was left out.
+      if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].starts_with("--")) {
         error = a + " needs a value";
         return false;
       }

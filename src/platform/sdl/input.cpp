@@ -1,0 +1,207 @@
+// Pumping the window's events into the mouse driver and the keystroke buffer.
+#include "platform/sdl/input.h"
+
+#include "platform/sdl/window_layout.h"
+
+namespace voxflight::window {
+namespace {
+
+constexpr int kLeftBit = 1;
+constexpr int kRightBit = 2;
+
+int ButtonBit(uint8_t button) {
+  if (button == SDL_BUTTON_LEFT) return kLeftBit;
+  if (button == SDL_BUTTON_RIGHT) return kRightBit;
+  return 0;
+}
+
+// The keypad by where the key sits, so that Num Lock can decide what it means; the other keys
+// by what the layout makes of them, so that a remapped Escape is still Escape.
+HostKey ToHostKey(const SDL_Keysym& key) {
+  switch (key.scancode) {
+    case SDL_SCANCODE_KP_0: return HostKey::kKeypad0;
+    case SDL_SCANCODE_KP_1: return HostKey::kKeypad1;
+    case SDL_SCANCODE_KP_2: return HostKey::kKeypad2;
+    case SDL_SCANCODE_KP_3: return HostKey::kKeypad3;
+    case SDL_SCANCODE_KP_4: return HostKey::kKeypad4;
+    case SDL_SCANCODE_KP_5: return HostKey::kKeypad5;
+    case SDL_SCANCODE_KP_6: return HostKey::kKeypad6;
+    case SDL_SCANCODE_KP_7: return HostKey::kKeypad7;
+    case SDL_SCANCODE_KP_8: return HostKey::kKeypad8;
+    case SDL_SCANCODE_KP_9: return HostKey::kKeypad9;
+    case SDL_SCANCODE_KP_PERIOD: return HostKey::kKeypadPeriod;
+    case SDL_SCANCODE_KP_PLUS: return HostKey::kKeypadPlus;
+    case SDL_SCANCODE_KP_MINUS: return HostKey::kKeypadMinus;
+    case SDL_SCANCODE_KP_MULTIPLY: return HostKey::kKeypadMultiply;
+    case SDL_SCANCODE_KP_DIVIDE: return HostKey::kKeypadDivide;
+    case SDL_SCANCODE_KP_ENTER: return HostKey::kKeypadEnter;
+    default: break;
+  }
+  switch (key.sym) {
+    case SDLK_ESCAPE: return HostKey::kEscape;
+    case SDLK_RETURN: return HostKey::kEnter;
+    case SDLK_BACKSPACE: return HostKey::kBackspace;
+    case SDLK_TAB: return HostKey::kTab;
+    case SDLK_UP: return HostKey::kUp;
+    case SDLK_DOWN: return HostKey::kDown;
+    case SDLK_LEFT: return HostKey::kLeft;
+    case SDLK_RIGHT: return HostKey::kRight;
+    case SDLK_HOME: return HostKey::kHome;
+    case SDLK_END: return HostKey::kEnd;
+    case SDLK_PAGEUP: return HostKey::kPageUp;
+    case SDLK_PAGEDOWN: return HostKey::kPageDown;
+    case SDLK_INSERT: return HostKey::kInsert;
+    case SDLK_DELETE: return HostKey::kDelete;
+    case SDLK_F1: return HostKey::kF1;
+    case SDLK_F2: return HostKey::kF2;
+    case SDLK_F3: return HostKey::kF3;
+    case SDLK_F4: return HostKey::kF4;
+    case SDLK_F5: return HostKey::kF5;
+    case SDLK_F6: return HostKey::kF6;
+    case SDLK_F7: return HostKey::kF7;
+    case SDLK_F8: return HostKey::kF8;
+    case SDLK_F9: return HostKey::kF9;
+    case SDLK_F10: return HostKey::kF10;
+    case SDLK_F11: return HostKey::kF11;
+    case SDLK_F12: return HostKey::kF12;
+    default: return HostKey::kOther;
+  }
+}
+
+}  // namespace
+
+void InputPump::Capture() {
+  if (!pointer_present_ || captured_ || absolute_) return;
+  scale_x_.Reset();
+  scale_y_.Reset();
+  if (SDL_SetRelativeMouseMode(SDL_TRUE) == 0) {
+    captured_ = true;
+  } else {
+    absolute_ = true;
+  }
+}
+
+void InputPump::Release() {
+  if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
+  captured_ = false;
+  motion_x_ = motion_y_ = 0;
+  has_position_ = false;
+  held_ = pressed_ = swallowed_ = 0;
+}
+
+void InputPump::OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyboard& keyboard) {
+  const SDL_Keysym& k = key.keysym;
+  const bool enter = k.sym == SDLK_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
+  // The window's own keys, which the game never sees.
+  if (k.sym == SDLK_F11 || (enter && (k.mod & KMOD_ALT) != 0)) {
+    if (key.repeat == 0) window.ToggleFullscreen();
+    return;
+  }
+  translator_.KeyDown(ToHostKey(k), {(k.mod & KMOD_SHIFT) != 0, (k.mod & KMOD_NUM) != 0}, keyboard);
+}
+
+void InputPump::OnButton(const SDL_MouseButtonEvent& button, bool down) {
+  const int bit = ButtonBit(button.button);
+  if (bit == 0 || !pointer_present_) return;
+  if (!down) {
+    held_ &= ~bit;
+    swallowed_ &= ~bit;
+    return;
+  }
+  if (!captured_ && !absolute_) {
+    // The click that takes the pointer back is not a shot at the game.
+    focused_ = true;
+    Capture();
+    swallowed_ |= bit;
+    return;
+  }
+  held_ |= bit;
+  pressed_ |= bit;
+}
+
+void InputPump::Pump(GameWindow& window, Machine& machine, uint8_t ending_key) {
+  if (!started_) {
+    started_ = true;
+    if (SDL_GetKeyboardFocus() == window.handle()) {
+      focused_ = true;
+      Capture();
+    }
+  }
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) {
+    switch (e.type) {
+      case SDL_QUIT:
+        close_requested_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          close_requested_ = true;
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          focused_ = true;
+          Capture();
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          focused_ = false;
+          Release();
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                   e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                   e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          window.Invalidate();
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (!close_requested_) OnKeyDown(e.key, window, machine.keyboard);
+        break;
+      case SDL_TEXTINPUT:
+        if (!close_requested_) translator_.Text(e.text.text, machine.keyboard);
+        break;
+      case SDL_MOUSEMOTION:
+        if (captured_) {
+          motion_x_ += e.motion.xrel;
+          motion_y_ += e.motion.yrel;
+        } else if (absolute_ && focused_) {
+          has_position_ = true;
+          position_x_ = e.motion.x;
+          position_y_ = e.motion.y;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        OnButton(e.button, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        window.RecreateTextures();
+        break;
+      default:
+        break;
+    }
+  }
+
+  translator_.EndOfEvents(machine.keyboard);
+
+  MouseDriver& mouse = machine.mouse;
+  if (motion_x_ != 0 || motion_y_ != 0 || has_position_) {
+    const PixelRect picture = window.PictureInWindow();
+    if (has_position_) {
+      mouse.SetPosition(PointerToVirtual(position_x_, picture.x, picture.width, mouse.x_min(), mouse.x_max()),
+                        PointerToVirtual(position_y_, picture.y, picture.height, mouse.y_min(), mouse.y_max()));
+    } else {
+      mouse.MoveBy(scale_x_.Scale(motion_x_, mouse.x_max() - mouse.x_min() + 1, picture.width),
+                   scale_y_.Scale(motion_y_, mouse.y_max() - mouse.y_min() + 1, picture.height));
+    }
+    motion_x_ = motion_y_ = 0;
+    has_position_ = false;
+  }
+  const int buttons = (held_ | pressed_) & ~swallowed_;
+  pressed_ = 0;
+  mouse.SetButtons((buttons & kLeftBit) != 0, (buttons & kRightBit) != 0);
+
+  if (close_requested_ && !close_delivered_) {
+    // What was still queued is dropped so that the ending key is read in the very next pass.
+    machine.keyboard.Clear();
+    machine.keyboard.PushChar(ending_key);
+    close_delivered_ = true;
+  }
+}
+
+}  // namespace voxflight::window

@@ -1,0 +1,134 @@
+// Key-down and text events to keystrokes: control keys, extended keys and the keypad.
+#include "platform/sdl/key_translation.h"
+
+#include <array>
+
+namespace voxflight::window {
+namespace {
+
+constexpr uint8_t kKeyTab = 9;
+
+constexpr int Index(HostKey key) { return static_cast<int>(key); }
+
+bool IsKeypadCharacter(HostKey key) {
+  return Index(key) >= Index(HostKey::kKeypad0) && Index(key) <= Index(HostKey::kKeypadDivide);
+}
+
+// Keypad 0..9, period and the four operators, in the order of HostKey: the character, and for
+// the first eleven the extended key they stand for with the digits off (0 where the PC reports
+// nothing, as for the middle key).
+struct KeypadKey {
+  char character;
+  uint8_t extended;
+};
+constexpr std::array<KeypadKey, 15> kKeypadKeys = {{
+    {'0', scan::kInsert},
+    {'1', scan::kEnd},
+    {'2', scan::kDown},
+    {'3', scan::kPageDown},
+    {'4', scan::kLeft},
+    {'5', 0},
+    {'6', scan::kRight},
+    {'7', scan::kHome},
+    {'8', scan::kUp},
+    {'9', scan::kPageUp},
+    {'.', scan::kDelete},
+    {'+', 0},
+    {'-', 0},
+    {'*', 0},
+    {'/', 0},
+}};
+static_assert(Index(HostKey::kKeypadDivide) - Index(HostKey::kKeypad0) + 1 == kKeypadKeys.size());
+
+const KeypadKey& KeypadFor(HostKey key) {
+  return kKeypadKeys[static_cast<size_t>(Index(key) - Index(HostKey::kKeypad0))];
+}
+
+// The extended keys proper, in the order of HostKey from kUp.
+constexpr std::array<uint8_t, 22> kExtendedScans = {
+    scan::kUp,     scan::kDown,     scan::kLeft,   scan::kRight,  scan::kHome,   scan::kEnd,
+    scan::kPageUp, scan::kPageDown, scan::kInsert, scan::kDelete, scan::kF1,     scan::kF1 + 1,
+    scan::kF1 + 2, scan::kF1 + 3,   scan::kF1 + 4, scan::kF1 + 5, scan::kF1 + 6, scan::kF1 + 7,
+    scan::kF1 + 8, scan::kF1 + 9,   scan::kF11,    scan::kF12,
+};
+static_assert(Index(HostKey::kF12) - Index(HostKey::kUp) + 1 == kExtendedScans.size());
+
+void PushText(std::string_view utf8, Keyboard& keyboard) {
+  for (const char c : utf8) {
+    const auto u = static_cast<uint8_t>(c);
+    // Only plain ASCII has a meaning to the game; the bytes of other characters are skipped.
+    if (u >= 32 && u < 127) keyboard.PushChar(u);
+  }
+}
+
+}  // namespace
+
+void KeyTranslator::KeyDown(HostKey key, KeyModifiers modifiers, Keyboard& keyboard) {
+  ReleaseHeldKey(keyboard);
+  late_echo_ = 0;
+  if (IsKeypadCharacter(key)) {
+    held_key_ = key;
+    held_modifiers_ = modifiers;
+    return;
+  }
+  const int k = Index(key);
+  switch (key) {
+    case HostKey::kOther:
+      return;
+    case HostKey::kEscape:
+      keyboard.PushChar(kKeyEscape);
+      return;
+    case HostKey::kEnter:
+    case HostKey::kKeypadEnter:
+      keyboard.PushChar(kKeyEnter);
+      return;
+    case HostKey::kBackspace:
+      keyboard.PushChar(kKeyBackspace);
+      return;
+    case HostKey::kTab:
+      keyboard.PushChar(kKeyTab);
+      return;
+    default:
+      if (k >= Index(HostKey::kUp) && k <= Index(HostKey::kF12)) {
+        keyboard.PushExtended(kExtendedScans[static_cast<size_t>(k - Index(HostKey::kUp))]);
+      }
+      return;
+  }
+}
+
+void KeyTranslator::Text(std::string_view utf8, Keyboard& keyboard) {
+  if (held_key_ != HostKey::kOther) {
+    if (utf8.size() == 1) {
+      // What the system made of the keypad key (a digit, or a comma on some layouts) wins.
+      held_key_ = HostKey::kOther;
+      PushText(utf8, keyboard);
+      return;
+    }
+    ReleaseHeldKey(keyboard);
+  }
+  const char echo = late_echo_;
+  late_echo_ = 0;
+  if (echo != 0 && utf8.size() == 1 && utf8[0] == echo) return;
+  PushText(utf8, keyboard);
+}
+
+void KeyTranslator::EndOfEvents(Keyboard& keyboard) {
+  if (held_key_ == HostKey::kOther) return;
+  late_echo_ = KeypadFor(held_key_).character;
+  ReleaseHeldKey(keyboard);
+}
+
+void KeyTranslator::ReleaseHeldKey(Keyboard& keyboard) {
+  if (held_key_ == HostKey::kOther) return;
+  const KeypadKey& pad = KeypadFor(held_key_);
+  const bool digit_key = Index(held_key_) <= Index(HostKey::kKeypadPeriod);
+  // Shift inverts Num Lock on the keypad, as on the PC.
+  if (digit_key && held_modifiers_.num_lock == held_modifiers_.shift) {
+    if (pad.extended != 0) keyboard.PushExtended(pad.extended);
+  } else {
+    keyboard.PushChar(static_cast<uint8_t>(pad.character));
+  }
+  held_key_ = HostKey::kOther;
+}
+
+}  // namespace voxflight::window

@@ -1,0 +1,145 @@
+// voxflight: the game in a window, at 70 frames a second.
+#include <SDL.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/game.h"
+#include "app/program.h"
+#include "platform/clock.h"
+#include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/game_window.h"
+#include "platform/sdl/input.h"
+#include "platform/sdl/options.h"
+
+namespace voxflight::window {
+namespace {
+
+// The rate of the 320x200 mode's monitor, which every movement in the game is paced by.
+constexpr uint32_t kFramesPerSecond = 70;
+
+// Sleeps in whole milliseconds while the deadline is far, then finer: a busy wait would cost
+// a core, and the schedule's fixed deadlines absorb what the sleeps overrun.
+void WaitUntil(uint64_t deadline, uint64_t frequency) {
+  for (;;) {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= deadline) return;
+    const uint64_t remaining_us = (deadline - now) * 1'000'000 / frequency;
+    if (remaining_us > 2000) {
+      SDL_Delay(static_cast<uint32_t>(remaining_us / 1000 - 1));
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(remaining_us));
+    }
+  }
+}
+
+// Set while frames are being shown. A display connection that dies ends the process from inside
+// the windowing library (its I/O error handler calls exit), so the line saying what happened
+// can only come from an exit handler.
+bool in_frame_loop = false;
+
+void ReportLostDisplay() {
+  if (in_frame_loop) std::fputs("voxflight: the connection to the display was lost\n", stderr);
+}
+
+// SDL's video drivers that show nothing, which it falls back on when it finds no display.
+bool IsDisplaylessDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+int RunInWindow(const Options& options) {
+  GameWindow window;
+  if (const std::string error = window.Open(); !error.empty()) {
+    std::fprintf(stderr, "voxflight: cannot open a window: %s\n", error.c_str());
+    return 1;
+  }
+  SystemClock clock;
+  auto game = std::make_unique<Game>(clock);
+  // SDL cannot ask whether a pointing device is attached; every desktop video driver has one,
+  // the displayless ones (chosen on purpose through SDL_VIDEODRIVER) do not.
+  game->machine.mouse.set_present(!options.no_mouse && !IsDisplaylessDriver());
+  game->seed_override = options.seed;
+  StartUp(*game);
+  if (game->phase == Phase::kFailed) {
+    std::fprintf(stderr, "voxflight: %s\n", game->startup_error.c_str());
+    return 1;
+  }
+
+  InputPump input(game->machine.mouse.present());
+  SDL_StartTextInput();
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  FramePacer pacer(frequency, kFramesPerSecond);
+  const uint64_t first_frame = SDL_GetPerformanceCounter();
+  uint64_t last_frame = first_frame;
+  uint64_t frames = 0;
+  pacer.Start(first_frame);
+  in_frame_loop = true;
+  std::atexit(ReportLostDisplay);
+  for (;;) {
+    input.Pump(window, game->machine, game->phase == Phase::kReadingLine ? kKeyEnter : kKeyEscape);
+    const bool running = Step(*game);
+    ++frames;
+    window.Present(game->machine.screen);
+    if (!running) break;
+    WaitUntil(pacer.NextDeadline(), frequency);
+    last_frame = SDL_GetPerformanceCounter();
+    pacer.BeginFrame(last_frame);
+  }
+  in_frame_loop = false;
+  if (game->phase == Phase::kFailed) {
+    std::fprintf(stderr, "voxflight: %s\n", game->startup_error.c_str());
+    return 1;
+  }
+  if (options.frame_stats) {
+    // The rate between the first and the last frame's start, the span the pacing governs.
+    const double seconds = static_cast<double>(last_frame - first_frame) / static_cast<double>(frequency);
+    const double fps = seconds > 0 ? static_cast<double>(frames - 1) / seconds : 0.0;
+    std::fprintf(stderr, "frames=%llu seconds=%.3f fps=%.2f\n", static_cast<unsigned long long>(frames), seconds, fps);
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace voxflight::window
+
+int main(int argc, char** argv) {
+  using namespace voxflight::window;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  Options options;
+  std::string error;
+  if (!ParseOptions(args, options, error)) {
+    std::fprintf(stderr, "voxflight: %s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("voxflight %s\n", VOXFLIGHT_VERSION);
+    return 0;
+  }
+  // A display connection that dies under a write must end in the library's error path with a
+  // message, not in a silent signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "voxflight: cannot open a window: %s\n", SDL_GetError());
+    return 1;
+  }
+  if (IsDisplaylessDriver() && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
+    SDL_Quit();
+    std::fprintf(stderr, "voxflight: cannot open a window: no display found (check DISPLAY or WAYLAND_DISPLAY)\n");
+    return 1;
+  }
+  const int status = RunInWindow(options);
+  SDL_Quit();
+  return status;
+}

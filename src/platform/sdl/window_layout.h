@@ -1,0 +1,22 @@
+// Window sizing and pointer placement for the game window; plain arithmetic, no windowing library.
+#pragma once
+
+namespace voxflight::window {
+
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
+// The window's size at start for a display whose usable area (without panels and docks) is
+// `usable_width` x `usable_height`: a whole multiple of 320x240, at least 960x720, that leaves a
+// fifth of the area free; on a display too small for 960x720, the largest 4:3 size that fits.
+WindowSize DefaultWindowSize(int usable_width, int usable_height);
+
+// Where an absolute pointer coordinate falls on the mouse driver's range along one axis: the
+// picture's extent, from `area_start` over `area_extent` pixels, spans range_min..range_max.
+// Positions beyond the picture give the nearest end of the range.
+int PointerToVirtual(int position, int area_start, int area_extent, int range_min, int range_max);
+
+}  // namespace voxflight::window

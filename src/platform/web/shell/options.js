@@ -1,0 +1,28 @@
+// The page's query parameters. seed=S fixes the world (S in 0..16777215, the generator state after
+// the start-up reseed, as the replay tool's --seed); hold=N stops after N passes and keeps that
+// picture; input=none ignores the pointer and the keyboard. Together they make a page whose
+// picture can be compared with the replay tool's, pixel for pixel.
+
+function WholeNumber(params, name, max, errors) {
+  const text = params.get(name);
+  if (text === null) return -1;
+  if (!/^[0-9]{1,9}$/.test(text) || Number(text) > max) {
+    errors.push(`${name}=${text} is not a whole number from 0 to ${max}; ignored`);
+    return -1;
+  }
+  return Number(text);
+}
+
+// `search` is location.search. seed and hold are -1 when absent (or not valid, with the reason
+// in errors).
+export function ParseOptions(search) {
+  const params = new URLSearchParams(search);
+  const errors = [];
+  const seed = WholeNumber(params, "seed", 16777215, errors);
+  const hold = WholeNumber(params, "hold", 999999999, errors);
+  const input = params.get("input");
+  if (input !== null && input !== "none" && input !== "all") {
+    errors.push(`input=${input} is neither none nor all; ignored`);
+  }
+  return { seed, hold, input: input !== "none", errors };
+}

@@ -1,0 +1,20 @@
+# The browser page in the system's Chromium (tests/e2e/browser): the page's own logic under node,
+# and the built page driven by playwright-core, compared with the replay tool pixel for pixel.
+# The page test builds the page first (tools/web/build.sh, quick when it is up to date).
+find_program(VOXFLIGHT_NODE node)
+if(NOT VOXFLIGHT_NODE)
+  message(STATUS "node not found: the browser tests are not registered")
+  return()
+endif()
+
+add_test(NAME browser_page_logic
+  COMMAND ${VOXFLIGHT_NODE} --test --test-reporter=spec ${CMAKE_CURRENT_LIST_DIR}/browser/logic_test.mjs)
+set_tests_properties(browser_page_logic PROPERTIES LABELS browser TIMEOUT 60)
+
+add_test(NAME browser_page
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/browser/run.sh --build
+          --replay $<TARGET_FILE:voxflight-replay>
+          --page ${PROJECT_SOURCE_DIR}/build-web/page
+          --artifacts ${CMAKE_BINARY_DIR}/e2e-artifacts/browser)
+# The build and npm ci can take a while on a fresh checkout; the test itself runs in ~15 s.
+set_tests_properties(browser_page PROPERTIES LABELS browser TIMEOUT 600 RESOURCE_LOCK web_page)

@@ -1,0 +1,9 @@
+# Golden replays: each seeded flight in tests/golden must give the frames, palette and state log
+# whose hashes it recorded (regenerate with tools/golden.sh --update).
+file(GLOB VOXFLIGHT_GOLDEN_SCRIPTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/golden/*.txt)
+foreach(script ${VOXFLIGHT_GOLDEN_SCRIPTS})
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME golden.${name}
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/golden.sh --replay $<TARGET_FILE:voxflight-replay> ${name})
+  set_tests_properties(golden.${name} PROPERTIES LABELS golden TIMEOUT 300)
+endforeach()

@@ -1,0 +1,246 @@
+"""Drives the game window on a private X server: start, input, screenshots, waiting, cost.
+
+Python standard library only. Needs Xvfb, xdotool and xwd on the PATH and libX11 (which the
+game's SDL already pulls in) for the window-manager messages that no command-line tool sends.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+
+SCREEN_W, SCREEN_H = 320, 200
+TOOLS = ("Xvfb", "xdotool", "xwd")
+
+
+class Failure(Exception):
+    """A check of the window failed."""
+
+
+def missing_tools():
+    return [t for t in TOOLS if shutil.which(t) is None]
+
+
+def wait_for(condition, timeout, interval=0.02, what="condition"):
+    """Polls `condition` until it returns a true value; returns that value, or raises Failure."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise Failure(f"timed out after {timeout:.1f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def expand6to8(c):
+    """The display's 6-bit DAC component as 8 bits, rounded to nearest."""
+    return (c * 255 + 31) // 63
+
+
+class XServer:
+    """An Xvfb on a free display number (the server picks it and reports it)."""
+
+    def __init__(self, width=1280, height=1024):
+        read_end, write_end = os.pipe()
+        self.log = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.log)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 10
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            ready, _, _ = select.select([read_end], [], [], max(left, 0))
+            chunk = os.read(read_end, 16) if ready else b""
+            if not chunk:
+                os.close(read_end)
+                self.stop()
+                raise Failure("Xvfb did not report a display number: " + self.log_text())
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        for name in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+            self.env.pop(name, None)
+
+    def log_text(self):
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace")[-2000:]
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def kill(self):
+        self.proc.kill()
+        self.proc.wait()
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.kill()
+
+    def run(self, *args, check=True, timeout=10):
+        """Runs an X client (xdotool, xwd...) on this display; returns its stdout as bytes."""
+        result = subprocess.run(args, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                timeout=timeout)
+        if check and result.returncode != 0:
+            raise Failure(f"{' '.join(args)} failed ({result.returncode}): "
+                          f"{result.stderr.decode(errors='replace').strip()}")
+        return result.stdout
+
+    def xdotool(self, *args, check=True):
+        return self.run("xdotool", *[str(a) for a in args], check=check)
+
+    def find_windows(self, name):
+        out = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{name}$", check=False)
+        return [int(w) for w in out.split()]
+
+    def send_close(self, window):
+        """What a window manager does when the user closes a window: WM_DELETE_WINDOW."""
+        XlibClose(self.display).send_delete(window)
+
+
+class XlibClose:
+    """The one client message no installed tool sends, through libX11 by ctypes."""
+
+    class XClientMessageEvent(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                    ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                    ("data", ctypes.c_long * 5)]
+
+    class XEvent(ctypes.Union):
+        _fields_ = [("type", ctypes.c_int), ("pad", ctypes.c_long * 24)]
+
+    def __init__(self, display):
+        path = ctypes.util.find_library("X11")
+        if path is None:
+            raise Failure("libX11 not found: cannot send WM_DELETE_WINDOW")
+        self.x = ctypes.CDLL(path)
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XInternAtom.restype = ctypes.c_ulong
+        self.x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                      ctypes.c_void_p]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = display
+
+    def send_delete(self, window):
+        dpy = self.x.XOpenDisplay(self.display.encode())
+        if not dpy:
+            raise Failure(f"cannot open display {self.display}")
+        try:
+            event = self.XEvent()
+            msg = self.XClientMessageEvent.from_buffer(event)
+            msg.type = 33  # ClientMessage
+            msg.window = window
+            msg.message_type = self.x.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+            msg.format = 32
+            msg.data[0] = self.x.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+            msg.data[1] = 0  # CurrentTime
+            if self.x.XSendEvent(dpy, window, 0, 0, ctypes.byref(event)) == 0:
+                raise Failure("XSendEvent refused the close message")
+            self.x.XFlush(dpy)
+        finally:
+            self.x.XCloseDisplay(dpy)
+
+
+class Image:
+    """A window's pixels from an xwd dump (ZPixmap, 24 or 32 bits per pixel)."""
+
+    def __init__(self, data):
+        if len(data) < 100:
+            raise Failure("xwd wrote no picture")
+        fields = struct.unpack(">25I", data[:100])
+        (header_size, _version, pixmap_format, _depth, width, height, _xoffset, byte_order,
+         _unit, _bit_order, _pad, bits_per_pixel, bytes_per_line, _visual, red_mask, green_mask,
+         blue_mask, _bits_rgb, _entries, ncolors) = fields[:20]
+        if pixmap_format != 2 or bits_per_pixel not in (24, 32):
+            raise Failure(f"unexpected xwd format {pixmap_format}/{bits_per_pixel} bpp")
+        self.width, self.height = width, height
+        self._data = data
+        self._offset = header_size + ncolors * 12
+        self._stride = bytes_per_line
+        self._bpp = bits_per_pixel // 8
+        self._little = byte_order == 0
+        self._shifts = [(m, (m & -m).bit_length() - 1) for m in (red_mask, green_mask, blue_mask)]
+        if len(data) < self._offset + bytes_per_line * height:
+            raise Failure("xwd picture is cut short")
+
+    def pixel(self, x, y):
+        at = self._offset + y * self._stride + x * self._bpp
+        raw = self._data[at:at + self._bpp]
+        value = int.from_bytes(raw, "little" if self._little else "big")
+        return tuple((value & m) >> s for m, s in self._shifts)
+
+
+class Game:
+    """The game binary running on an XServer, with its window once it shows."""
+
+    def __init__(self, server, binary, *args, extra_env=None):
+        self.server = server
+        self.err_file = tempfile.TemporaryFile()
+        env = dict(server.env, **(extra_env or {}))
+        self.proc = subprocess.Popen([binary, *args], env=env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=self.err_file)
+        self.window = None
+
+    def await_window(self, timeout=10):
+        def shown():
+            if self.proc.poll() is not None:
+                raise Failure(f"the game ended (status {self.proc.returncode}) before its window "
+                              f"showed: {self.stderr()}")
+            found = self.server.find_windows("voxflight")
+            return found[0] if found else None
+        self.window = wait_for(shown, timeout, what="the game window")
+        return self.window
+
+    def focus(self):
+        self.server.xdotool("windowfocus", "--sync", self.window)
+
+    def geometry(self):
+        out = self.server.run("xdotool", "getwindowgeometry", "--shell", str(self.window)).decode()
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def screenshot(self):
+        return Image(self.server.run("xwd", "-silent", "-id", str(self.window)))
+
+    def cpu_seconds(self):
+        """User plus system time of the game process so far."""
+        with open(f"/proc/{self.proc.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def wait_exit(self, timeout):
+        """The exit status once the game has ended; Failure if it still runs after `timeout`."""
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the game still runs {timeout:.1f} s later") from None
+
+    def stderr(self):
+        self.err_file.seek(0)
+        return self.err_file.read().decode(errors="replace")
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGKILL)
+            self.proc.wait()

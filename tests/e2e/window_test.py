@@ -1,0 +1,431 @@
+#!/usr/bin/env python3
+"""Whole-program checks of the game window on a private X server, one scenario per run.
+
+usage: window_test.py --binary VOXFLIGHT --replay VOXFLIGHT-REPLAY CASE
+
+Pictures are checked against the headless game: the replay tool, given the same seed and the
+same keys, dumps the frame's palette indices and the palette, and every source pixel of the
+window's picture must show that index's colour by the 6-bit to 8-bit rule. Exit status 0 pass,
+1 fail, 77 skipped (a tool is missing).
+"""
+
+import argparse
+import glob
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from window_harness import (Failure, Game, XServer, expand6to8, missing_tools,  # noqa: E402
+                            wait_for, SCREEN_W, SCREEN_H)
+
+SEED = "4660"
+SKY = (4, 255, 255)        # colour 125, (1, 63, 63) in the 6-bit palette
+MAP_PANEL = (0, 0, 69)     # colour 1, (0, 0, 17)
+BLACK = (0, 0, 0)
+MATCH = 0.97               # moving targets may repaint a few pixels between two pictures
+# The test harness can be made to expect a wrong colour, to see that it fails.
+if os.environ.get("VOXFLIGHT_E2E_BREAK") == "sky":
+    SKY = (4, 255, 254)
+
+
+def log(message):
+    print(message, flush=True)
+
+
+def expected_area(width, height):
+    """The largest 4:3 area of a width x height output, centred; spare pixels go right/down."""
+    if width * 3 > height * 4:
+        area_w, area_h = max(1, height * 4 // 3), height
+    else:
+        area_w, area_h = width, max(1, width * 3 // 4)
+    return (width - area_w) // 2, (height - area_h) // 2, area_w, area_h
+
+
+def source_to_window(area, sx, sy):
+    """The window pixel at the centre of source pixel (sx, sy)."""
+    x, y, w, h = area
+    return x + (2 * sx + 1) * w // (2 * SCREEN_W), y + (2 * sy + 1) * h // (2 * SCREEN_H)
+
+
+class Frame:
+    """One frame of the headless game: palette indices and the colours they show."""
+
+    def __init__(self, indices, palette):
+        self.indices = indices
+        self.colours = [tuple(expand6to8(palette[3 * i + k]) for k in range(3)) for i in range(256)]
+
+    def index(self, sx, sy):
+        return self.indices[sy * SCREEN_W + sx]
+
+    def rgb(self, sx, sy):
+        return self.colours[self.index(sx, sy)]
+
+
+def reference(replay, keys, no_mouse=False, passes_after=5):
+    """The frame after five idle passes, then each key in its own pass, then a few idle passes."""
+    lines = ["5 320 100 - none"] + [f"1 320 100 - {k}" for k in keys] + [f"{passes_after} 320 100 - none"]
+    with tempfile.TemporaryDirectory() as d:
+        script = os.path.join(d, "script")
+        with open(script, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        args = [replay, "--seed", SEED, "--script", script, "--dump", d]
+        if no_mouse:
+            args.append("--no-mouse")
+        result = subprocess.run(args, stderr=subprocess.PIPE)
+        if result.returncode != 0:
+            raise Failure("the replay tool failed: " + result.stderr.decode(errors="replace"))
+        frames = sorted(glob.glob(os.path.join(d, "[0-9]*.raw")))
+        with open(frames[-1], "rb") as f:
+            indices = f.read()
+        with open(os.path.join(d, "palette.raw"), "rb") as f:
+            palette = f.read()
+    return Frame(indices, palette)
+
+
+def match_fraction(image, area, frame, step=2):
+    total = same = 0
+    for sy in range(0, SCREEN_H, step):
+        for sx in range(0, SCREEN_W, step):
+            total += 1
+            same += image.pixel(*source_to_window(area, sx, sy)) == frame.rgb(sx, sy)
+    return same / total
+
+
+def await_picture(game, frame, what, timeout=5.0):
+    """Waits until the window shows `frame` at the place its size calls for."""
+    best = [0.0]
+
+    def shows():
+        image = game.screenshot()
+        area = expected_area(image.width, image.height)
+        best[0] = match_fraction(image, area, frame)
+        return (image, area) if best[0] >= MATCH else None
+    try:
+        return wait_for(shows, timeout, interval=0.05, what=what)
+    except Failure:
+        raise Failure(f"{what}: at best {best[0]:.1%} of the picture matched the headless frame") from None
+
+
+def colour_share(image, area, frame, wanted_index, colour, rows):
+    """Of the source pixels in `rows` that hold `wanted_index`, the share that shows `colour`."""
+    hits = total = 0
+    for sy in rows:
+        for sx in range(SCREEN_W):
+            if frame.index(sx, sy) == wanted_index:
+                total += 1
+                hits += image.pixel(*source_to_window(area, sx, sy)) == colour
+    return hits, total
+
+
+def column_fill(image, area, parity):
+    """Share of non-black pixels on the even or odd columns of the lower landscape."""
+    lit = total = 0
+    for sy in range(120, 180, 3):
+        for sx in range(100 + parity, SCREEN_W, 2):
+            total += 1
+            lit += image.pixel(*source_to_window(area, sx, sy)) != BLACK
+    return lit / total
+
+
+def picture_change(a, b):
+    """Share of sampled pixels that differ between two screenshots of the same size."""
+    changed = total = 0
+    for y in range(0, a.height, 7):
+        for x in range(0, a.width, 7):
+            total += 1
+            changed += a.pixel(x, y) != b.pixel(x, y)
+    return changed / total
+
+
+def start(server, binary, *args):
+    game = Game(server, binary, "--seed", SEED, *args)
+    game.await_window()
+    game.focus()
+    return game
+
+
+def end_with_escape(server, game, within=1.0):
+    server.xdotool("key", "Escape")
+    began = time.monotonic()
+    status = game.wait_exit(within)
+    if status != 0:
+        raise Failure(f"Escape ended the game with status {status}: {game.stderr()}")
+    log(f"Escape ended the game with status 0 {1000 * (time.monotonic() - began):.0f} ms after the key")
+
+
+# --- Scenarios -------------------------------------------------------------------------------
+
+def case_picture(binary, replay):
+    """Size, colours, view-mode columns, keypad and main-row keys, pointer, Escape."""
+    server = XServer(1280, 1024)
+    try:
+        game = start(server, binary)
+        size = game.geometry()
+        if size != (960, 720):
+            raise Failure(f"window opened at {size[0]}x{size[1]}, expected 960x720 on a 1280x1024 screen")
+        start_frame = reference(replay, [])
+        image, area = await_picture(game, start_frame, "the first picture")
+        log(f"window 960x720: picture at {area}, matches the headless frame")
+
+        hits, total = colour_share(image, area, start_frame, 125, SKY, range(8, 40))
+        if total < 200 or hits < 0.99 * total:
+            raise Failure(f"sky: {hits} of {total} sky pixels at the top show {SKY}")
+        hits, total = colour_share(image, area, start_frame, 1, MAP_PANEL, range(20, 111))
+        if total < 1000 or hits < 0.99 * total:
+            raise Failure(f"map panel: {hits} of {total} panel pixels show {MAP_PANEL}")
+        log("sky shows (4,255,255) and the map panel (0,0,69)")
+
+        server.xdotool("key", "x")
+        image, area = await_picture(game, reference(replay, ["x"]), "mode 1 after x")
+        odd, even = column_fill(image, area, 1), column_fill(image, area, 0)
+        if odd > 0.01 or even < 0.9:
+            raise Failure(f"mode 1: odd columns {odd:.0%} lit (want none), even {even:.0%} (want all)")
+        server.xdotool("key", "y")
+        image, area = await_picture(game, reference(replay, ["x", "y"]), "mode 2 after y")
+        odd = column_fill(image, area, 1)
+        if odd < 0.9:
+            raise Failure(f"mode 2: only {odd:.0%} of the odd columns lit")
+        log("x leaves the odd columns black, y fills them")
+
+        # Keypad and main-row keys, each exactly once per press: a key arriving twice or not
+        # at all leaves the horizon elsewhere than in the headless game.
+        keys = ["x", "y"]
+        for xkey, char in (("KP_Add", "+"), ("KP_Add", "+"), ("KP_Add", "+"), ("plus", "+"),
+                           ("KP_Subtract", "-"), ("minus", "-"), ("KP_6", "6"), ("KP_8", "8")):
+            server.xdotool("key", xkey)
+            keys.append(char)
+            await_picture(game, reference(replay, keys), f"the picture after {xkey}")
+        log("keypad + - 6 8 and main-row + - each act once per press")
+
+        before = game.screenshot()
+        server.xdotool("mousemove_relative", "--", "200", "0")
+        wait_for(lambda: picture_change(before, game.screenshot()) > 0.3, 3,
+                 what="the view to turn after the pointer moved")
+        log("moving the pointer turns the view")
+        end_with_escape(server, game)
+    finally:
+        server.stop()
+
+
+def case_letterbox(binary, replay):
+    """Bars left and right, then above and below, black, with the picture between them."""
+    server = XServer(1600, 1200)
+    try:
+        game = start(server, binary)
+        frame = reference(replay, [])
+        for width, height in ((1280, 720), (960, 1000), (641, 479)):
+            server.xdotool("windowsize", "--sync", game.window, width, height)
+            wait_for(lambda: game.geometry() == (width, height), 3, what=f"the {width}x{height} size")
+            image, area = await_picture(game, frame, f"the picture at {width}x{height}")
+            x, y, w, h = area
+            bars = [(px, py) for py in range(0, height, 5) for px in range(0, width, 5)
+                    if not (x <= px < x + w and y <= py < y + h)]
+            lit = [p for p in bars if image.pixel(*p) != BLACK]
+            if not bars or lit:
+                raise Failure(f"{width}x{height}: {len(lit)} of {len(bars)} bar pixels not black")
+            log(f"{width}x{height}: picture {w}x{h} at ({x},{y}), {len(bars)} bar samples black")
+        end_with_escape(server, game)
+    finally:
+        server.stop()
+
+
+def case_close(binary, replay):
+    """Closing the window as a window manager does ends the game with status 0."""
+    server = XServer()
+    try:
+        game = start(server, binary)
+        await_picture(game, reference(replay, []), "the first picture")
+        server.xdotool("key", "--delay", "0", *["m"] * 10)  # keys still queued when it closes
+        server.send_close(game.window)
+        status = game.wait_exit(2)
+        if status != 0:
+            raise Failure(f"closing the window ended the game with status {status}: {game.stderr()}")
+        log("WM_DELETE_WINDOW ended the game with status 0")
+    finally:
+        server.stop()
+
+
+def case_no_mouse(binary, replay):
+    """--no-mouse: the message, the prompt, the echoed line, Enter, status 0."""
+    server = XServer()
+    try:
+        game = start(server, binary, "--no-mouse")
+        await_picture(game, reference(replay, [], no_mouse=True, passes_after=1), "Mouse not found")
+        log("'Mouse not found' and the prompt shown")
+        server.xdotool("type", "--delay", "20", "abc 12")
+        await_picture(game, reference(replay, list("abc") + ["space", "1", "2"], no_mouse=True,
+                                      passes_after=1), "the typed line")
+        log("the typed line is echoed")
+        server.xdotool("key", "Return")
+        status = game.wait_exit(1)
+        if status != 0:
+            raise Failure(f"Enter ended the no-mouse path with status {status}: {game.stderr()}")
+        log("Enter ended it with status 0")
+    finally:
+        server.stop()
+
+
+def case_pacing(binary, replay):
+    """70 frames a second from the game's own count, and the process's processor time."""
+    del replay
+    server = XServer()
+    try:
+        game = Game(server, binary, "--seed", SEED, "--frame-stats")
+        game.await_window()
+        game.focus()
+        # The picture is drawn by the processor on a virtual display, and at large sizes that
+        # would hide what the loop itself spends; the size can be set for measuring.
+        width, height = (int(v) for v in os.environ.get("VOXFLIGHT_E2E_PACING_SIZE", "320x240").split("x"))
+        server.xdotool("windowsize", "--sync", game.window, width, height)
+        # Pointer to the right of the centre: the view turns on and on, so every frame differs
+        # and is drawn. The first motion may come before the pointer is captured; move until
+        # the view turns.
+        def turning():
+            before = game.screenshot()
+            server.xdotool("mousemove_relative", "--", "20", "0")
+            time.sleep(0.05)
+            return picture_change(before, game.screenshot()) > 0.3
+        wait_for(turning, 3, what="the view to turn")
+        cpu0, wall0 = game.cpu_seconds(), time.monotonic()
+        time.sleep(3.0)  # the measured span itself, not a wait for a condition
+        cpu1, wall1 = game.cpu_seconds(), time.monotonic()
+        end_with_escape(server, game)
+        stats = game.stderr().strip().splitlines()[-1]
+        values = dict(item.split("=") for item in stats.split())
+        fps = float(values["fps"])
+        cpu = (cpu1 - cpu0) / (wall1 - wall0)
+        log(f"{stats}; processor {cpu:.1%} of one core at {width}x{height}, turning")
+        if not 65 <= fps <= 75:
+            raise Failure(f"{fps} frames per second, want 70")
+        if cpu > 0.15:
+            raise Failure(f"the game used {cpu:.1%} of a core, want well under 15%")
+    finally:
+        server.stop()
+
+
+def case_hostile(binary, replay):
+    """A key flood, extreme sizes, fullscreen toggles, focus and mapping changes; then Escape."""
+    del replay
+    server = XServer()
+    other = None
+    try:
+        game = start(server, binary)
+        flood = ["4", "6", "m", "c", "v", "space", "plus", "minus", "Up", "F5"] * 20
+        server.xdotool("key", "--delay", "1", *flood)
+        log(f"{len(flood)} keys at 1 ms intervals")
+        for width, height in ((1, 1), (4000, 3000), (960, 720)):
+            server.xdotool("windowsize", "--sync", game.window, width, height)
+            wait_for(lambda: game.geometry() == (width, height), 3, what=f"the {width}x{height} size")
+            if not game.running():
+                raise Failure(f"the game ended at {width}x{height}: {game.stderr()}")
+        server.xdotool("key", "--delay", "20", *["F11"] * 20)
+        log("resized to 1x1, 4000x3000 and back; F11 pressed 20 times")
+
+        # Another client's window takes the focus and gives it back, five times.
+        other = subprocess.Popen(["xlogo", "-geometry", "200x200+0+0"], env=server.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        logo = wait_for(lambda: server.find_windows("xlogo"), 5, what="the other window")[0]
+        for _ in range(5):
+            server.xdotool("windowfocus", "--sync", logo)
+            server.xdotool("mousemove_relative", "--", "30", "10")
+            server.xdotool("key", "x")  # for the other window
+            server.xdotool("windowfocus", "--sync", game.window)
+        server.xdotool("windowunmap", "--sync", game.window)
+        server.xdotool("windowmap", "--sync", game.window)
+        game.focus()
+        log("focus lost to another window and regained 5 times; window unmapped and mapped again")
+        if not game.running():
+            raise Failure(f"the game ended: {game.stderr()}")
+
+        # Still responsive: x and y switch the columns drawn.
+        area = expected_area(960, 720)
+        server.xdotool("key", "x")
+        wait_for(lambda: column_fill(game.screenshot(), area, 1) < 0.01, 3, what="mode 1 after the storm")
+        server.xdotool("key", "y")
+        wait_for(lambda: column_fill(game.screenshot(), area, 1) > 0.9, 3, what="mode 2 after the storm")
+        log("still answers keys: x and y switch the columns")
+        end_with_escape(server, game, within=2.0)
+    finally:
+        if other is not None:
+            other.kill()
+            other.wait()
+        server.stop()
+
+
+def case_display_lost(binary, replay):
+    """The X server dies under the running game: a clear message and an exit, not a hang."""
+    server = XServer()
+    game = None
+    try:
+        game = start(server, binary)
+        await_picture(game, reference(replay, []), "the first picture")
+        server.kill()
+        status = game.wait_exit(5)
+        err = game.stderr()
+        if status < 0:
+            raise Failure(f"the game died of signal {-status} when the display went: {err}")
+        if status == 0 or "connection to the display was lost" not in err:
+            raise Failure(f"status {status}, stderr: {err!r}")
+        log(f"display killed: the game ended with status {status} and said so")
+    finally:
+        if game is not None:
+            game.kill()
+        server.stop()
+
+
+def case_no_display(binary, replay):
+    """No display to open: one line naming the cause, status 1."""
+    del replay
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    for display in (None, ":31999"):
+        if display:
+            env["DISPLAY"] = display
+        result = subprocess.run([binary], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, timeout=10)
+        lines = [l for l in result.stderr.decode(errors="replace").splitlines() if l.startswith("voxflight:")]
+        if result.returncode != 1 or len(lines) != 1 or "cannot open a window" not in lines[0]:
+            raise Failure(f"DISPLAY={display}: status {result.returncode}, stderr {result.stderr!r}")
+        log(f"DISPLAY={display}: {lines[0]}")
+
+
+def case_command_line(binary, replay):
+    """--help and --version answer without a display; a wrong argument is refused."""
+    del replay
+    for args, status, stream, text in ((["--help"], 0, "stdout", "--no-mouse"),
+                                       (["--version"], 0, "stdout", "voxflight "),
+                                       (["--bogus"], 2, "stderr", "unknown argument --bogus")):
+        result = subprocess.run([binary, *args], capture_output=True, timeout=10,
+                                env={"PATH": os.environ.get("PATH", "")})
+        out = getattr(result, stream).decode()
+        if result.returncode != status or text not in out:
+            raise Failure(f"{args}: status {result.returncode}, {stream} {out!r}")
+        log(f"{' '.join(args)}: status {status}")
+
+
+CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--replay", required=True)
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    if args.case not in ("command_line", "no_display"):
+        absent = missing_tools()
+        if absent:
+            print("skipped: not installed: " + ", ".join(absent))
+            return 77
+    try:
+        CASES[args.case](args.binary, args.replay)
+    except Failure as failure:
+        print(f"FAIL: {failure}", flush=True)
+        return 1
+    print("PASS", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,332 @@
+// The replay tool on bad input: every mistake gets one clear line on stderr and status 2, and
+// nothing runs; and the no-mouse line input stays bounded however much is typed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/screen.h"
+
+extern char** environ;
+
+namespace voxflight {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;  // exit status, or -1 when the tool did not exit normally
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// Runs the real tool with its output streams in files of `dir`.
+RunResult RunReplay(const fs::path& dir, const std::vector<std::string>& args) {
+  const fs::path out_path = dir / "tool.stdout";
+  const fs::path err_path = dir / "tool.stderr";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> all{VOXFLIGHT_REPLAY_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  RunResult r;
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, VOXFLIGHT_REPLAY_BINARY, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << VOXFLIGHT_REPLAY_BINARY;
+    return r;
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+  r.out = ReadAll(out_path);
+  r.err = ReadAll(err_path);
+  return r;
+}
+
+class ReplayToolTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(testing::TempDir()) / "voxflight-replay-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path dir_;
+};
+
+// --- Bad input ---
+
+enum class Setup {
+  kNone,       // no script file at all
+  kFile,       // `content` as the script file
+  kDirectory,  // a directory where the script should be: it opens, but reading fails
+  kOversized,  // a file one byte over the size limit (sparse, so it costs no disk)
+};
+
+struct BadCase {
+  const char* name;
+  Setup setup;
+  std::string content;
+  std::vector<std::string> args;  // "@script" stands for the script's path
+  std::vector<std::string> expected;  // pieces the one error line must hold
+};
+
+// Failures name the case, not its bytes.
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<BadCase>& BadCases() {
+  static const std::vector<BadCase> cases = {
+      {"MissingFile", Setup::kNone, "", {"--script", "@script"}, {"cannot read script", "No such file or directory"}},
+      {"UnreadableFile", Setup::kDirectory, "", {"--script", "@script"}, {"cannot read script", "Is a directory"}},
+      {"BinaryFile", Setup::kFile, std::string("1 320 100 - x\n\x7f" "ELF\x02\x01\x01\x00\x00\x00", 24),
+       {"--script", "@script"}, {"line 2", "not a text line", "0x7F"}},
+      {"NulByte", Setup::kFile, std::string("1 320 100 - x\n1 320 100 - x\0\n", 28), {"--script", "@script"},
+       {"line 2", "not a text line", "0x00"}},
+      {"HugeLine", Setup::kFile, "1 320 100 - x\n1 320 100 - " + std::string(5000, 'x') + "\n",
+       {"--script", "@script"}, {"line 2", "longer than 4096 characters"}},
+      {"OversizedFile", Setup::kOversized, "", {"--script", "@script"}, {"larger than 64 MiB"}},
+      {"CountZero", Setup::kFile, "0 320 100 - x\n", {"--script", "@script"}, {"line 1", "COUNT '0'"}},
+      {"CountTooLarge", Setup::kFile, "1000000001 320 100 - x\n", {"--script", "@script"},
+       {"line 1", "COUNT '1000000001'", "1 to 1000000000"}},
+      {"CountTooManyDigits", Setup::kFile, "99999999999999999999 320 100 - x\n", {"--script", "@script"},
+       {"line 1", "COUNT '99999999999999999999'"}},
+      {"MouseXOutOfRange", Setup::kFile, "# comment\n\n1 631 100 - x\n", {"--script", "@script"},
+       {"line 3", "MOUSE_X '631'", "0 to 630"}},
+      {"MouseXNegative", Setup::kFile, "1 -1 100 - x\n", {"--script", "@script"}, {"line 1", "MOUSE_X '-1'"}},
+      {"MouseYOutOfRange", Setup::kFile, "1 320 100 - x\n1 320 200 - x\n", {"--script", "@script"},
+       {"line 2", "MOUSE_Y '200'", "0 to 199"}},
+      {"MouseYNotANumber", Setup::kFile, "1 320 1e2 - x\n", {"--script", "@script"}, {"line 1", "MOUSE_Y '1e2'"}},
+      {"UnknownButtons", Setup::kFile, "1 320 100 LL x\n", {"--script", "@script"}, {"line 1", "BUTTONS 'LL'"}},
+      {"UnknownKeyName", Setup::kFile, "1 320 100 - shift\n", {"--script", "@script"}, {"line 1", "KEY 'shift'"}},
+      {"ExtendedKeyOutOfRange", Setup::kFile, "1 320 100 - ext:256\n", {"--script", "@script"},
+       {"line 1", "KEY 'ext:256'"}},
+      {"TooFewFields", Setup::kFile, "1 320 100 - x\r\n1 320 100 -\r\n", {"--script", "@script"},
+       {"line 2", "expected 5 fields", "found 4"}},
+      {"TooManyFields", Setup::kFile, "1 320 100 - x y\n", {"--script", "@script"}, {"line 1", "more than 5 fields"}},
+      {"SeedNotANumber", Setup::kFile, "1 320 100 - x\n", {"--seed", "abc", "--script", "@script"},
+       {"--seed 'abc'", "0 to 16777215"}},
+      {"SeedTooLarge", Setup::kFile, "1 320 100 - x\n", {"--seed", "16777216", "--script", "@script"},
+       {"--seed '16777216'"}},
+      {"SeedNegative", Setup::kFile, "1 320 100 - x\n", {"--seed", "-1", "--script", "@script"}, {"--seed '-1'"}},
+      {"SeedMissingBeforeOption", Setup::kFile, "1 320 100 - x\n", {"--seed", "--script", "@script"},
+       {"--seed needs a value"}},
+      {"SeedMissingAtEnd", Setup::kFile, "1 320 100 - x\n", {"--script", "@script", "--seed"},
+       {"--seed needs a value"}},
+      {"UnknownArgument", Setup::kFile, "1 320 100 - x\n", {"--script", "@script", "--frames", "10"},
+       {"unknown argument '--frames'"}},
+  };
+  return cases;
+}
+
+class ReplayBadInputTest : public ReplayToolTest, public testing::WithParamInterface<BadCase> {};
+
+TEST_P(ReplayBadInputTest, OneLineStatusTwoAndNothingWritten) {
+  const BadCase& c = GetParam();
+  const fs::path script = dir_ / "script.txt";
+  switch (c.setup) {
+    case Setup::kNone: break;
+    case Setup::kFile: WriteFile(script, c.content); break;
+    case Setup::kDirectory: fs::create_directory(script); break;
+    case Setup::kOversized: {
+      WriteFile(script, "1 320 100 - x\n");
+      fs::resize_file(script, (64u << 20) + 1);
+      break;
+    }
+  }
+  std::vector<std::string> args;
+  for (const std::string& a : c.args) args.push_back(a == "@script" ? script.string() : a);
+  const fs::path dump = dir_ / "dump";
+  const fs::path state = dir_ / "state.jsonl";
+  const fs::path png = dir_ / "last.png";
+  args.insert(args.end(), {"--dump", dump.string(), "--state", state.string(), "--png", png.string()});
+
+  const RunResult r = RunReplay(dir_, args);
+
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  ASSERT_FALSE(r.err.empty());
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "more than one line:\n" << r.err;
+  EXPECT_EQ(r.err.rfind("voxflight-replay: ", 0), 0u) << r.err;
+  for (const std::string& piece : c.expected) EXPECT_NE(r.err.find(piece), std::string::npos) << r.err;
+  // A script error names the file it is in.
+  if (r.err.find("line ") != std::string::npos) {
+    EXPECT_NE(r.err.find(script.string()), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(dump)) << "dump directory made";
+  EXPECT_FALSE(fs::exists(state)) << "state file written";
+  EXPECT_FALSE(fs::exists(png)) << "picture written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplayBadInputTest, testing::ValuesIn(BadCases()),
+                         [](const testing::TestParamInfo<BadCase>& param) { return std::string(param.param.name); });
+
+// The outputs themselves can be unusable: the tool says which and runs nothing.
+TEST_F(ReplayToolTest, UnusableOutputsAreRefusedBeforeAnythingRuns) {
+  const fs::path script = dir_ / "script.txt";
+  WriteFile(script, "5 320 100 - x\n");
+  const fs::path blocker = dir_ / "a-file";
+  WriteFile(blocker, "not a directory");
+  const fs::path state = dir_ / "state.jsonl";
+
+  RunResult r = RunReplay(dir_, {"--script", script.string(), "--dump", blocker.string(), "--state", state.string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  EXPECT_NE(r.err.find("cannot use dump directory"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(state));
+
+  const fs::path dump = dir_ / "dump";
+  r = RunReplay(dir_, {"--script", script.string(), "--dump", dump.string(), "--state",
+                       (dir_ / "missing" / "state.jsonl").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  EXPECT_NE(r.err.find("cannot write state file"), std::string::npos) << r.err;
+  EXPECT_TRUE(!fs::exists(dump) || fs::is_empty(dump)) << "frames dumped";
+}
+
+// The contrast to the table: the same outputs from a good script are all written.
+TEST_F(ReplayToolTest, GoodScriptWritesEveryOutput) {
+  const fs::path script = dir_ / "script.txt";
+  WriteFile(script, "# fly a little\n3 320 0 - x\n\n2 320 100 L none\n");
+  const fs::path dump = dir_ / "dump";
+  const fs::path state = dir_ / "state.jsonl";
+  const fs::path png = dir_ / "last.png";
+  const RunResult r = RunReplay(dir_, {"--seed", "4242", "--script", script.string(), "--dump", dump.string(),
+                                       "--state", state.string(), "--png", png.string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(fs::exists(dump / "00000.raw"));
+  EXPECT_TRUE(fs::exists(dump / "00005.raw"));
+  EXPECT_TRUE(fs::exists(dump / "palette.raw"));
+  EXPECT_TRUE(fs::exists(png));
+  const std::string lines = ReadAll(state);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 5);
+}
+
+// --- The no-mouse line input ---
+
+// The text grid read back from a picture: each 8x8 cell matched against the font, ' ' for a
+// blank cell, '\1' for a cell that is no character.
+std::vector<std::string> ReadTextGrid(const fs::path& png_path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  std::vector<std::string> rows;
+  if (!png_image_begin_read_from_file(&image, png_path.c_str())) return rows;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (image.width != kScreenWidth || image.height != kScreenHeight ||
+      !png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return rows;
+  }
+  auto lit = [&](int x, int y) {
+    const size_t i = 3 * static_cast<size_t>(y * kScreenWidth + x);
+    return rgb[i] != 0 || rgb[i + 1] != 0 || rgb[i + 2] != 0;
+  };
+  for (int row = 0; row < kTextRows; ++row) {
+    std::string text;
+    for (int column = 0; column < kTextColumns; ++column) {
+      char found = '\1';
+      for (int c = kFontFirst; c <= kFontLast && found == '\1'; ++c) {
+        const Glyph& glyph = GlyphFor(static_cast<char>(c));
+        bool same = true;
+        for (int y = 0; y < 8 && same; ++y) {
+          for (int x = 0; x < 8 && same; ++x) {
+            same = lit(8 * column + x, 8 * row + y) == ((glyph[static_cast<size_t>(y)] & (0x80 >> x)) != 0);
+          }
+        }
+        if (same) found = static_cast<char>(c);
+      }
+      text += found;
+    }
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+TEST_F(ReplayToolTest, LineInputKeepsAtMost255CharactersHoweverMuchIsTyped) {
+  constexpr int kTyped = 10000;
+  std::string typed;
+  std::ostringstream script;
+  for (int i = 0; i < kTyped; ++i) {
+    typed += static_cast<char>('a' + i % 26);
+    script << "1 320 100 - " << typed.back() << "\n";
+  }
+  script << "1 320 100 - ext:75\n"  // an extended key (left arrow) is ignored
+         << "1 320 100 - none\n";
+  const fs::path script_path = dir_ / "typing.txt";
+  WriteFile(script_path, script.str());
+  const fs::path png = dir_ / "typed.png";
+
+  const RunResult r = RunReplay(dir_, {"--no-mouse", "--script", script_path.string(), "--png", png.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+
+  const std::vector<std::string> grid = ReadTextGrid(png);
+  ASSERT_EQ(grid.size(), static_cast<size_t>(kTextRows));
+  EXPECT_EQ(grid[0], "Mouse not found" + std::string(kTextColumns - 15, ' '));
+  // The prompt, then the echo running on over the following rows.
+  std::string screen_text;
+  for (int row = 1; row < kTextRows; ++row) screen_text += grid[static_cast<size_t>(row)];
+  ASSERT_EQ(screen_text.substr(0, 2), "? ");
+  const std::string echoed = screen_text.substr(2);
+  EXPECT_EQ(echoed.substr(0, 255), typed.substr(0, 255));
+  EXPECT_EQ(echoed.find_first_not_of(' ', 255), std::string::npos)
+      << "more than 255 characters on the screen: " << echoed.substr(255, 60);
+}
+
+TEST_F(ReplayToolTest, LineInputAtItsLimitStillEditsAndEnds) {
+  std::ostringstream script;
+  // 300 keystrokes of 'q', of which 255 are kept; a full line takes no more, Enter still ends
+  // it, and the tool stops there.
+  script << "300 320 100 - q\n1 320 100 - Z\n1 320 100 - enter\n1 320 100 - W\n";
+  const fs::path script_path = dir_ / "limit.txt";
+  WriteFile(script_path, script.str());
+  const fs::path png = dir_ / "limit.png";
+  const RunResult r = RunReplay(dir_, {"--no-mouse", "--script", script_path.string(), "--png", png.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::string> grid = ReadTextGrid(png);
+  ASSERT_EQ(grid.size(), static_cast<size_t>(kTextRows));
+  std::string screen_text;
+  for (int row = 1; row < kTextRows; ++row) screen_text += grid[static_cast<size_t>(row)];
+  EXPECT_EQ(screen_text.substr(0, 257), "? " + std::string(255, 'q'));
+  // Neither the 'Z' typed at the limit nor the 'W' after Enter shows.
+  EXPECT_EQ(screen_text.find_first_not_of(' ', 257), std::string::npos) << screen_text.substr(257, 60);
+}
+
+}  // namespace
+}  // namespace voxflight

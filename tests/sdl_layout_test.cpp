@@ -1,0 +1,92 @@
+// Tests of the window's start size, the absolute pointer's place on the driver's range, and the
+// game window's command line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sdl/options.h"
+#include "platform/sdl/window_layout.h"
+
+namespace voxflight::window {
+namespace {
+
+struct SizeCase {
+  int usable_width;
+  int usable_height;
+  WindowSize expected;
+};
+
+TEST(SdlLayoutTest, StartSizeIsAWholeMultipleThatFitsTheDisplay) {
+  const SizeCase cases[] = {
+      {1280, 1024, {960, 720}},    // the smallest multiple
+      {1920, 1040, {960, 720}},    // 1280x960 would leave no room
+      {2560, 1400, {1280, 960}},   //
+      {3840, 2100, {2240, 1680}},  //
+      {1024, 600, {800, 600}},     // too small for 960x720: the largest 4:3 that fits
+      {800, 1000, {800, 600}},     //
+      {0, 0, {960, 720}},          // no display size known
+  };
+  for (const SizeCase& c : cases) {
+    EXPECT_EQ(DefaultWindowSize(c.usable_width, c.usable_height), c.expected)
+        << c.usable_width << "x" << c.usable_height;
+  }
+}
+
+struct PointerCase {
+  int position;
+  int expected;
+};
+
+TEST(SdlLayoutTest, PointerAcrossThePictureSpansTheRange) {
+  // A picture 960 pixels wide starting at 100, on the game's horizontal range 0..630.
+  const PointerCase cases[] = {
+      {100, 0}, {101, 0}, {102, 1}, {580, 315}, {1059, 630}, {99, 0}, {-5000, 0}, {1060, 630}, {99999, 630},
+  };
+  for (const PointerCase& c : cases) {
+    EXPECT_EQ(PointerToVirtual(c.position, 100, 960, 0, 630), c.expected) << c.position;
+  }
+  EXPECT_EQ(PointerToVirtual(10, 0, 200, 0, 199), 10);  // one pixel a step
+  EXPECT_EQ(PointerToVirtual(50, 0, 100, 20, 29), 25);  // a range not starting at 0
+  EXPECT_EQ(PointerToVirtual(50, 0, 0, 20, 29), 20);    // a picture with no extent
+}
+
+struct OptionsCase {
+  std::vector<std::string> args;
+  bool ok;
+  bool no_mouse;
+  bool frame_stats;
+  int seed;  // -1: none
+};
+
+TEST(SdlLayoutTest, CommandLine) {
+  const OptionsCase cases[] = {
+      {{}, true, false, false, -1},
+      {{"--no-mouse", "--frame-stats"}, true, true, true, -1},
+      {{"--seed", "0"}, true, false, false, 0},
+      {{"--seed", "16777215"}, true, false, false, 16777215},
+      {{"--seed", "16777216"}, false, false, false, -1},
+      {{"--seed", "12x"}, false, false, false, -1},
+      {{"--seed", ""}, false, false, false, -1},
+      {{"--seed"}, false, false, false, -1},
+      {{"--fullscreen"}, false, false, false, -1},
+  };
+  for (const OptionsCase& c : cases) {
+    Options options;
+    std::string error;
+    const bool ok = ParseOptions(c.args, options, error);
+    const std::string name = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(ok, c.ok) << name;
+    EXPECT_EQ(error.empty(), c.ok) << name;
+    if (!ok) continue;
+    EXPECT_EQ(options.no_mouse, c.no_mouse) << name;
+    EXPECT_EQ(options.frame_stats, c.frame_stats) << name;
+    EXPECT_EQ(options.seed.has_value(), c.seed >= 0) << name;
+    if (options.seed) {
+      EXPECT_EQ(*options.seed, static_cast<uint32_t>(c.seed)) << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace voxflight::window

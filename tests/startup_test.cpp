@@ -1,0 +1,233 @@
+// Tests of start-up: what each step leaves behind, the no-mouse path, seeding, and independent games.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "app/game.h"
+#include "app/program.h"
+#include "platform/font.h"
+#include "platform/headless/headless.h"
+#include "platform/screen.h"
+#include "tables/random.h"
+
+namespace voxflight {
+namespace {
+
+::testing::AssertionResult CellShows(const Screen& screen, int row, int column, char c, int colour) {
+  const Glyph& glyph = GlyphFor(c);
+  for (int dy = 0; dy < 8; ++dy) {
+    for (int dx = 0; dx < 8; ++dx) {
+      const int want = (glyph[static_cast<size_t>(dy)] & (0x80 >> dx)) != 0 ? colour : 0;
+      const int x = 8 * (column - 1) + dx;
+      const int y = 8 * (row - 1) + dy;
+      if (screen.ReadPixel(x, y) != want) {
+        return ::testing::AssertionFailure() << "cell (" << row << ", " << column << ") pixel (" << x << ", "
+                                             << y << ") is " << screen.ReadPixel(x, y) << ", want " << want
+                                             << " for '" << c << "'";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult TextShows(const Screen& screen, int row, int column, std::string_view text, int colour) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto result = CellShows(screen, row, column + static_cast<int>(i), text[i], colour);
+    if (!result) return result;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+bool SameTargets(const Game& a, const Game& b) {
+  for (size_t i = 0; i < kTargetSlots; ++i) {
+    const Target& p = a.world.targets.targets[i];
+    const Target& q = b.world.targets.targets[i];
+    if (p.x != q.x || p.y != q.y || p.dx != q.dx || p.dy != q.dy) return false;
+  }
+  return true;
+}
+
+// The default palette of the mode, as a fresh switch into it gives.
+Screen::Palette ModePalette() {
+  auto screen = std::make_unique<Screen>();
+  screen->SetGraphicsMode();
+  return screen->palette();
+}
+
+std::unique_ptr<Game> StartedGame(const Clock& clock, std::optional<uint32_t> seed, bool mouse_present = true) {
+  auto game = std::make_unique<Game>(clock);
+  game->seed_override = seed;
+  game->machine.mouse.set_present(mouse_present);
+  StartUp(*game);
+  return game;
+}
+
+TEST(StartUpTest, LeavesTheGamePaletteAndOnlyTheMapPanelOnScreen) {
+  const FixedClock clock(3600.0);
+  const auto game = StartedGame(clock, 99);
+  ASSERT_EQ(game->phase, Phase::kRunning) << game->startup_error;
+  const Screen& screen = game->machine.screen;
+
+  EXPECT_EQ(screen.palette()[125], (PaletteEntry{1, 63, 63}));
+  EXPECT_EQ(screen.palette()[1], (PaletteEntry{0, 0, 17}));
+  // Entries the palette load does not write were blacked out before the world was built.
+  for (size_t i = 128; i <= 252; ++i) EXPECT_EQ(screen.palette()[i], PaletteEntry{}) << "entry " << i;
+
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const bool panel = x >= 3 && x <= 94 && y >= 20 && y <= 110;
+      ASSERT_EQ(screen.ReadPixel(x, y), panel ? 1 : 0) << "pixel (" << x << ", " << y << ")";
+    }
+  }
+}
+
+TEST(StartUpTest, SetsTheStartValues) {
+  const FixedClock clock(3600.0);
+  const auto game = StartedGame(clock, 99);
+  const GameState& s = game->state;
+  EXPECT_EQ(s.player_x, 50000);
+  EXPECT_EQ(s.player_y, 50000);
+  EXPECT_EQ(s.heading, 0);
+  EXPECT_EQ(s.move_step, 0.2F);
+  EXPECT_EQ(s.turn_step, 30);
+  EXPECT_EQ(s.vertical_offset, 1);
+  EXPECT_EQ(s.view_mode, 1);
+  EXPECT_EQ(s.map_shown, 1);
+  EXPECT_EQ(s.last_target, 2);
+  // Untouched by start-up.
+  EXPECT_EQ(s.laser_timer, 0);
+  EXPECT_EQ(s.message_timer, 0);
+  EXPECT_EQ(s.seen_target, 0);
+}
+
+TEST(StartUpTest, PreparesTheDevicesAndBuildsTheWorld) {
+  const FixedClock clock(3600.0);
+  const auto game = StartedGame(clock, 99);
+  const MouseDriver& mouse = game->machine.mouse;
+  EXPECT_EQ(mouse.call_buffer().front(), 0x55);
+  EXPECT_EQ(mouse.call_buffer().back(), 0x00);
+  EXPECT_EQ(mouse.x_min(), 0);
+  EXPECT_EQ(mouse.x_max(), 630);
+  EXPECT_EQ(mouse.y_min(), 0);
+  EXPECT_EQ(mouse.y_max(), 199);
+  EXPECT_LT(mouse.cursor_level(), 0) << "the cursor stays hidden";
+
+  EXPECT_EQ(game->tables.StepY[0], 1000);
+  EXPECT_EQ(game->tables.NearScale[64], 62);
+  EXPECT_EQ(game->world.map_grid[11][5], 15);
+  EXPECT_EQ(game->world.fine_tile[64][64], 65);
+  EXPECT_EQ(game->world.coarse_tile[64][64], 13);
+  for (const auto& row : game->world.height_map) {
+    for (const int16_t h : row) {
+      ASSERT_GE(h, 4);
+      ASSERT_LE(h, 14);
+    }
+  }
+  for (size_t i = 0; i <= 2; ++i) {
+    const Target& t = game->world.targets.targets[i];
+    EXPECT_GE(t.x, 30000) << "target " << i;
+    EXPECT_LE(t.x, 100000) << "target " << i;
+    EXPECT_TRUE(t.dx <= -50 || t.dx >= 50) << "target " << i;
+    EXPECT_TRUE(t.dy <= -50 || t.dy >= 50) << "target " << i;
+  }
+}
+
+TEST(StartUpTest, SeedsFromTheClockThenDrawsForHillsAndTargets) {
+  const FixedClock clock(3661.25);
+  const auto game = StartedGame(clock, std::nullopt);
+  Random expected;
+  expected.set_state(366125);  // hundredths since midnight
+  for (int i = 0; i < 1503 + 12; ++i) expected.Next();
+  EXPECT_EQ(game->rng.state(), expected.state());
+}
+
+TEST(StartUpTest, SeedOverrideGivesTheSameWorldForTheSameSeed) {
+  const FixedClock clock(100.0);
+  const FixedClock other_clock(200.0);
+  const auto a = StartedGame(clock, 12345);
+  const auto b = StartedGame(other_clock, 12345);  // the clock is not read
+  const auto c = StartedGame(clock, 54321);
+  EXPECT_TRUE(a->world.height_map == b->world.height_map);
+  EXPECT_TRUE(SameTargets(*a, *b));
+  EXPECT_FALSE(a->world.height_map == c->world.height_map);
+  EXPECT_FALSE(SameTargets(*a, *c));
+
+  // The override stands in for the clock's seed: the state is taken as it is.
+  const FixedClock seeding_clock(3661.25);
+  const auto by_clock = StartedGame(seeding_clock, std::nullopt);
+  const auto by_seed = StartedGame(clock, 366125);
+  EXPECT_TRUE(by_clock->world.height_map == by_seed->world.height_map);
+  EXPECT_TRUE(SameTargets(*by_clock, *by_seed));
+  EXPECT_EQ(by_clock->rng.state(), by_seed->rng.state());
+}
+
+TEST(StartUpTest, WithoutAMouseAsksForALineAndEnds) {
+  const FixedClock clock(3600.0);
+  const auto game = StartedGame(clock, 99, /*mouse_present=*/false);
+  const Screen& screen = game->machine.screen;
+  ASSERT_EQ(game->phase, Phase::kReadingLine);
+
+  EXPECT_TRUE(TextShows(screen, 1, 1, "Mouse not found", 15));
+  EXPECT_TRUE(TextShows(screen, 2, 1, "? ", 15));
+  EXPECT_EQ(screen.cursor_row(), 2);
+  EXPECT_EQ(screen.cursor_column(), 3);
+  // Nothing past the message and the prompt is drawn.
+  for (int y = 16; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) ASSERT_EQ(screen.ReadPixel(x, y), 0) << "(" << x << ", " << y << ")";
+  }
+  // The palette is never blacked out and no world is generated.
+  EXPECT_TRUE(screen.palette() == ModePalette());
+  EXPECT_EQ(game->state.player_x, 0);
+  EXPECT_EQ(game->state.last_target, 0);
+  EXPECT_EQ(game->tables.StepY[0], 0);
+  EXPECT_EQ(game->tables.NearScale[1], 0);
+  EXPECT_EQ(game->world.map_grid[1][1], 0);
+  EXPECT_EQ(game->world.fine_tile[64][64], 0);
+  EXPECT_EQ(game->world.height_map[64][64], 0);
+  EXPECT_EQ(game->world.targets.targets[0].x, 0);
+  EXPECT_EQ(game->rng.state(), Random::kStartState);
+
+  // Keys arrive over several frames; the program ends only at Enter.
+  Keyboard& keyboard = game->machine.keyboard;
+  keyboard.PushChar('n');
+  keyboard.PushChar('o');
+  EXPECT_TRUE(Step(*game));
+  EXPECT_EQ(game->phase, Phase::kReadingLine);
+  EXPECT_TRUE(Step(*game));  // an empty frame
+  EXPECT_EQ(game->phase, Phase::kReadingLine);
+  keyboard.PushChar(kKeyEnter);
+  EXPECT_FALSE(Step(*game));
+  EXPECT_EQ(game->phase, Phase::kEnded);
+  EXPECT_TRUE(TextShows(screen, 2, 1, "? no", 15));
+  EXPECT_EQ(screen.cursor_row(), 3);
+  EXPECT_EQ(screen.cursor_column(), 1);
+  EXPECT_FALSE(Step(*game));
+  EXPECT_TRUE(screen.palette() == ModePalette());
+}
+
+TEST(StartUpTest, TwoGamesSideBySideStayIndependent) {
+  const FixedClock clock(100.0);
+  const auto a = StartedGame(clock, 111);
+  const auto b = StartedGame(clock, 222);
+  const auto a_alone = StartedGame(clock, 111);  // the same seed, started with nothing after it
+
+  // Running frames of one game leaves the other where it was.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Step(*b));
+  b->machine.keyboard.PushChar(static_cast<uint8_t>(kKeyEscape));
+  EXPECT_FALSE(Step(*b));
+
+  EXPECT_TRUE(a->world.height_map == a_alone->world.height_map);
+  EXPECT_TRUE(SameTargets(*a, *a_alone));
+  EXPECT_TRUE(a->machine.screen.framebuffer() == a_alone->machine.screen.framebuffer());
+  EXPECT_EQ(a->rng.state(), a_alone->rng.state());
+  EXPECT_EQ(a->phase, Phase::kRunning);
+  EXPECT_EQ(b->phase, Phase::kEnded);
+  EXPECT_FALSE(a->world.height_map == b->world.height_map);
+}
+
+}  // namespace
+}  // namespace voxflight

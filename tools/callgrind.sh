@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Instructions per ray sample of the ray-caster, per view mode and over a whole seeded flight:
+# the flight binary runs under callgrind with instrumentation on around CastView alone, and its
+# own count of the samples the rays take is set against the instructions of each mode.
+#   tools/callgrind.sh [--build DIR] [SCRIPT]
+# SCRIPT defaults to tests/golden/tour.txt (every view mode); its "# seed N" line gives the seed.
+# DIR defaults to build/ (as ./run callgrind builds it).
+set -euo pipefail
+export LC_ALL=C
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+build=$ROOT/build
+script=$ROOT/tests/golden/tour.txt
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) [ $# -ge 2 ] || { echo "callgrind: --build needs a directory" >&2; exit 2; }; build=$2; shift ;;
+    -h|--help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "callgrind: unknown option '$1'" >&2; exit 2 ;;
+    *) script=$1 ;;
+  esac
+  shift
+done
+command -v valgrind >/dev/null || { echo "callgrind: valgrind not found (apt-get install valgrind)" >&2; exit 1; }
+[ -f "$script" ] || { echo "callgrind: no script $script" >&2; exit 2; }
+seed=$(sed -n 's/^# seed \([0-9][0-9]*\)$/\1/p' "$script" | head -n 1)
+[ -n "$seed" ] || { echo "callgrind: $script has no '# seed N' line" >&2; exit 2; }
+cmake --build "$build" --target voxflight_callgrind_flight >/dev/null
+flight=$build/bench/voxflight_callgrind_flight
+[ -x "$flight" ] || { echo "callgrind: $flight was not built (is valgrind/callgrind.h installed?)" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/out" \
+  "$flight" "$seed" "$script" >"$work/samples" 2>"$work/valgrind.log" ||
+  { cat "$work/valgrind.log" >&2; echo "callgrind: the flight failed" >&2; exit 1; }
+
+# One dump per stretch of frames in one mode: "Trigger: Client Request: mode-N", then "totals: IR".
+for dump in "$work"/out.*; do
+  awk '/^desc: Trigger: Client Request: / { label = $NF } /^totals: / { ir = $2 } END { if (label != "") print label, ir }' "$dump"
+done >"$work/instructions"
+
+echo "Ray-caster instructions per sample, ${script#$ROOT/} with seed $seed (modes 2 and 6 share a profile)"
+awk '
+  FNR == NR { ir[$1] += $2; next }
+  { frames[$1] = $3; samples[$1] = $5; order[++n] = $1 }
+  END {
+    printf "%-8s %7s %12s %14s %12s\n", "mode", "frames", "samples", "instructions", "per sample"
+    for (i = 1; i <= n; ++i) {
+      m = order[i]
+      printf "%-8s %7d %12d %14d %12.2f\n", m, frames[m], samples[m], ir[m], ir[m] / samples[m]
+      f += frames[m]; s += samples[m]; t += ir[m]
+    }
+    printf "%-8s %7d %12d %14d %12.2f\n", "flight", f, s, t, t / s
+  }' "$work/instructions" "$work/samples"
