@@ -125,9 +125,9 @@ TEST_F(ControlsTest, MouseRowMovesOutsideTheDeadZone) {
 }
 
 // The product and the sum in double precision, then one rounding to nearest, halves to even.
-// heading 150: StepX 500, StepY 866. With factor 0.25, 866 * 0.25 = 216.5: from 50001 forward
-// 49784.5 -> 49784 and backward 50217.5 -> 50218; rounding the product first (216) would give
-// 49785 and 50217.
+// heading 150: StepX 500, StepY 866 (heading 300 the other way round). With factor 0.25,
+// 866 * 0.25 = 216.5: from 50001 forward 49784.5 -> 49784 and backward 50217.5 -> 50218;
+// rounding the product first (216) would give 49785 and 50217.
 TEST_F(ControlsTest, MoveAlongHeadingRoundsOnceHalvesToEven) {
   struct Case {
     int16_t heading;
@@ -141,6 +141,8 @@ TEST_F(ControlsTest, MoveAlongHeadingRoundsOnceHalvesToEven) {
       {150, 50000, 50001, 0.25F, Direction::kBackward, 50125, 50218},
       {150, 50001, 50000, 0.25F, Direction::kForward, 49876, 49784},
       {150, 50000, 50000, 0.25F, Direction::kBackward, 50125, 50216},  // 50216.5 -> 50216
+      {300, 50001, 50000, 0.25F, Direction::kForward, 49784, 49875},   // StepX[300] = 866
+      {300, 50001, 50000, 0.25F, Direction::kBackward, 50218, 50125},
       {150, 50000, 50000, 0.015F, Direction::kForward, 49993, 49987},
       {150, 50000, 50000, 0.015F, Direction::kBackward, 50007, 50013},
       {0, 50000, 50000, 0.2F, Direction::kForward, 50000, 49800},
@@ -183,6 +185,8 @@ TEST_F(ControlsTest, MovesLeavingTheOpenAreaAreRefusedWhole) {
       {"key 2 to x 110000", 100, '2', 450, 109800, 50000, false, 0, 0},
       {"key 8 at y 20150", 100, '8', 0, 50000, 20150, false, 0, 0},
       {"key 8 at y 20250", 100, '8', 0, 50000, 20250, true, 50000, 20050},
+      {"key 2 at y 109850", 100, '2', 0, 50000, 109850, false, 0, 0},
+      {"key 2 at y 109750", 100, '2', 0, 50000, 109750, true, 50000, 109950},
       {"key 8, only x out", 100, '8', 150, 20100, 50000, false, 0, 0},     // x 20000, y 49827
       {"key 8, only y out", 100, '8', 150, 50000, 20173, false, 0, 0},     // x 49900, y 20000
       {"key 8, both in", 100, '8', 150, 20101, 20174, true, 20001, 20001},

@@ -197,6 +197,12 @@ TEST_F(FrameLoopTest, TheBeamsOutliveOneLandscapeAndGoInTheNext) {
   EXPECT_EQ(state().laser_timer, 0);
   EXPECT_EQ(CountOf(pixels(), kColourBeam), 0);
   EXPECT_TRUE(LeftBeamShowsInOddColumns(pixels(), kColourBlack));
+  // The beams were erased before this landscape, which never paints 0 (ground values are at
+  // least 4, the sky is 125): the even columns along the beams show landscape, not black.
+  for (int x = 0; x <= 158; x += 2) {
+    const int y = static_cast<int>(199.0 - 99.0 * x / 158.0 + 0.5);
+    EXPECT_NE(Pixel(game(), x, y), kColourBlack) << x << "," << y;
+  }
 }
 
 // The pass that reads Escape still reads the mouse, counts the laser and the message down,
@@ -361,7 +367,7 @@ class TempDir {
 };
 
 int RunTool(const std::string& args) {
-  const std::string command = std::string(VOXFLIGHT_REPLAY_BINARY) + " " + args + " 2>&1";
+  const std::string command = Str("'", VOXFLIGHT_REPLAY_BINARY, "' ", args, " 2>&1");
   return std::system(command.c_str());
 }
 
@@ -683,7 +689,6 @@ TEST(ReplayGameTest, AScriptedFlightFollowsTheRulesFrameByFrame) {
     flight = PlanFlight(seed);
   }
   ASSERT_FALSE(flight.frames.empty()) << "no chase ended with a target under the crosshair";
-  std::fprintf(stderr, "DEBUG seed %u frames %zu shot %zu\n", seed, flight.frames.size(), flight.shot);
 
   TempDir dir;
   ASSERT_FALSE(dir.path().empty());

@@ -133,7 +133,7 @@ inline std::string DescribeTargets(const Game& game) {
   return o.str();
 }
 
-// The generator of the design: state = (state * 214013 + 2531011) mod 2^24, value = state / 2^24.
+// The program's generator, written out: state = (state * 214013 + 2531011) mod 2^24, value = state / 2^24.
 inline uint32_t NextRandomState(uint32_t state) {
   return static_cast<uint32_t>((uint64_t{state} * 214013u + 2531011u) % 16777216u);
 }
