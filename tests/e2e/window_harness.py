@@ -68,6 +68,7 @@ class XServer:
             number += chunk
         os.close(read_end)
         self.display = ":" + number.decode().strip()
+        self.games = []  # ended with the server, whatever a failed check left running
         self.env = dict(os.environ, DISPLAY=self.display)
         for name in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
             self.env.pop(name, None)
@@ -84,6 +85,8 @@ class XServer:
         self.proc.wait()
 
     def stop(self):
+        for game in self.games:
+            game.kill()
         if self.proc.poll() is None:
             self.proc.terminate()
             try:
@@ -109,11 +112,21 @@ class XServer:
 
     def send_close(self, window):
         """What a window manager does when the user closes a window: WM_DELETE_WINDOW."""
-        XlibClose(self.display).send_delete(window)
+        Xlib(self.display).send_delete(window)
+
+    def pointer_grabbed(self):
+        """Whether some client (the game, capturing the pointer) holds the pointer grabbed."""
+        return Xlib(self.display).pointer_grabbed()
+
+    def pointer(self):
+        out = self.run("xdotool", "getmouselocation", "--shell").decode()
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["X"]), int(values["Y"])
 
 
-class XlibClose:
-    """The one client message no installed tool sends, through libX11 by ctypes."""
+class Xlib:
+    """What no installed tool does, through libX11 by ctypes: the window manager's close
+    message, and a probe for a pointer grab."""
 
     class XClientMessageEvent(ctypes.Structure):
         _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
@@ -137,12 +150,34 @@ class XlibClose:
                                       ctypes.c_void_p]
         self.x.XFlush.argtypes = [ctypes.c_void_p]
         self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint,
+                                        ctypes.c_int, ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong,
+                                        ctypes.c_ulong]
+        self.x.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self.display = display
 
-    def send_delete(self, window):
+    def _open(self):
         dpy = self.x.XOpenDisplay(self.display.encode())
         if not dpy:
             raise Failure(f"cannot open display {self.display}")
+        return dpy
+
+    def pointer_grabbed(self):
+        dpy = self._open()
+        try:
+            # GrabModeAsync for both, no confinement, no cursor, CurrentTime.
+            status = self.x.XGrabPointer(dpy, self.x.XDefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0)
+            if status == 0:  # GrabSuccess: nobody held it; give it back at once
+                self.x.XUngrabPointer(dpy, 0)
+                self.x.XFlush(dpy)
+            return status == 1  # AlreadyGrabbed
+        finally:
+            self.x.XCloseDisplay(dpy)
+
+    def send_delete(self, window):
+        dpy = self._open()
         try:
             event = self.XEvent()
             msg = self.XClientMessageEvent.from_buffer(event)
@@ -197,6 +232,7 @@ class Game:
         env = dict(server.env, **(extra_env or {}))
         self.proc = subprocess.Popen([binary, *args], env=env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=self.err_file)
+        server.games.append(self)
         self.window = None
 
     def await_window(self, timeout=10):

@@ -26,9 +26,6 @@ SKY = (4, 255, 255)        # colour 125, (1, 63, 63) in the 6-bit palette
 MAP_PANEL = (0, 0, 69)     # colour 1, (0, 0, 17)
 BLACK = (0, 0, 0)
 MATCH = 0.97               # moving targets may repaint a few pixels between two pictures
-# The test harness can be made to expect a wrong colour, to see that it fails.
-if os.environ.get("VOXFLIGHT_E2E_BREAK") == "sky":
-    SKY = (4, 255, 254)
 
 
 def log(message):
@@ -140,6 +137,22 @@ def picture_change(a, b):
     return changed / total
 
 
+def keeps_changing(game, share, times=3, within=0.5):
+    """Whether each of `times` successive pictures differs from the one before by `share` or
+    more, each within `within` seconds."""
+    previous = game.screenshot()
+    for _ in range(times):
+        deadline = time.monotonic() + within
+        while True:
+            shot = game.screenshot()
+            if picture_change(previous, shot) >= share:
+                break
+            if time.monotonic() > deadline:
+                return False
+        previous = shot
+    return True
+
+
 def start(server, binary, *args):
     game = Game(server, binary, "--seed", SEED, *args)
     game.await_window()
@@ -190,6 +203,26 @@ def case_picture(binary, replay):
             raise Failure(f"mode 2: only {odd:.0%} of the odd columns lit")
         log("x leaves the odd columns black, y fills them")
 
+        # The pointer: captured while the window has the focus, released when another window
+        # takes it, captured again by a click on the picture; that click is not a button press
+        # for the game (it would move the horizon).
+        wait_for(server.pointer_grabbed, 2, what="the pointer to be captured")
+        other = subprocess.Popen(["xlogo", "-geometry", "200x200+0+0"], env=server.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            logo = wait_for(lambda: server.find_windows("xlogo"), 5, what="another window")[0]
+            server.xdotool("windowfocus", "--sync", logo)
+            wait_for(lambda: not server.pointer_grabbed(), 2, what="the pointer to be released")
+            server.xdotool("mousemove", "640", "500")
+            server.xdotool("click", "1")
+            wait_for(server.pointer_grabbed, 2, what="a click to capture the pointer")
+            server.xdotool("windowfocus", "--sync", game.window)
+        finally:
+            other.kill()
+            other.wait()
+        await_picture(game, reference(replay, ["x", "y"]), "the picture after the capturing click")
+        log("pointer captured with the focus, released without it, captured again by a click")
+
         # Keypad and main-row keys, each exactly once per press: a key arriving twice or not
         # at all leaves the horizon elsewhere than in the headless game.
         keys = ["x", "y"]
@@ -200,11 +233,12 @@ def case_picture(binary, replay):
             await_picture(game, reference(replay, keys), f"the picture after {xkey}")
         log("keypad + - 6 8 and main-row + - each act once per press")
 
-        before = game.screenshot()
+        if keeps_changing(game, 0.3, times=1, within=0.3):
+            raise Failure("the view moves before the pointer has")
         server.xdotool("mousemove_relative", "--", "200", "0")
-        wait_for(lambda: picture_change(before, game.screenshot()) > 0.3, 3,
-                 what="the view to turn after the pointer moved")
-        log("moving the pointer turns the view")
+        if not keeps_changing(game, 0.3):
+            raise Failure("the view does not keep turning with the pointer right of the centre")
+        log("moving the pointer to the right of the centre keeps the view turning")
         end_with_escape(server, game)
     finally:
         server.stop()
@@ -281,14 +315,15 @@ def case_pacing(binary, replay):
         width, height = (int(v) for v in os.environ.get("VOXFLIGHT_E2E_PACING_SIZE", "320x240").split("x"))
         server.xdotool("windowsize", "--sync", game.window, width, height)
         # Pointer to the right of the centre: the view turns on and on, so every frame differs
-        # and is drawn. The first motion may come before the pointer is captured; move until
-        # the view turns.
+        # and is drawn. Wait for the resized picture to settle first, so that its change is not
+        # taken for turning; a motion that came before the pointer was captured is repeated.
+        wait_for(lambda: picture_change(game.screenshot(), game.screenshot()) < 0.05, 3,
+                 what="the resized picture to settle")
+
         def turning():
-            before = game.screenshot()
-            server.xdotool("mousemove_relative", "--", "20", "0")
-            time.sleep(0.05)
-            return picture_change(before, game.screenshot()) > 0.3
-        wait_for(turning, 3, what="the view to turn")
+            server.xdotool("mousemove_relative", "--", str(max(width // 4, 20)), "0")
+            return keeps_changing(game, 0.3)
+        wait_for(turning, 5, what="the view to keep turning")
         cpu0, wall0 = game.cpu_seconds(), time.monotonic()
         time.sleep(3.0)  # the measured span itself, not a wait for a condition
         cpu1, wall1 = game.cpu_seconds(), time.monotonic()
@@ -358,7 +393,6 @@ def case_hostile(binary, replay):
 def case_display_lost(binary, replay):
     """The X server dies under the running game: a clear message and an exit, not a hang."""
     server = XServer()
-    game = None
     try:
         game = start(server, binary)
         await_picture(game, reference(replay, []), "the first picture")
@@ -371,8 +405,6 @@ def case_display_lost(binary, replay):
             raise Failure(f"status {status}, stderr: {err!r}")
         log(f"display killed: the game ended with status {status} and said so")
     finally:
-        if game is not None:
-            game.kill()
         server.stop()
 
 

@@ -14,7 +14,7 @@ namespace {
 constexpr int kRefreshFrames = 35;
 
 // OpenGL that the processor draws (no graphics hardware, or a virtual display). SDL's own
-// software renderer does the same work at a third of the cost, without a dozen threads.
+// software renderer does the same work for a fraction of the processor time.
 bool IsSoftwareOpenGl(const SDL_RendererInfo& info) {
   if (std::strncmp(info.name, "opengl", 6) != 0) return false;
   using GetString = const unsigned char* (*)(unsigned int);

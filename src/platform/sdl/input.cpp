@@ -100,7 +100,7 @@ void InputPump::OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyb
   translator_.KeyDown(ToHostKey(k), {(k.mod & KMOD_SHIFT) != 0, (k.mod & KMOD_NUM) != 0}, keyboard);
 }
 
-void InputPump::OnButton(const SDL_MouseButtonEvent& button, bool down) {
+void InputPump::OnButton(const SDL_MouseButtonEvent& button, bool down, GameWindow& window) {
   const int bit = ButtonBit(button.button);
   if (bit == 0 || !pointer_present_) return;
   if (!down) {
@@ -109,8 +109,10 @@ void InputPump::OnButton(const SDL_MouseButtonEvent& button, bool down) {
     return;
   }
   if (!captured_ && !absolute_) {
-    // The click that takes the pointer back is not a shot at the game.
-    focused_ = true;
+    // The click that takes the pointer back is not a button press for the game. Without a
+    // window manager nothing gives the clicked window the keyboard, and without it the pointer
+    // cannot be held; the click is the user's say-so.
+    if (!focused_) SDL_SetWindowInputFocus(window.handle());
     Capture();
     swallowed_ |= bit;
     return;
@@ -166,7 +168,7 @@ void InputPump::Pump(GameWindow& window, Machine& machine, uint8_t ending_key) {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        OnButton(e.button, e.type == SDL_MOUSEBUTTONDOWN);
+        OnButton(e.button, e.type == SDL_MOUSEBUTTONDOWN, window);
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:

@@ -27,7 +27,7 @@ class InputPump {
   void Capture();
   void Release();
   void OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyboard& keyboard);
-  void OnButton(const SDL_MouseButtonEvent& button, bool down);
+  void OnButton(const SDL_MouseButtonEvent& button, bool down, GameWindow& window);
 
   bool pointer_present_;
   bool started_ = false;

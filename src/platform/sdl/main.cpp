@@ -102,7 +102,8 @@ int RunInWindow(const Options& options) {
     // The rate between the first and the last frame's start, the span the pacing governs.
     const double seconds = static_cast<double>(last_frame - first_frame) / static_cast<double>(frequency);
     const double fps = seconds > 0 ? static_cast<double>(frames - 1) / seconds : 0.0;
-    std::fprintf(stderr, "frames=%llu seconds=%.3f fps=%.2f\n", static_cast<unsigned long long>(frames), seconds, fps);
+    std::fprintf(stderr, "frames=%llu seconds=%.3f fps=%.2f renderer=%s\n", static_cast<unsigned long long>(frames),
+                 seconds, fps, window.renderer_name());
   }
   return 0;
 }
