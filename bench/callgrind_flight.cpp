@@ -17,7 +17,9 @@
 
 namespace voxflight::bench {
 
-constexpr const char* kUsage = "usage: voxflight_callgrind_flight SEED SCRIPT\n";
+constexpr const char* kUsage =
+    "usage: voxflight_callgrind_flight [--reference] SEED SCRIPT\n"
+    "  --reference  count CastViewReference instead of CastView\n";
 
 namespace {
 
@@ -26,7 +28,7 @@ struct ModeTotals {
   int64_t samples = 0;
 };
 
-int Fly(uint32_t seed, const replay::Script& script) {
+int Fly(uint32_t seed, const replay::Script& script, bool reference) {
   std::unique_ptr<Game> game = StartedGame(seed);
   auto scratch = std::make_unique<Screen::Framebuffer>();
   std::array<ModeTotals, 9> totals{};
@@ -53,7 +55,7 @@ int Fly(uint32_t seed, const replay::Script& script) {
       t.samples += CountSamples(*profile, probe, game->tables, game->world);
       ++t.frames;
       CALLGRIND_START_INSTRUMENTATION;
-      CastView(*profile, probe, game->tables, game->world, scratch->data());
+      (reference ? CastViewReference : CastView)(*profile, probe, game->tables, game->world, scratch->data());
       CALLGRIND_STOP_INSTRUMENTATION;
     }
     if (game->phase != Phase::kRunning) break;
@@ -72,6 +74,11 @@ int Fly(uint32_t seed, const replay::Script& script) {
 
 int main(int argc, char** argv) {
   using namespace voxflight;
+  const bool reference = argc > 1 && std::string(argv[1]) == "--reference";
+  if (reference) {
+    --argc;
+    ++argv;
+  }
   if (argc != 3) {
     std::fputs(bench::kUsage, stderr);
     return 2;
@@ -92,5 +99,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "voxflight_callgrind_flight: %s: %s\n", argv[2], parsed.error.c_str());
     return 2;
   }
-  return bench::Fly(static_cast<uint32_t>(seed), parsed.script);
+  return bench::Fly(static_cast<uint32_t>(seed), parsed.script, reference);
 }

@@ -15,6 +15,7 @@
 #include "render/cast_view.h"
 #include "render/cell_walk.h"
 #include "render/exact_reciprocal.h"
+#include "render/ray_targets.h"
 #include "render/view_profile.h"
 #include "tables/palette.h"
 
@@ -111,21 +112,26 @@ std::array<Target, 3> RandomTargets(std::mt19937& rng) {
   return {At(where(rng), where(rng)), At(where(rng), where(rng)), At(where(rng), where(rng))};
 }
 
-// The position of sample n of the crosshair column's ray (column 160 looks along the heading).
 struct Point {
   int32_t x;
   int32_t y;
 };
-Point CentreSample(const FrameCase& c, int32_t n) {
+
+// step_x and step_y of a ray at this angle, as the reference takes them from the source.
+Point StepsOf(StepSource source, int angle) {
   const LookupTables& t = World4242().tables;
-  const ViewProfile& p = *ProfileForMode(c.mode);
-  int32_t sx = 0, sy = 0;
-  switch (p.step_source) {
-    case StepSource::kStepDiv5: sx = t.StepX[c.heading] / 5, sy = t.StepY[c.heading] / 5; break;
-    case StepSource::kStepDiv2: sx = t.StepX[c.heading] / 2, sy = t.StepY[c.heading] / 2; break;
-    case StepSource::kStepFine: sx = t.StepXFine[c.heading], sy = t.StepYFine[c.heading]; break;
+  switch (source) {
+    case StepSource::kStepDiv5: return {t.StepX[angle] / 5, t.StepY[angle] / 5};
+    case StepSource::kStepDiv2: return {t.StepX[angle] / 2, t.StepY[angle] / 2};
+    case StepSource::kStepFine: return {t.StepXFine[angle], t.StepYFine[angle]};
   }
-  return {c.x - n * sx, c.y - n * sy};
+  return {0, 0};
+}
+
+// The position of sample n of the crosshair column's ray (column 160 looks along the heading).
+Point CentreSample(const FrameCase& c, int32_t n) {
+  const Point step = StepsOf(ProfileForMode(c.mode)->step_source, c.heading);
+  return {c.x - n * step.x, c.y - n * step.y};
 }
 
 class CastViewModes : public ::testing::TestWithParam<int> {};
@@ -252,13 +258,31 @@ TEST(CastViewFallback, UnknownProfileAndUnbuiltCacheDrawAsTheReference) {
 }
 
 TEST(CastCacheBuild, RefusesValuesOutsideTheByteRanges) {
+  // Each case breaks one range the caster's byte arithmetic relies on, at one texel; the
+  // caster then falls back to the reference.
+  struct Case {
+    const char* what;
+    int16_t tile;
+    int16_t ground;
+  };
+  const Case cases[] = {
+      {"colour ground + tile above 127, heights still within a byte", 50, 100},
+      {"ground + 3 * tile above 255, colour within 127", 85, 4},
+      {"tile value beyond the lift table", 101, 4},
+      {"negative tile value", -1, 4},
+      {"ground value beyond the half table", 1, 101},
+  };
   Game& game = World4242();
   ASSERT_TRUE(game.world.cast_cache.ready);
   auto cache = std::make_unique<CastCache>();
-  auto tile = std::make_unique<TileTexture>(game.world.coarse_tile);
-  (*tile)[5][9] = 90;  // 90 + ground > 127: colours no longer fit below the fog cap
-  BuildCastCache(game.world.fine_tile, *tile, game.world.height_map, game.tables, *cache);
-  EXPECT_FALSE(cache->ready);
+  for (const Case& c : cases) {
+    auto tile = std::make_unique<TileTexture>(game.world.fine_tile);
+    auto ground = std::make_unique<TileTexture>(game.world.height_map);
+    (*tile)[5][9] = c.tile;
+    (*ground)[5][9] = c.ground;
+    BuildCastCache(*tile, game.world.coarse_tile, *ground, game.tables, *cache);
+    EXPECT_FALSE(cache->ready) << c.what;
+  }
   BuildCastCache(game.world.fine_tile, game.world.coarse_tile, game.world.height_map, game.tables, *cache);
   EXPECT_TRUE(cache->ready);
 }
@@ -268,24 +292,19 @@ TEST(CastCacheBuild, RefusesValuesOutsideTheByteRanges) {
 // Every value step_x or step_y takes in a profile: each step source over every angle a ray
 // can have (heading 0..1799, fan -159..+160).
 std::vector<int32_t> DistinctSteps(StepSource source) {
-  const LookupTables& t = World4242().tables;
   std::set<int32_t> steps;
   for (int a = -159; a <= 1959; ++a) {
-    switch (source) {
-      case StepSource::kStepDiv5: steps.insert({t.StepX[a] / 5, t.StepY[a] / 5}); break;
-      case StepSource::kStepDiv2: steps.insert({t.StepX[a] / 2, t.StepY[a] / 2}); break;
-      case StepSource::kStepFine: steps.insert({t.StepXFine[a], t.StepYFine[a]}); break;
-    }
+    const Point step = StepsOf(source, a);
+    steps.insert({step.x, step.y});
   }
   return {steps.begin(), steps.end()};
 }
 
 constexpr StepSource kSources[] = {StepSource::kStepDiv5, StepSource::kStepDiv2, StepSource::kStepFine};
 
-TEST(CellWalk, TexelTablesAreTheDivisionBy79) {
+TEST(CellWalk, TexelTableIsTheDivisionBy79) {
   for (int32_t o = 0; o < kCellSize; ++o) {
     ASSERT_EQ(cw::kTexelOfOffset[static_cast<size_t>(o)], o / 79) << o;
-    ASSERT_EQ(cw::kTexelRowStart[static_cast<size_t>(o)], (o / 79) * 128) << o;
   }
   EXPECT_EQ(cw::kTexelOfOffset[9999], 126);
 }
@@ -302,7 +321,7 @@ TEST(CellWalk, RunsAndCellChangesMatchTheDivisionsForEveryStepAndOffset) {
   }
   for (const int32_t s : every_step) {
     for (int32_t o = 0; o < kCellSize; ++o) {
-      const int32_t run = cw::SamplesInCell(o, s);
+      const int32_t run = cw::SamplesInCell(o, s, cw::StepInverse(s));
       if (s == 0) {
         ASSERT_EQ(run, cw::kEndless);
         continue;
@@ -321,24 +340,29 @@ TEST(CellWalk, RunsAndCellChangesMatchTheDivisionsForEveryStepAndOffset) {
   }
 }
 
+TEST(CellWalk, StepDivisionIsExactOverTheField) {
+  for (int32_t a = 1; a <= cw::kLargestStep; ++a) {
+    const uint64_t inverse = cw::StepInverse(a);
+    ASSERT_EQ(inverse, cw::StepInverse(-a));
+    for (int32_t q = 0; q <= 130000; ++q) ASSERT_EQ(cw::DivideByStep(q, inverse), q / a) << q << " / " << a;
+  }
+}
+
 TEST(CellWalk, LeavingTheFieldMatchesTheBoundsTest) {
-  // For every step and starts near every edge of the open area and elsewhere: the sample
-  // SamplesToLeaveField names is the first that the reference's bounds test ends the ray on.
-  std::mt19937 rng(11);
-  std::uniform_int_distribution<int32_t> open(20001, 109999);
+  // For every step and every start in the open area: the sample SamplesToLeaveField names is
+  // the first the reference's bounds test ends the ray on (the walk is monotone, so the last
+  // sample inside and the first outside settle it).
+  const auto inside = [](int32_t v) { return v >= 10000 && v <= 120000; };
   for (const StepSource source : kSources) {
     for (const int32_t s : DistinctSteps(source)) {
-      std::vector<int32_t> starts = {20001, 20002, 20500, 30000, 109999, 109998, 109500, 100000, 65000};
-      for (int k = 0; k < 40; ++k) starts.push_back(open(rng));
-      for (const int32_t p : starts) {
-        // No ray takes more than 205 samples, so the count matters up to there.
-        constexpr int32_t kBeyond = 206;
-        int32_t first_out = kBeyond;
-        for (int32_t n = 1; n < kBeyond && first_out == kBeyond; ++n) {
-          const int32_t v = p - n * s;
-          if (v < 10000 || v > 120000) first_out = n;
+      const uint64_t inverse = cw::StepInverse(s);
+      for (int32_t p = 20001; p <= 109999; ++p) {
+        const int32_t n = cw::SamplesToLeaveField(p, s, inverse);
+        if (s == 0) {
+          ASSERT_EQ(n, cw::kEndless);
+          continue;
         }
-        ASSERT_EQ(std::min(cw::SamplesToLeaveField(p, s), kBeyond), first_out) << "start " << p << " step " << s;
+        ASSERT_TRUE(inside(p - (n - 1) * s) && !inside(p - n * s)) << "start " << p << " step " << s;
       }
     }
   }
@@ -358,12 +382,7 @@ TEST(CellWalk, WholeRaysVisitTheSamplesTheDivisionsGive) {
                                                              : kProfileMode5;
     const int32_t steps = p.sample_limit / p.sample_step + 1;
     for (int a = -159; a <= 1959; ++a) {
-      int32_t sx = 0, sy = 0;
-      switch (source) {
-        case StepSource::kStepDiv5: sx = t.StepX[a] / 5, sy = t.StepY[a] / 5; break;
-        case StepSource::kStepDiv2: sx = t.StepX[a] / 2, sy = t.StepY[a] / 2; break;
-        case StepSource::kStepFine: sx = t.StepXFine[a], sy = t.StepYFine[a]; break;
-      }
+      const auto [sx, sy] = StepsOf(source, a);
       const Point starts[] = {{open(rng), open(rng)}, {20001, 109999}, {109999, 20001}, {30000, 30079},
                               {29999, 40078},         {open(rng), 50000}, {100000 + sx, 21000 + sy}};
       for (const Point& start : starts) {
@@ -379,7 +398,7 @@ TEST(CellWalk, WholeRaysVisitTheSamplesTheDivisionsGive) {
             ASSERT_EQ(walk.x().cell, ray_x / 10000) << "angle " << a << " sample " << n;
             ASSERT_EQ(walk.y().cell, ray_y / 10000) << "angle " << a << " sample " << n;
             ASSERT_EQ(cw::kTexelOfOffset[static_cast<size_t>(ox)], (ray_x - t.CellBase[static_cast<size_t>(ray_x / 10000)]) / 79);
-            ASSERT_EQ(cw::kTexelRowStart[static_cast<size_t>(oy)] / 128,
+            ASSERT_EQ(cw::kTexelOfOffset[static_cast<size_t>(oy)],
                       (ray_y - t.CellBase[static_cast<size_t>(ray_y / 10000)]) / 79);
             const bool reference_ends =
                 ray_x > 120000 || ray_x < 10000 || ray_y > 120000 || ray_y < 10000 || n * p.sample_step > p.sample_limit;
@@ -407,6 +426,47 @@ TEST(CellWalk, StepSpansHoldExactlyTheSamplesStrictlyInsideABox) {
       const int32_t v = p - n * s;
       ASSERT_EQ(lo < v && v < hi, span.first <= n && n <= span.last)
           << "p " << p << " step " << s << " box " << lo << ".." << hi << " n " << n;
+    }
+  }
+}
+
+TEST(RayTargetSpans, RunsOfTargetsAreWhatTargetAtFindsAtEverySample) {
+  // Rays of every step source at random angles, with three boxes placed on and around the ray:
+  // stacked, overlapping, edges exactly on a sample, behind the player, beyond its reach. Cut
+  // into runs as the caster cuts them, each run's target is TargetAt's at each of its samples.
+  std::mt19937 rng(9);
+  std::uniform_int_distribution<int32_t> open(20001, 109999), angle(-159, 1959), near(-500, 500), pick(0, 9);
+  for (int ray = 0; ray < 6000; ++ray) {
+    const StepSource source = kSources[ray % 3];
+    const int a = angle(rng);
+    const auto [sx, sy] = StepsOf(source, a);
+    const int32_t steps = source == StepSource::kStepDiv5 ? 131 : source == StepSource::kStepDiv2 ? 41 : 201;
+    const int32_t px = open(rng), py = open(rng);
+    Targets targets;
+    for (int i = 0; i < 3; ++i) {
+      const int32_t n = std::uniform_int_distribution<int32_t>(-20, steps + 20)(rng);
+      Target& target = targets.targets[static_cast<size_t>(i)];
+      switch (pick(rng)) {
+        case 0: target = At(px - n * sx + kBoxHalf, py - n * sy); break;  // a sample on the box edge
+        case 1: target = At(px - n * sx, py - n * sy - kBoxHalf); break;
+        case 2: target = i > 0 ? targets.targets[static_cast<size_t>(i - 1)] : At(px, py); break;  // stacked
+        default: target = At(px - n * sx + near(rng), py - n * sy + near(rng)); break;
+      }
+    }
+    RefreshTargetBoxes(targets, 2);
+    const NearBox all[] = {SeenFrom(targets.boxes[0], 0, px, py), SeenFrom(targets.boxes[1], 1, px, py),
+                           SeenFrom(targets.boxes[2], 2, px, py)};
+    RayTargets spans;
+    FindRayTargets(all, px, py, sx, sy, steps, spans);
+    for (int32_t n = 1; n <= steps;) {
+      int target = kNoTarget;
+      const int32_t unchanged = spans.Around(n, target);
+      ASSERT_GE(unchanged, 1);
+      for (int32_t k = n; k < n + unchanged && k <= steps; ++k) {
+        ASSERT_EQ(target, TargetAt(targets, 2, px - k * sx, py - k * sy))
+            << "ray from (" << px << ", " << py << ") step (" << sx << ", " << sy << ") sample " << k;
+      }
+      n += unchanged;
     }
   }
 }

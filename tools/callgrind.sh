@@ -2,18 +2,21 @@
 # Instructions per ray sample of the ray-caster, per view mode and over a whole seeded flight:
 # the flight binary runs under callgrind with instrumentation on around CastView alone, and its
 # own count of the samples the rays take is set against the instructions of each mode.
-#   tools/callgrind.sh [--build DIR] [SCRIPT]
+#   tools/callgrind.sh [--build DIR] [--reference] [SCRIPT]
 # SCRIPT defaults to tests/golden/tour.txt (every view mode); its "# seed N" line gives the seed.
-# DIR defaults to build/ (as ./run callgrind builds it).
+# DIR defaults to build/ (as ./run callgrind builds it). --reference counts the plain
+# step-by-step caster instead, for comparison.
 set -euo pipefail
 export LC_ALL=C
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 build=$ROOT/build
 script=$ROOT/tests/golden/tour.txt
+caster=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) [ $# -ge 2 ] || { echo "callgrind: --build needs a directory" >&2; exit 2; }; build=$2; shift ;;
-    -h|--help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --reference) caster=(--reference) ;;
+    -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "callgrind: unknown option '$1'" >&2; exit 2 ;;
     *) script=$1 ;;
   esac
@@ -30,7 +33,7 @@ flight=$build/bench/voxflight_callgrind_flight
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/out" \
-  "$flight" "$seed" "$script" >"$work/samples" 2>"$work/valgrind.log" ||
+  "$flight" "${caster[@]}" "$seed" "$script" >"$work/samples" 2>"$work/valgrind.log" ||
   { cat "$work/valgrind.log" >&2; echo "callgrind: the flight failed" >&2; exit 1; }
 
 # One dump per stretch of frames in one mode: "Trigger: Client Request: mode-N", then "totals: IR".
@@ -38,7 +41,9 @@ for dump in "$work"/out.*; do
   awk '/^desc: Trigger: Client Request: / { label = $NF } /^totals: / { ir = $2 } END { if (label != "") print label, ir }' "$dump"
 done >"$work/instructions"
 
-echo "Ray-caster instructions per sample, ${script#$ROOT/} with seed $seed (modes 2 and 6 share a profile)"
+name=CastView
+[ ${#caster[@]} -gt 0 ] && name=CastViewReference
+echo "$name instructions per sample, ${script#$ROOT/} with seed $seed (modes 2 and 6 share a profile)"
 awk '
   FNR == NR { ir[$1] += $2; next }
   { frames[$1] = $3; samples[$1] = $5; order[++n] = $1 }

@@ -24,12 +24,12 @@ void BuildCastCache(const TileTexture& fine_tile, const TileTexture& coarse_tile
         };
         if (colour > 127) return;
         const size_t texel = row * kTileSize + col;
-        cache.colour[kind][texel] = static_cast<uint8_t>(colour);
         for (size_t rule = 0; rule < kHeightRules; ++rule) {
           // The rules the far profiles use stay at or below 150 here, so their rise
           // (at most 8000 * 150 / 40) keeps the top row inside 16 bits.
           if (heights[rule] < 0 || heights[rule] > 255) return;
-          cache.height[rule][kind][texel] = static_cast<uint8_t>(heights[rule]);
+          cache.texel[rule][kind][2 * texel] = static_cast<uint8_t>(heights[rule]);
+          cache.texel[rule][kind][2 * texel + 1] = static_cast<uint8_t>(colour);
         }
       }
     }

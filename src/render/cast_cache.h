@@ -21,10 +21,11 @@ inline constexpr int kHeightRules = 4;  // in the order of HeightRule
 // world whose values do not fit the bytes, the caster draws with the plain reference instead.
 struct CastCache {
   bool ready = false;
-  // [kind][texel_row * 128 + texel_col]: ground_value + tile_value, the colour before fog.
-  std::array<std::array<uint8_t, kTexelsPerTile>, kTileKinds> colour{};
-  // [rule][kind][texel]: the sample's height under each height rule.
-  std::array<std::array<std::array<uint8_t, kTexelsPerTile>, kTileKinds>, kHeightRules> height{};
+  // [rule][kind][2 * (texel_row * 128 + texel_col)]: the sample's height under the rule, and
+  // next to it ground_value + tile_value, the colour before fog, in the same cache line.
+  std::array<std::array<std::array<uint8_t, 2 * kTexelsPerTile>, kTileKinds>, kHeightRules> texel{};
+
+  friend bool operator==(const CastCache&, const CastCache&) = default;
 };
 
 // Fills the cache from the grids and tables; leaves `ready` false when some value lies outside

@@ -7,15 +7,15 @@
 //    constants, so no per-sample test asks which rule or table applies;
 //  - a ray is cut into runs of samples that stay inside one cell and inside or outside the same
 //    target boxes. Within a run the cell's tile, the target and the end of the run are fixed, so
-//    a sample costs two subtractions for the offsets inside the cell, two table look-ups for the
-//    texel (cell_walk.h; the tests prove them equal to the divisions), one byte for the height
-//    under the profile's rule (CastCache) and one multiplication for the rise;
+//    a sample costs two subtractions for the offsets inside the cell, two look-ups in one table
+//    for the texel (cell_walk.h; the tests prove them equal to the divisions), one byte for the
+//    height under the profile's rule (CastCache) and one multiplication for the rise;
 //  - the division of scale x height by the height divisor is a multiplication by a reciprocal
 //    that is exact over every product that occurs, folded with the scale into one factor per
 //    sample count, computed once per frame together with scale + vertical_offset and the fog;
 //  - the target boxes become, once per ray, the steps at which the ray is inside each box, and
-//    only rays that pass near a box are asked at all;
-//  - the fills write bytes down a column at a fixed stride.
+//    only rays that pass near a box are asked at all (ray_targets.h);
+//  - the fills write bytes down a column four rows at a time.
 // Anything outside what the frame loop can produce (an unknown profile, a position outside the
 // open area, a cache not built) is drawn by the reference.
 #include "render/cast_view.h"
@@ -23,12 +23,14 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <span>
 
 #include "app/game_state.h"
 #include "platform/screen.h"
 #include "render/cast_cache.h"
 #include "render/cell_walk.h"
 #include "render/exact_reciprocal.h"
+#include "render/ray_targets.h"
 #include "tables/lookup_tables.h"
 #include "tables/palette.h"
 #include "world/world.h"
@@ -37,7 +39,6 @@ namespace voxflight {
 namespace {
 
 using cell_walk::kEndless;
-using cell_walk::StepSpan;
 
 constexpr bool SameProfile(const ViewProfile& a, const ViewProfile& b) {
   return a.column_step == b.column_step && a.step_source == b.step_source && a.sample_step == b.sample_step &&
@@ -59,47 +60,24 @@ constexpr int32_t MaxStepOf(StepSource source) {
   return 1000;
 }
 
-// The targets a ray may meet, in rising index order, with the steps at which it is inside each.
-struct RayTargets {
-  int count = 0;
-  int32_t first[kTargetSlots];
-  int32_t last[kTargetSlots];
-  int16_t index[kTargetSlots];
-
-  // The target of step n (the highest index whose span holds n, or kNoTarget) and how many
-  // steps from n on it stays the same.
-  int32_t Around(int32_t n, int& target) const {
-    int32_t unchanged = kEndless;
-    target = kNoTarget;
-    for (int k = 0; k < count; ++k) {
-      if (n < first[k]) {
-        unchanged = std::min(unchanged, first[k] - n);
-      } else if (n <= last[k]) {
-        target = index[k];
-        unchanged = std::min(unchanged, last[k] + 1 - n);
-      }
-    }
-    return unchanged;
-  }
-};
-
 // Everything a frame's rays share.
 template <ViewProfile P>
 struct FrameSetup {
   static constexpr int32_t kSteps = P.sample_limit / P.sample_step + 1;  // samples a ray takes at most
 
   // Indexed by the step n = 1..kSteps, whose sample count is n * sample_step. With
-  // lift = height * rise_factor, rise = lift >> 32 and top_row = threshold - 1 - rise: the
-  // sample is drawn exactly when lift + (free_row << 32) >= threshold, one test for the
-  // projection and the comparison together (for even_top the bound is free_row + 1, below).
-  std::array<int64_t, kSteps + 1> threshold{};     // (scale + vertical_offset + 1) << 32
+  // lift = height * rise_factor, so that rise = lift >> 32, and
+  // threshold = ((scale + vertical_offset + 1) << 32) - 1:
+  //   top_row = (threshold - lift) >> 32, and top_row < free_row <=> lift + (free_row << 32) > threshold,
+  // one addition and one comparison for the projection and the test together (for even_top the
+  // bound is free_row + 1, below). The shift floors, as the division does for rise >= 0.
+  std::array<int64_t, kSteps + 1> threshold{};
   std::array<uint64_t, kSteps + 1> rise_factor{};  // scale * Reciprocal(height_divisor)
   std::array<int32_t, kSteps + 1> fog{};           // colour added beyond fog_start
-  const uint8_t* height[kTileKinds] = {};
-  const uint8_t* colour[kTileKinds] = {};
+  const uint8_t* texels[kTileKinds] = {};  // height, colour pairs under the profile's height rule
   // Targets whose boxes some sample of this frame could lie in.
-  int candidate_count = 0;
-  std::array<int16_t, kTargetSlots> candidates{};
+  int near_count = 0;
+  std::array<NearBox, kTargetSlots> near{};
 };
 
 template <ViewProfile P>
@@ -124,44 +102,6 @@ void FillColumn(uint8_t* column_pixels, const LookupTables& t, int32_t top, int3
   for (; offset >= top_offset; offset -= kStride) column_pixels[offset] = colour;
 }
 
-// Which of the frame's candidate targets this ray can meet. Most rays pass no box: a line
-// test in integers (the ray's line must cross the box, and within the reach of its steps) sends
-// them on at once; only the rest work out the exact steps inside each box.
-template <ViewProfile P>
-void FindRayTargets(const FrameSetup<P>& f, const Targets& targets, int32_t px, int32_t py, int32_t step_x,
-                    int32_t step_y, RayTargets& out) {
-  out.count = 0;
-  const int64_t dx = -step_x;  // direction of travel
-  const int64_t dy = -step_y;
-  const int64_t adx = dx < 0 ? -dx : dx;
-  const int64_t ady = dy < 0 ? -dy : dy;
-  const int64_t length2 = 2 * (dx * dx + dy * dy);
-  for (int c = 0; c < f.candidate_count; ++c) {
-    const int16_t i = f.candidates[static_cast<size_t>(c)];
-    const TargetBox& b = targets.boxes[static_cast<size_t>(i)];
-    // In doubled units, so that the box centre is whole: C2 = (xmin + xmax, ymin + ymax).
-    const int64_t cx = int64_t{b.xmin} + b.xmax - 2 * int64_t{px};
-    const int64_t cy = int64_t{b.ymin} + b.ymax - 2 * int64_t{py};
-    const int64_t width = int64_t{b.xmax} - b.xmin;
-    const int64_t height = int64_t{b.ymax} - b.ymin;
-    const int64_t across = dx * cy - dy * cx;
-    const int64_t across_limit = width * ady + height * adx;
-    if (across > across_limit || -across > across_limit) continue;
-    const int64_t along = dx * cx + dy * cy;  // 2 * (C - P) . d
-    const int64_t along_slack = width * adx + height * ady;
-    if (along + along_slack < length2 || along - along_slack > length2 * FrameSetup<P>::kSteps) continue;
-    const StepSpan on_x = cell_walk::StepsStrictlyBetween(px, step_x, b.xmin, b.xmax);
-    const StepSpan on_y = cell_walk::StepsStrictlyBetween(py, step_y, b.ymin, b.ymax);
-    const int32_t first = std::max({int32_t{1}, on_x.first, on_y.first});
-    const int32_t last = std::min({FrameSetup<P>::kSteps, on_x.last, on_y.last});
-    if (first > last) continue;
-    out.first[out.count] = first;
-    out.last[out.count] = last;
-    out.index[out.count] = i;
-    ++out.count;
-  }
-}
-
 // A column as its samples paint it: free_row, and the pixel where the next fill starts from
 // below, which is the lowest row of rows top, top + row_step, ... <= free_row.
 struct ColumnFill {
@@ -181,7 +121,7 @@ struct ColumnFill {
 template <ViewProfile P, bool kInTarget>
 [[gnu::always_inline]] inline bool DrawRun(const FrameSetup<P>& f, const LookupTables& t, int32_t first,
                                            int32_t count, int32_t ox, int32_t oy, int32_t step_x, int32_t step_y,
-                                           const uint8_t* height, const uint8_t* colour, ColumnFill& fill_io,
+                                           const uint8_t* texels, ColumnFill& fill_io,
                                            uint8_t* column_pixels, int column, int target, GameState& state) {
   constexpr int64_t kOne = int64_t{1} << 32;
   constexpr int32_t kEvenBound = P.even_top ? 1 : 0;  // free_row is odd: top & ~1 < free_row <=> top <= free_row
@@ -194,27 +134,30 @@ template <ViewProfile P, bool kInTarget>
   const int64_t* const threshold = f.threshold.data() + end;
   const uint64_t* const rise_factor = f.rise_factor.data() + end;
   const int32_t* const fog = f.fog.data() + end;
+  // Only the sample painted under the crosshair names the target a shot will take.
+  const auto note_crosshair = [&](int64_t row) {
+    if (column == kCrosshairColumn && row <= kCrosshairRow && kCrosshairRow <= fill.free_row &&
+        (kCrosshairRow - row) % P.row_step == 0) {
+      state.seen_target = static_cast<int16_t>(target);
+    }
+  };
   for (ptrdiff_t i = -count; i != 0; ++i) {
-    const uint32_t texel =
-        cell_walk::kTexelRowStart[static_cast<size_t>(oy)] + uint32_t{cell_walk::kTexelOfOffset[static_cast<size_t>(ox)]};
+    // The texel's (height, colour) pair at 2 * (texel_row * 128 + texel_col). One small table
+    // serves both axes, which keeps more of the grids in the first-level cache.
+    const size_t pair = (size_t{cell_walk::kTexelOfOffset[static_cast<size_t>(oy)]} << 8) +
+                        (size_t{cell_walk::kTexelOfOffset[static_cast<size_t>(ox)]} << 1);
     ox -= step_x;
     oy -= step_y;
-    const auto lift = static_cast<int64_t>(height[texel] * rise_factor[i]);
-    if (lift + bound < threshold[i]) continue;  // top_row >= free_row: not drawn
-    auto row = static_cast<int32_t>((threshold[i] + ~lift) >> 32);  // top_row
-    if (P.even_top) row &= ~1;
+    const auto lift = static_cast<int64_t>(texels[pair] * rise_factor[i]);
+    if (lift + bound <= threshold[i]) continue;  // top_row >= free_row: not drawn
+    int64_t row = (threshold[i] - lift) >> 32;    // top_row
+    if (P.even_top) row &= ~int64_t{1};
     uint8_t paint = kColourTarget;
     if constexpr (!kInTarget) {
-      paint = static_cast<uint8_t>(std::min(colour[texel] + fog[i], kColourLandscapeMax));
+      paint = static_cast<uint8_t>(std::min(texels[pair + 1] + fog[i], kColourLandscapeMax));
     }
     if (row >= kBlockTop) [[likely]] {
-      if constexpr (kInTarget) {
-        // Only the sample painted under the crosshair names the target a shot will take.
-        if (column == kCrosshairColumn && row <= kCrosshairRow && kCrosshairRow <= fill.free_row &&
-            (kCrosshairRow - row) % P.row_step == 0) {
-          state.seen_target = static_cast<int16_t>(target);
-        }
-      }
+      if constexpr (kInTarget) note_crosshair(row);
       uint8_t* const top = column_pixels + t.RowOffset[static_cast<size_t>(row)];
       uint8_t* p = fill.next;
       do {
@@ -224,19 +167,14 @@ template <ViewProfile P, bool kInTarget>
         p[-3 * kStride] = paint;
         p -= 4 * kStride;
       } while (p >= top);
-      fill = {row - 1, top - kStride};
+      fill = {static_cast<int32_t>(row) - 1, top - kStride};
       bound = (fill.free_row + kEvenBound) * kOne;
       continue;
     }
     if (row < 0) row = 0;
-    if constexpr (kInTarget) {
-      if (column == kCrosshairColumn && row <= kCrosshairRow && kCrosshairRow <= fill.free_row &&
-          (kCrosshairRow - row) % P.row_step == 0) {
-        state.seen_target = static_cast<int16_t>(target);
-      }
-    }
-    FillColumn<P.row_step>(column_pixels, t, row, fill.free_row, paint);
-    fill.free_row = row - 1;
+    if constexpr (kInTarget) note_crosshair(row);
+    FillColumn<P.row_step>(column_pixels, t, static_cast<int32_t>(row), fill.free_row, paint);
+    fill.free_row = static_cast<int32_t>(row) - 1;
     if (fill.free_row <= 0) {
       fill_io = fill;
       return false;
@@ -254,7 +192,10 @@ template <ViewProfile P>
                                            const World& world, int32_t step_x, int32_t step_y,
                                            uint8_t* column_pixels, int column, GameState& state) {
   RayTargets ray_targets;
-  if (f.candidate_count > 0) FindRayTargets(f, world.targets, s.player_x, s.player_y, step_x, step_y, ray_targets);
+  if (f.near_count > 0) {
+    FindRayTargets(std::span<const NearBox>(f.near.data(), static_cast<size_t>(f.near_count)), s.player_x,
+                   s.player_y, step_x, step_y, FrameSetup<P>::kSteps, ray_targets);
+  }
   cell_walk::RayWalk walk(s.player_x, s.player_y, step_x, step_y, FrameSetup<P>::kSteps);
   // The lowest row written is 199 when every row is, and 198 in the even-row profiles.
   ColumnFill fill{199, column_pixels + t.RowOffset[static_cast<size_t>(199 / P.row_step * P.row_step)]};
@@ -269,9 +210,9 @@ template <ViewProfile P>
     const bool open =
         target == kNoTarget
             ? DrawRun<P, false>(f, t, walk.n(), count, walk.x().offset, walk.y().offset, step_x, step_y,
-                                f.height[kind], f.colour[kind], fill, column_pixels, column, target, state)
+                                f.texels[kind], fill, column_pixels, column, target, state)
             : DrawRun<P, true>(f, t, walk.n(), count, walk.x().offset, walk.y().offset, step_x, step_y,
-                               f.height[kind], f.colour[kind], fill, column_pixels, column, target, state);
+                               f.texels[kind], fill, column_pixels, column, target, state);
     if (!open) return;  // the column is full: no sky
     if (last) break;
     walk.Skip(count);
@@ -288,14 +229,13 @@ void Cast(GameState& s, const LookupTables& t, World& world, uint8_t* framebuffe
   for (int32_t n = 1; n <= FrameSetup<P>::kSteps; ++n) {
     const int32_t sample = n * P.sample_step;
     const int32_t scale = scale_table[static_cast<size_t>(sample)];
-    f.threshold[static_cast<size_t>(n)] = (int64_t{scale} + s.vertical_offset + 1) * (int64_t{1} << 32);
+    f.threshold[static_cast<size_t>(n)] = (int64_t{scale} + s.vertical_offset + 1) * (int64_t{1} << 32) - 1;
     f.rise_factor[static_cast<size_t>(n)] = static_cast<uint64_t>(scale) * kReciprocal;
     f.fog[static_cast<size_t>(n)] = sample > P.fog_start ? sample - P.fog_start : 0;
   }
   const CastCache& cache = world.cast_cache;
   for (size_t kind = 0; kind < kTileKinds; ++kind) {
-    f.height[kind] = cache.height[static_cast<size_t>(P.height_rule)][kind].data();
-    f.colour[kind] = cache.colour[kind].data();
+    f.texels[kind] = cache.texel[static_cast<size_t>(P.height_rule)][kind].data();
   }
   // A sample of step n lies at most n * MaxStepOf from the player on either axis.
   constexpr int32_t kReach = FrameSetup<P>::kSteps * MaxStepOf(P.step_source);
@@ -305,7 +245,7 @@ void Cast(GameState& s, const LookupTables& t, World& world, uint8_t* framebuffe
         b.ymin >= s.player_y + kReach) {
       continue;
     }
-    f.candidates[static_cast<size_t>(f.candidate_count++)] = static_cast<int16_t>(i);
+    f.near[static_cast<size_t>(f.near_count++)] = SeenFrom(b, static_cast<int16_t>(i), s.player_x, s.player_y);
   }
 
   int column = 0;

@@ -21,15 +21,6 @@ inline constexpr std::array<uint8_t, kCellSize> kTexelOfOffset = [] {
   for (int32_t o = 0; o < kCellSize; ++o) t[static_cast<size_t>(o)] = static_cast<uint8_t>(o / kTexelUnits);
   return t;
 }();
-// The same texel as the start of its row in a row-major 128x128 grid: (offset / 79) * 128.
-inline constexpr std::array<uint16_t, kCellSize> kTexelRowStart = [] {
-  std::array<uint16_t, kCellSize> t{};
-  for (int32_t o = 0; o < kCellSize; ++o) {
-    t[static_cast<size_t>(o)] = static_cast<uint16_t>((o / kTexelUnits) * kTileSize);
-  }
-  return t;
-}();
-
 // One coordinate of a ray position as its cell and its offset inside the cell. Ray positions
 // are never negative (a ray ends at its first sample below 10000, and no step exceeds 500),
 // so the truncating division is the floor and the offset is 0..9999.
@@ -43,11 +34,32 @@ constexpr AxisPosition Locate(int32_t coordinate) {
   return {cell, coordinate - cell * kCellSize};
 }
 
+// Division by a step's size without a divide instruction: q / a == (q * StepInverse(a)) >> 32
+// for every step size a in 1..1000 and every 0 <= q < 2^22, which covers every distance inside
+// the field. The inverse, 2^32 / a rounded up, is too large by e / 2^32 with e < a, so q times
+// it exceeds q / a by less than 1 / a as long as q * e < 2^32.
+inline constexpr int32_t kLargestStep = 1000;
+inline constexpr std::array<uint64_t, kLargestStep + 1> kStepInverse = [] {
+  std::array<uint64_t, kLargestStep + 1> t{};
+  for (size_t a = 1; a <= kLargestStep; ++a) t[a] = ((uint64_t{1} << 32) + a - 1) / a;
+  return t;
+}();
+static_assert([] {
+  for (size_t a = 1; a <= kLargestStep; ++a) {
+    if ((kStepInverse[a] * a - (uint64_t{1} << 32)) << 22 >= (uint64_t{1} << 32)) return false;
+  }
+  return true;
+}());
+constexpr uint64_t StepInverse(int32_t step) { return kStepInverse[static_cast<size_t>(step < 0 ? -step : step)]; }
+constexpr int32_t DivideByStep(int32_t q, uint64_t inverse) {
+  return static_cast<int32_t>((static_cast<uint64_t>(q) * inverse) >> 32);
+}
+
 // How many samples, counting the one at `offset`, stay in the cell while the coordinate
-// drops by `step` per sample.
-constexpr int32_t SamplesInCell(int32_t offset, int32_t step) {
-  if (step > 0) return offset / step + 1;
-  if (step < 0) return (kCellSize - 1 - offset) / -step + 1;
+// drops by `step` per sample; `inverse` is StepInverse(step).
+constexpr int32_t SamplesInCell(int32_t offset, int32_t step, uint64_t inverse) {
+  if (step > 0) return DivideByStep(offset, inverse) + 1;
+  if (step < 0) return DivideByStep(kCellSize - 1 - offset, inverse) + 1;
   return kEndless;
 }
 
@@ -65,9 +77,9 @@ constexpr AxisPosition Wrap(AxisPosition p) {
 
 // The sample at which a ray from p with this step ends on this axis: its first one below 10000
 // or above 120000 (the one that crosses is still taken). p lies within 10000..120000.
-constexpr int32_t SamplesToLeaveField(int32_t p, int32_t step) {
-  if (step > 0) return (p - 10000) / step + 1;
-  if (step < 0) return (120000 - p) / -step + 1;
+constexpr int32_t SamplesToLeaveField(int32_t p, int32_t step, uint64_t inverse) {
+  if (step > 0) return DivideByStep(p - 10000, inverse) + 1;
+  if (step < 0) return DivideByStep(120000 - p, inverse) + 1;
   return kEndless;
 }
 
@@ -80,9 +92,12 @@ class RayWalk {
         y_(Locate(player_y - step_y)),
         step_x_(step_x),
         step_y_(step_y),
-        left_x_(SamplesInCell(x_.offset, step_x)),
-        left_y_(SamplesInCell(y_.offset, step_y)),
-        left_(Min(steps, Min(SamplesToLeaveField(player_x, step_x), SamplesToLeaveField(player_y, step_y)))) {}
+        inverse_x_(StepInverse(step_x)),
+        inverse_y_(StepInverse(step_y)),
+        left_x_(SamplesInCell(x_.offset, step_x, inverse_x_)),
+        left_y_(SamplesInCell(y_.offset, step_y, inverse_y_)),
+        left_(Min(steps, Min(SamplesToLeaveField(player_x, step_x, inverse_x_),
+                             SamplesToLeaveField(player_y, step_y, inverse_y_)))) {}
 
   // The length of the run from sample n, at most `cap`; `last` tells whether the ray ends with
   // it (its last sample by count, or its first beyond the field's edge).
@@ -99,11 +114,11 @@ class RayWalk {
     y_.offset -= count * step_y_;
     if ((left_x_ -= count) == 0) {
       x_ = Wrap(x_);
-      left_x_ = SamplesInCell(x_.offset, step_x_);
+      left_x_ = SamplesInCell(x_.offset, step_x_, inverse_x_);
     }
     if ((left_y_ -= count) == 0) {
       y_ = Wrap(y_);
-      left_y_ = SamplesInCell(y_.offset, step_y_);
+      left_y_ = SamplesInCell(y_.offset, step_y_, inverse_y_);
     }
   }
 
@@ -118,6 +133,8 @@ class RayWalk {
   AxisPosition y_;
   int32_t step_x_;
   int32_t step_y_;
+  uint64_t inverse_x_;
+  uint64_t inverse_y_;
   int32_t left_x_;  // samples, from n on, still in this cell
   int32_t left_y_;
   int32_t left_;    // samples, from n on, the ray still takes

@@ -131,7 +131,7 @@ inline const char* CheckConstants(const Game& game, const Game& pristine) {
   if (w.height_map != p.height_map) return "height map changed";
   // The caster's recast grids: built for every world the generator makes, then never touched.
   if (!w.cast_cache.ready) return "cast cache not built";
-  if (w.cast_cache.colour != p.cast_cache.colour || w.cast_cache.height != p.cast_cache.height) {
+  if (w.cast_cache != p.cast_cache) {
     return "cast cache changed";
   }
   if (game.machine.screen.palette() != pristine.machine.screen.palette()) return "palette changed";
