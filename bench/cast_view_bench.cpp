@@ -27,8 +27,9 @@ void DrawFrames(benchmark::State& bs, Caster cast) {
     benchmark::ClobberMemory();
   }
   bs.counters["samples"] = samples;
-  bs.counters["ns_per_sample"] =
-      benchmark::Counter(samples * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  // Seconds per sample, which the report shows with its SI prefix (n for ns).
+  bs.counters["time_per_sample"] =
+      benchmark::Counter(samples, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   bs.counters["samples_per_s"] = benchmark::Counter(samples, benchmark::Counter::kIsIterationInvariantRate);
 }
 
