@@ -6,11 +6,23 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/presentation.h"
 #include "platform/screen.h"
+#include "platform/sdl/frame_scaler.h"
 
 namespace voxflight::window {
+
+// How the frame reaches the window. With graphics hardware, a renderer enlarges and smooths it
+// on the GPU; without, the processor scales it straight into the window's own pixels, which
+// costs a fraction of what a renderer drawing in software spends on the same picture.
+enum class PresentPath {
+  kAuto,      // a renderer if it has graphics hardware behind it, else the window's pixels;
+              // SDL_RENDER_DRIVER, when set, asks for a renderer of that kind
+  kSurface,   // the window's pixels (a renderer if the window has none that can be filled)
+  kRenderer,  // a renderer
+};
 
 class GameWindow {
  public:
@@ -19,15 +31,18 @@ class GameWindow {
   GameWindow& operator=(const GameWindow&) = delete;
   ~GameWindow();
 
-  // Creates the window and its renderer (SDL's video must be up). On failure returns the reason.
-  std::string Open();
-  // The renderer in use, for messages.
+  // Creates the window and what draws into it (SDL's video must be up). On failure returns the
+  // reason.
+  std::string Open(PresentPath path = PresentPath::kAuto);
+  // The renderer in use, or "surface" for the window's pixels, for messages.
   const char* renderer_name() const { return renderer_name_; }
+  bool draws_into_surface() const { return surface_path_; }
 
   // The frame through its palette, enlarged and letterboxed; nothing while the window is
   // minimised or has no area, and nothing when neither the frame nor the window has changed.
-  void Present(const Screen& screen);
-  // The window's contents must be drawn again at the next present (exposed, resized, restored).
+  // Returns whether anything was drawn or shown.
+  bool Present(const Screen& screen);
+  // The window's contents must be shown again at the next present (exposed, resized, restored).
   void Invalidate() { stale_ = true; }
   void ToggleFullscreen();
   // The textures' contents or the textures themselves are gone (a lost device); make them anew.
@@ -35,32 +50,57 @@ class GameWindow {
 
   SDL_Window* handle() const { return window_; }
   // The picture's area in window coordinates, which pointer events use (on a high-density
-  // display these differ from the renderer's pixels).
+  // display these differ from the drawn pixels).
   PixelRect PictureInWindow() const;
 
  private:
-  // Brings the layout and the enlarged texture in line with the renderer's present size.
-  // False when there is nothing to draw into.
-  bool UpdateLayout();
+  // The window's pixels as the place to draw; false when it has none in a layout of 8-bit
+  // channels in 32-bit pixels.
+  bool AttachSurface();
+  // A renderer, preferably one on graphics hardware; a software OpenGL is traded for SDL's own
+  // software renderer unless the user asked for a driver.
+  std::string OpenRenderer(bool accelerated);
+  std::string FinishRenderer();
+  // Bring the layout in line with the size drawn into. False when there is nothing to draw into.
+  bool UpdateSurfaceLayout();
+  bool UpdateRendererLayout();
+  void SetLayout(int width, int height);
+  bool PresentToSurface(bool any_changed);
+  bool PresentWithRenderer(bool any_changed);
   void DestroyTextures();
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* frame_ = nullptr;     // 320x200, refilled every frame
-  SDL_Texture* enlarged_ = nullptr;  // the frame times the pre-scale, nearest-neighbour
-  int enlarged_factor_ = 0;
-  bool targets_supported_ = false;
-  int max_texture_ = 4096;
+  const char* renderer_name_ = "";
   int output_width_ = 0;
   int output_height_ = 0;
   Presentation presentation_;
-  std::array<uint32_t, kPaletteEntries> colours_{};
-  const char* renderer_name_ = "";
-  // What the window shows, to skip presents that would draw the same picture again.
-  bool stale_ = true;
+  PaletteCache palette_;
+
+  // Drawing into the window's pixels. SDL makes them anew when the window changes size, so
+  // they are asked for at every present and compared with the ones drawn into last.
+  bool surface_path_ = false;
+  SDL_Surface* surface_ = nullptr;
+  void* surface_pixels_ = nullptr;
+  int surface_pitch_ = 0;
+  bool bars_painted_ = false;
+  FrameScaler scaler_;
+  std::vector<SDL_Rect> update_rects_;  // room for one a picture row, taken with the layout
+
+  // Drawing with a renderer: the frame, then the frame times the pre-scale, nearest-neighbour,
+  // drawn smoothly into the picture's area.
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* frame_ = nullptr;
+  SDL_Texture* enlarged_ = nullptr;
+  int enlarged_factor_ = 0;
+  bool targets_supported_ = false;
+  int max_texture_ = 4096;
+
+  // What the window shows, to skip presents that would show the same picture again.
+  bool stale_ = true;             // the window must be shown again whole
+  bool picture_current_ = false;  // the pixels or the frame texture hold shown_pixels_
   int frames_since_present_ = 0;
   Screen::Framebuffer shown_pixels_{};
-  Screen::Palette shown_palette_{};
+  std::array<bool, kScreenHeight> changed_rows_{};  // since the picture last drawn
 };
 
 }  // namespace voxflight::window

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,20 +26,58 @@ namespace {
 // The rate of the 320x200 mode's monitor, which every movement in the game is paced by.
 constexpr uint32_t kFramesPerSecond = 70;
 
-// Sleeps in whole milliseconds while the deadline is far, then finer: a busy wait would cost
-// a core, and the schedule's fixed deadlines absorb what the sleeps overrun.
+// One sleep for the whole wait: a busy wait would cost a core, every extra wake-up costs
+// processor time, and the schedule's fixed deadlines absorb what the sleep overruns.
 void WaitUntil(uint64_t deadline, uint64_t frequency) {
   for (;;) {
     const uint64_t now = SDL_GetPerformanceCounter();
     if (now >= deadline) return;
-    const uint64_t remaining_us = (deadline - now) * 1'000'000 / frequency;
-    if (remaining_us > 2000) {
-      SDL_Delay(static_cast<uint32_t>(remaining_us / 1000 - 1));
-    } else {
-      std::this_thread::sleep_for(std::chrono::microseconds(remaining_us));
-    }
+    std::this_thread::sleep_for(std::chrono::microseconds((deadline - now) * 1'000'000 / frequency + 1));
   }
 }
+
+// A moment on the wall clock and on this thread's processor clock, for --frame-stats.
+struct CostMark {
+  uint64_t wall_ns = 0;
+  uint64_t cpu_ns = 0;
+
+  static CostMark Now() {
+    auto read = [](clockid_t clock) {
+      timespec t{};
+      clock_gettime(clock, &t);
+      return static_cast<uint64_t>(t.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(t.tv_nsec);
+    };
+    return {read(CLOCK_MONOTONIC), read(CLOCK_THREAD_CPUTIME_ID)};
+  }
+};
+
+// Where a frame's time goes: the game's step, and the presents that drew a new picture or
+// showed the window again (the others only compare the frame with the one shown).
+class FrameCosts {
+ public:
+  void Add(const CostMark& step, const CostMark& present, const CostMark& end, bool drawn) {
+    step_cpu_ns_ += present.cpu_ns - step.cpu_ns;
+    if (!drawn) return;
+    ++drawn_;
+    present_wall_ns_ += end.wall_ns - present.wall_ns;
+    present_cpu_ns_ += end.cpu_ns - present.cpu_ns;
+  }
+
+  void Print(uint64_t frames) const {
+    auto mean_ms = [](uint64_t total_ns, uint64_t count) {
+      return count > 0 ? static_cast<double>(total_ns) / 1e6 / static_cast<double>(count) : 0.0;
+    };
+    std::fprintf(stderr, " drawn=%llu present_ms=%.3f present_cpu_ms=%.3f step_cpu_ms=%.3f\n",
+                 static_cast<unsigned long long>(drawn_), mean_ms(present_wall_ns_, drawn_),
+                 mean_ms(present_cpu_ns_, drawn_), mean_ms(step_cpu_ns_, frames));
+  }
+
+ private:
+  uint64_t drawn_ = 0;
+  uint64_t present_wall_ns_ = 0;
+  uint64_t present_cpu_ns_ = 0;
+  uint64_t step_cpu_ns_ = 0;
+};
 
 // Set while frames are being shown. A display connection that dies ends the process from inside
 // the windowing library (its I/O error handler calls exit), so the line saying what happened
@@ -83,11 +122,15 @@ int RunInWindow(const Options& options) {
   pacer.Start(first_frame);
   in_frame_loop = true;
   std::atexit(ReportLostDisplay);
+  FrameCosts costs;
   for (;;) {
     input.Pump(window, game->machine, game->phase == Phase::kReadingLine ? kKeyEnter : kKeyEscape);
+    const CostMark before_step = options.frame_stats ? CostMark::Now() : CostMark{};
     const bool running = Step(*game);
     ++frames;
-    window.Present(game->machine.screen);
+    const CostMark before_present = options.frame_stats ? CostMark::Now() : CostMark{};
+    const bool drawn = window.Present(game->machine.screen);
+    if (options.frame_stats) costs.Add(before_step, before_present, CostMark::Now(), drawn);
     if (!running) break;
     WaitUntil(pacer.NextDeadline(), frequency);
     last_frame = SDL_GetPerformanceCounter();
@@ -102,8 +145,9 @@ int RunInWindow(const Options& options) {
     // The rate between the first and the last frame's start, the span the pacing governs.
     const double seconds = static_cast<double>(last_frame - first_frame) / static_cast<double>(frequency);
     const double fps = seconds > 0 ? static_cast<double>(frames - 1) / seconds : 0.0;
-    std::fprintf(stderr, "frames=%llu seconds=%.3f fps=%.2f renderer=%s\n", static_cast<unsigned long long>(frames),
+    std::fprintf(stderr, "frames=%llu seconds=%.3f fps=%.2f renderer=%s", static_cast<unsigned long long>(frames),
                  seconds, fps, window.renderer_name());
+    costs.Print(frames);
   }
   return 0;
 }

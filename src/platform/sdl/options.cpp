@@ -7,7 +7,8 @@ const char* const kUsage =
     "usage: voxflight [--no-mouse] [--seed STATE] [--frame-stats]\n"
     "  --no-mouse     play as if no mouse driver answered: the start-up message and a line of input\n"
     "  --seed STATE   generator state after the start-up reseed, 0..16777215 (default: the clock)\n"
-    "  --frame-stats  at the end, print the frames shown and their rate on standard error\n"
+    "  --frame-stats  at the end, print the frames shown, their rate and what drawing them cost\n"
+    "                 on standard error\n"
     "  --help, --version\n"
     "In the window: the mouse steers once the window has it (click to capture it again after\n"
     "switching away); Alt+Enter or F11 switches between window and full screen; Escape ends.\n";
