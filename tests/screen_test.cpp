@@ -1,4 +1,5 @@
 // Tests of the display: circle outline, lines, boxes, clipping, palette writes, mode switch and the text grid.
+#include "screen_cells.h"
 #include "platform/screen.h"
 
 #include <gtest/gtest.h>
@@ -418,24 +419,6 @@ TEST_F(ScreenTest, ClearScreenZeroesEveryPixelAndHomesTheCursor) {
 
 // --- Text ---
 
-// Whether the 8x8 cell at (row, column) shows the character: glyph pixels in the colour, the
-// rest 0.
-::testing::AssertionResult CellShows(const Screen& screen, int row, int column, char c, int colour) {
-  const Glyph& glyph = GlyphFor(c);
-  for (int dy = 0; dy < 8; ++dy) {
-    for (int dx = 0; dx < 8; ++dx) {
-      const int want = (glyph[static_cast<size_t>(dy)] & (0x80 >> dx)) != 0 ? colour : 0;
-      const int x = 8 * (column - 1) + dx;
-      const int y = 8 * (row - 1) + dy;
-      if (screen.ReadPixel(x, y) != want) {
-        return ::testing::AssertionFailure() << "cell (" << row << ", " << column << ") pixel (" << x << ", "
-                                             << y << ") is " << screen.ReadPixel(x, y) << ", want " << want
-                                             << " for '" << c << "'";
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
 
 // Whether every pixel of the cell still holds the fill colour.
 ::testing::AssertionResult CellUntouched(const Screen& screen, int row, int column, int fill) {

@@ -8,7 +8,7 @@ if(NOT VOXFLIGHT_NODE)
 endif()
 
 add_test(NAME browser_page_logic
-  COMMAND ${VOXFLIGHT_NODE} --test --test-reporter=spec ${CMAKE_CURRENT_LIST_DIR}/browser/logic_test.mjs)
+  COMMAND ${VOXFLIGHT_NODE} --test ${CMAKE_CURRENT_LIST_DIR}/browser/logic_test.mjs)
 set_tests_properties(browser_page_logic PROPERTIES LABELS browser TIMEOUT 60)
 
 add_test(NAME browser_page

@@ -31,4 +31,4 @@ if [ ! -f "$HERE/node_modules/playwright-core/package.json" ]; then
   (cd "$HERE" && npm ci --no-audit --no-fund --loglevel=error) >&2
 fi
 if [ "$build" = 1 ]; then "$ROOT/tools/web/build.sh" >/dev/null; fi
-exec node --test --test-reporter=spec "$HERE/page_test.mjs"
+exec node --test "$HERE/page_test.mjs"
