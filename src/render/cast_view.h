@@ -25,5 +25,9 @@ void CastView(const ViewProfile& profile, GameState& state, const LookupTables& 
 // caster is checked against.
 void CastViewReference(const ViewProfile& profile, GameState& state, const LookupTables& tables, World& world,
                        uint8_t* framebuffer);
+// The reference frame, returning the samples its rays took, counted as the loop takes them
+// (a ray ends early once its column is full): the measure behind time and instructions per sample.
+int64_t CastViewReferenceCounted(const ViewProfile& profile, GameState& state, const LookupTables& tables,
+                                 World& world, uint8_t* framebuffer);
 
 }  // namespace voxflight

@@ -7,8 +7,12 @@
 
 namespace voxflight {
 
-void CastViewReference(const ViewProfile& p, GameState& state, const LookupTables& t, World& world,
-                       uint8_t* framebuffer) {
+namespace {
+
+// The whole frame; with kCount it also returns how many samples the rays took.
+template <bool kCount>
+int64_t Cast(const ViewProfile& p, GameState& state, const LookupTables& t, World& world, uint8_t* framebuffer) {
+  int64_t samples = 0;
   Targets& targets = world.targets;
   RefreshTargetBoxes(targets, state.last_target);
   const auto& scale_table = p.scale_table == ScaleTable::kNear ? t.NearScale : t.FarScale;
@@ -36,6 +40,7 @@ void CastViewReference(const ViewProfile& p, GameState& state, const LookupTable
         break;
     }
     for (;;) {
+      if constexpr (kCount) ++samples;
       ray_x -= step_x;
       ray_y -= step_y;
       sample = static_cast<int16_t>(sample + p.sample_step);
@@ -94,6 +99,19 @@ void CastViewReference(const ViewProfile& p, GameState& state, const LookupTable
     }
     column = static_cast<int16_t>(column + p.column_step);
   }
+  return samples;
+}
+
+}  // namespace
+
+void CastViewReference(const ViewProfile& profile, GameState& state, const LookupTables& tables, World& world,
+                       uint8_t* framebuffer) {
+  Cast<false>(profile, state, tables, world, framebuffer);
+}
+
+int64_t CastViewReferenceCounted(const ViewProfile& profile, GameState& state, const LookupTables& tables,
+                                 World& world, uint8_t* framebuffer) {
+  return Cast<true>(profile, state, tables, world, framebuffer);
 }
 
 }  // namespace voxflight
