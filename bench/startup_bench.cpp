@@ -7,7 +7,7 @@
 #include "bench_world.h"
 #include "platform/headless/headless.h"
 #include "play/tactical_map.h"
-#include "render/cast_cache.h"
+#include "world/cast_cache.h"
 #include "tables/palette.h"
 #include "world/height_map.h"
 

@@ -13,7 +13,7 @@
 #include "app/game.h"
 #include "app/program.h"
 #include "platform/headless/headless.h"
-#include "render/cast_cache.h"
+#include "world/cast_cache.h"
 #include "render/cast_view.h"
 #include "render/render_view.h"
 #include "render/view_profile.h"

@@ -6,7 +6,7 @@
 #include "play/controls.h"
 #include "play/tactical_map.h"
 #include "play/weapon.h"
-#include "render/cast_cache.h"
+#include "world/cast_cache.h"
 #include "render/render_view.h"
 #include "tables/palette.h"
 #include "world/height_map.h"

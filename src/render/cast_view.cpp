@@ -27,7 +27,7 @@
 
 #include "app/game_state.h"
 #include "platform/screen.h"
-#include "render/cast_cache.h"
+#include "world/cast_cache.h"
 #include "render/cell_walk.h"
 #include "render/exact_reciprocal.h"
 #include "render/ray_targets.h"

@@ -1,7 +1,7 @@
 // Everything the world generator builds: field layout, textures, relief and targets.
 #pragma once
 
-#include "render/cast_cache.h"
+#include "world/cast_cache.h"
 #include "world/map_grid.h"
 #include "world/targets.h"
 #include "world/tile_texture.h"

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 
-#include "render/view_profile.h"
 #include "world/tile_texture.h"
 
 namespace voxflight {

@@ -1,5 +1,5 @@
 // Building the caster's byte grids from the world's textures at start-up.
-#include "render/cast_cache.h"
+#include "world/cast_cache.h"
 
 #include "tables/lookup_tables.h"
 
