@@ -17,9 +17,8 @@ while [ $# -gt 0 ]; do
   shift
 done
 if [ -z "$replay" ]; then
-  cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$ROOT/build" --target voxflight-replay -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
-  replay=$ROOT/build/tools/replay/voxflight-replay
+  . "$ROOT/tools/replay_tool.sh"
+  replay=$(built_replay_tool "$ROOT")
 fi
 [ -x "$replay" ] || { echo "gallery: no replay tool at $replay" >&2; exit 1; }
 mkdir -p "$out"
