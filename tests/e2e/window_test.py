@@ -106,6 +106,16 @@ def await_picture(game, frame, what, timeout=5.0):
         raise Failure(f"{what}: at best {best[0]:.1%} of the picture matched the headless frame") from None
 
 
+def keeps_picture(game, frame, seconds, what):
+    """Watches the window for `seconds` (the game gives no sign of when it has handled a key):
+    whenever it strays from `frame`, it must come back to it. Returns the last area checked."""
+    end = time.monotonic() + seconds
+    while True:
+        _, area = await_picture(game, frame, what)
+        if time.monotonic() >= end:
+            return area
+
+
 def colour_share(image, area, frame, wanted_index, colour, rows):
     """Of the source pixels in `rows` that hold `wanted_index`, the share that shows `colour`."""
     hits = total = 0
@@ -261,6 +271,11 @@ def case_letterbox(binary, replay):
             if not bars or lit:
                 raise Failure(f"{width}x{height}: {len(lit)} of {len(bars)} bar pixels not black")
             log(f"{width}x{height}: picture {w}x{h} at ({x},{y}), {len(bars)} bar samples black")
+        # Into fullscreen and out again. Without a window manager the window keeps its size
+        # throughout, and the picture must still be laid out for the size it really has.
+        server.xdotool("key", "--delay", "50", "F11", "F11")
+        area = keeps_picture(game, frame, 1.0, "the picture after fullscreen and back")
+        log(f"after F11 twice: picture {area[2]}x{area[3]} at ({area[0]},{area[1]})")
         end_with_escape(server, game)
     finally:
         server.stop()

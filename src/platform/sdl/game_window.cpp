@@ -299,7 +299,15 @@ bool GameWindow::PresentWithRenderer(bool any_changed) {
 
 void GameWindow::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!full) SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // With no window manager to carry out fullscreen, the window never changed size, and SDL,
+  // hearing nothing back, would go on taking it for the size of the display: the picture would
+  // be laid out for a window it is not in. Saying the size again puts SDL right; under a window
+  // manager it is the size the window gets back anyway.
+  if (full && windowed_width_ > 0 && windowed_height_ > 0) {
+    SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+  }
 }
 
 PixelRect GameWindow::PictureInWindow() const {

@@ -70,6 +70,8 @@ class GameWindow {
   void DestroyTextures();
 
   SDL_Window* window_ = nullptr;
+  int windowed_width_ = 0;  // the size before fullscreen, given back on leaving it
+  int windowed_height_ = 0;
   const char* renderer_name_ = "";
   int output_width_ = 0;
   int output_height_ = 0;
