@@ -50,6 +50,14 @@ class RenderTest : public ::testing::TestWithParam<Caster> {
     fixture::Fill(world().coarse_tile, coarse);
     ASSERT_TRUE(fixture::RebuildCache(game()));
   }
+  // A fresh game over flat ground, drawn once in `mode` with the horizon at `offset`.
+  void DrawFlat(int mode, int16_t offset, int16_t ground, int16_t tile) {
+    Reset();
+    SetFlat(ground, tile);
+    state().view_mode = static_cast<int16_t>(mode);
+    state().vertical_offset = offset;
+    Draw();
+  }
   // Cells whose (row, column) passes `wall` carry CoarseTile, the rest of the field FineTile.
   template <typename Pred>
   void SetCoarseCells(Pred wall) {
@@ -154,11 +162,7 @@ TEST_P(RenderTest, TopRowZeroFillsTheColumnAndTopRowOneLeavesRowZero) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + ", vertical_offset " + std::to_string(c.offset));
-    Reset();
-    SetFlat(c.ground, c.tile);
-    state().view_mode = static_cast<int16_t>(c.mode);
-    state().vertical_offset = c.offset;
-    Draw();
+    DrawFlat(c.mode, c.offset, c.ground, c.tile);
     const int step = LayoutOf(c.mode).column_step;
     for (int x = 0; x < kScreenWidth; x += step) {
       ASSERT_EQ(At(x, 0), c.row0) << "column " << x;
@@ -188,11 +192,7 @@ TEST_P(RenderTest, FogStartsAfterTheFogStartSample) {
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + ", ground " + std::to_string(c.ground) + ", row " +
                  std::to_string(c.row));
-    Reset();
-    SetFlat(c.ground, 0);
-    state().view_mode = static_cast<int16_t>(c.mode);
-    state().vertical_offset = c.offset;
-    Draw();
+    DrawFlat(c.mode, c.offset, c.ground, 0);
     EXPECT_EQ(At(160, c.row), c.colour);
     EXPECT_EQ(At(0, c.row), c.colour);
   }
@@ -247,11 +247,7 @@ TEST_P(RenderTest, EvenTopRowsInModesThreeFiveAndSeven) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + ", vertical_offset " + std::to_string(c.offset));
-    Reset();
-    SetFlat(c.ground, c.tile);
-    state().view_mode = static_cast<int16_t>(c.mode);
-    state().vertical_offset = c.offset;
-    Draw();
+    DrawFlat(c.mode, c.offset, c.ground, c.tile);
     const Layout& layout = LayoutOf(c.mode);
     for (int x = 0; x < kScreenWidth; x += layout.column_step) {
       for (int y = 0; y < kScreenHeight; ++y) {
