@@ -2,7 +2,7 @@
 #include "bench_world.h"
 
 #include "app/program.h"
-#include "platform/headless/headless.h"
+#include "frontends/headless/headless.h"
 
 namespace voxflight::bench {
 

@@ -10,7 +10,7 @@
 
 #include "app/program.h"
 #include "bench_world.h"
-#include "platform/headless/headless.h"
+#include "frontends/headless/headless.h"
 #include "render/cast_view.h"
 #include "sample_count.h"
 #include "script.h"

@@ -5,7 +5,7 @@
 
 #include "app/program.h"
 #include "bench_world.h"
-#include "platform/headless/headless.h"
+#include "frontends/headless/headless.h"
 
 namespace voxflight::bench {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "app/program.h"
 #include "bench_world.h"
-#include "platform/headless/headless.h"
+#include "frontends/headless/headless.h"
 #include "play/tactical_map.h"
 #include "world/cast_cache.h"
 #include "tables/palette.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/headless/headless.h"
+#include "frontends/headless/headless.h"
 #include "render/cast_view.h"
 #include "render/cell_walk.h"
 #include "render/exact_reciprocal.h"

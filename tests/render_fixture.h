@@ -12,7 +12,7 @@
 
 #include "app/game.h"
 #include "app/program.h"
-#include "platform/headless/headless.h"
+#include "frontends/headless/headless.h"
 #include "world/cast_cache.h"
 #include "render/cast_view.h"
 #include "render/render_view.h"

@@ -11,7 +11,7 @@
 #include "app/game.h"
 #include "app/program.h"
 #include "platform/font.h"
-#include "platform/headless/headless.h"
+#include "frontends/headless/headless.h"
 #include "platform/screen.h"
 #include "tables/random.h"
 

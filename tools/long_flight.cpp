@@ -11,7 +11,7 @@
 
 #include "app/program.h"
 #include "fuzz/game_invariants.h"
-#include "platform/headless/headless.h"
+#include "frontends/headless/headless.h"
 #include "render/cast_view.h"
 
 // --- Every allocation of this program goes through here once counting is on. ---

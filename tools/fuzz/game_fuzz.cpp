@@ -19,7 +19,7 @@
 
 #include "app/program.h"
 #include "fuzz/game_invariants.h"
-#include "platform/headless/headless.h"
+#include "frontends/headless/headless.h"
 
 namespace {
 

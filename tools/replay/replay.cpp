@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "app/program.h"
-#include "platform/headless/headless.h"
+#include "frontends/headless/headless.h"
 #include "script.h"
 
 namespace voxflight::replay {

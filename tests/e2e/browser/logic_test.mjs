@@ -3,10 +3,10 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 
-import { IsFullscreenKey, TranslateKey } from "../../../src/platform/web/shell/keys.js";
-import { ParseOptions } from "../../../src/platform/web/shell/options.js";
-import { FramePacer, kMaxCatchUp } from "../../../src/platform/web/shell/pacing.js";
-import { ToRgba } from "../../../src/platform/web/shell/picture.js";
+import { IsFullscreenKey, TranslateKey } from "../../../src/frontends/web/shell/keys.js";
+import { ParseOptions } from "../../../src/frontends/web/shell/options.js";
+import { FramePacer, kMaxCatchUp } from "../../../src/frontends/web/shell/pacing.js";
+import { ToRgba } from "../../../src/frontends/web/shell/picture.js";
 
 function Key(key, modifiers = {}) {
   const { alt_graph = false, ...rest } = modifiers;

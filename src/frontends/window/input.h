@@ -5,8 +5,8 @@
 
 #include "platform/machine.h"
 #include "platform/presentation.h"
-#include "platform/sdl/game_window.h"
-#include "platform/sdl/key_translation.h"
+#include "frontends/window/game_window.h"
+#include "frontends/window/key_translation.h"
 
 namespace voxflight::window {
 

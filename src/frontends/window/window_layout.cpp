@@ -1,5 +1,5 @@
 // Window sizing and pointer placement.
-#include "platform/sdl/window_layout.h"
+#include "frontends/window/window_layout.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/options.h"
-#include "platform/sdl/window_layout.h"
+#include "frontends/window/options.h"
+#include "frontends/window/window_layout.h"
 
 namespace voxflight::window {
 namespace {

@@ -1,5 +1,5 @@
 // The frame schedule.
-#include "platform/sdl/frame_pacer.h"
+#include "frontends/window/frame_pacer.h"
 
 namespace voxflight::window {
 

@@ -1,5 +1,5 @@
 // Feeding recorded input to the devices and writing the picture out.
-#include "platform/headless/headless.h"
+#include "frontends/headless/headless.h"
 
 #include <png.h>
 

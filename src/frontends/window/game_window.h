@@ -10,7 +10,7 @@
 
 #include "platform/presentation.h"
 #include "platform/screen.h"
-#include "platform/sdl/frame_scaler.h"
+#include "frontends/window/frame_scaler.h"
 
 namespace voxflight::window {
 

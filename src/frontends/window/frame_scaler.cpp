@@ -1,6 +1,6 @@
 // The palette's pixels and the enlargement of the frame. The loops here run for every pixel of
 // the window at 70 frames a second, so they are written for the compiler to vectorise.
-#include "platform/sdl/frame_scaler.h"
+#include "frontends/window/frame_scaler.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Key-down and text events to keystrokes: control keys, extended keys and the keypad.
-#include "platform/sdl/key_translation.h"
+#include "frontends/window/key_translation.h"
 
 #include <array>
 

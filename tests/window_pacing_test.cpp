@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/sdl/frame_pacer.h"
+#include "frontends/window/frame_pacer.h"
 
 namespace voxflight::window {
 namespace {

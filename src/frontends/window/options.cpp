@@ -1,5 +1,5 @@
 // Parsing the game window's command line.
-#include "platform/sdl/options.h"
+#include "frontends/window/options.h"
 
 namespace voxflight::window {
 

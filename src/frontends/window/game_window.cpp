@@ -1,10 +1,10 @@
 // The window, the choice of how to draw into it, and both ways of drawing the enlarged frame.
-#include "platform/sdl/game_window.h"
+#include "frontends/window/game_window.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/sdl/window_layout.h"
+#include "frontends/window/window_layout.h"
 
 namespace voxflight::window {
 namespace {

@@ -1,7 +1,7 @@
 // Pumping the window's events into the mouse driver and the keystroke buffer.
-#include "platform/sdl/input.h"
+#include "frontends/window/input.h"
 
-#include "platform/sdl/window_layout.h"
+#include "frontends/window/window_layout.h"
 
 namespace voxflight::window {
 namespace {

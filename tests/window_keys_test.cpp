@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/key_translation.h"
+#include "frontends/window/key_translation.h"
 
 namespace voxflight::window {
 namespace {

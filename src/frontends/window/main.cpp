@@ -15,10 +15,10 @@
 #include "app/game.h"
 #include "app/program.h"
 #include "platform/clock.h"
-#include "platform/sdl/frame_pacer.h"
-#include "platform/sdl/game_window.h"
-#include "platform/sdl/input.h"
-#include "platform/sdl/options.h"
+#include "frontends/window/frame_pacer.h"
+#include "frontends/window/game_window.h"
+#include "frontends/window/input.h"
+#include "frontends/window/options.h"
 
 namespace voxflight::window {
 namespace {
