@@ -5,6 +5,9 @@
 
 namespace voxflight {
 
+// The seeds a host may give start-up: every state of the random generator.
+inline constexpr uint32_t kLargestSeed = Random::kMask;
+
 // The start-up sequence; leaves the game running, reading the no-mouse line, or failed.
 void StartUp(Game& game);
 // One pass of the frame loop; false once the pass has read Escape.
