@@ -60,6 +60,8 @@ work=$(mktemp -d /var/tmp/voxflight-fresh-$release.XXXXXX)
 build_root=$work/build-root
 clean_root=$work/clean-root
 started=$(date +%s)
+stage_name=""
+stage_began=0
 
 say() { echo "fresh_debian: $*" | tee -a "$log" >&2; }
 
@@ -153,6 +155,7 @@ cleanup() {
     rm -rf --one-file-system "$work"
   fi
   if [ "$status" -ne 0 ]; then
+    [ -n "$stage_name" ] && echo "fresh_debian: stage $stage_name FAILED after $(( $(date +%s) - stage_began )) s" >&2
     echo "fresh_debian: FAILED ($release, $(( $(date +%s) - started )) s); the last lines of $log:" >&2
     tail -n 60 "$log" >&2
   fi
@@ -162,9 +165,8 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # ---- helpers --------------------------------------------------------------------------------
-stage_began=0
 begin() { stage_name=$1; stage_began=$(date +%s); say "stage $1: $2"; }
-end() { say "stage $stage_name: ok in $(( $(date +%s) - stage_began )) s"; }
+end() { say "stage $stage_name: ok in $(( $(date +%s) - stage_began )) s"; stage_name=""; }
 
 # inside ROOT [VAR=VALUE...] COMMAND...: a command inside ROOT with a clean environment, no stdin,
 # output to the log.

@@ -27,7 +27,7 @@ done
 
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
 if [ ! -f "$HERE/node_modules/playwright-core/package.json" ]; then
-  command -v npm >/dev/null 2>&1 || { echo "run.sh: npm not found (it comes with nodejs 20)" >&2; exit 1; }
+  command -v npm >/dev/null 2>&1 || { echo "run.sh: npm not found (Debian package: npm; ./run test installs it)" >&2; exit 1; }
   (cd "$HERE" && npm ci --no-audit --no-fund --loglevel=error) >&2
 fi
 if [ "$build" = 1 ]; then "$ROOT/tools/web/build.sh" >/dev/null; fi
