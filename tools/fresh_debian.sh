@@ -183,6 +183,12 @@ new_root() {  # new_root DIR: the cached bare root, unpacked, with the host's so
   sources_for "$release" >"$r/etc/apt/sources.list"
   rm -f "$r"/etc/apt/sources.list.d/*
   cp -L /etc/resolv.conf "$r/etc/resolv.conf"
+  # The certificate authorities the host's network needs, where Debian keeps the ones added
+  # locally: once ca-certificates is installed in the root, it trusts them as the host does.
+  if [ -d /usr/local/share/ca-certificates ]; then
+    mkdir -p "$r/usr/local/share/ca-certificates"
+    cp -a /usr/local/share/ca-certificates/. "$r/usr/local/share/ca-certificates/"
+  fi
   # No daemons start in a root that has no init (what Debian's chroot builders do as well).
   printf '#!/bin/sh\nexit 101\n' >"$r/usr/sbin/policy-rc.d"
   chmod 755 "$r/usr/sbin/policy-rc.d"
