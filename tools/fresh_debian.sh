@@ -313,7 +313,7 @@ inside "$clean_root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --
 inside "$clean_root" useradd --create-home --shell /bin/bash player
 start_xvfb "$clean_root"
 # A login shell of an ordinary user: its PATH from /etc/profile holds /usr/games.
-chroot "$clean_root" /usr/bin/env -i TERM=dumb LANG=C.UTF-8 \
+chroot "$clean_root" /usr/bin/env -i TERM=dumb LANG=C.UTF-8 PATH=/usr/sbin:/usr/bin:/sbin:/bin \
   runuser -l player -c "DISPLAY=$display; export DISPLAY; command -v voxflight; exec voxflight" \
   </dev/null >>"$log" 2>&1 &
 escape_window "$clean_root" $! voxflight
