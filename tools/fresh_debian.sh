@@ -268,8 +268,15 @@ say "commit $commit ($(git -C "$ROOT" log -1 --format=%s "$commit"))"
 end
 
 begin test "./run test"
+from=$(wc -l <"$log")
 inside "$build_root" bash -c 'cd /root/voxflight && ./run test'
-grep -E 'tests passed|tests failed' "$log" | tail -n 1 >&2 || true
+tail -n +"$from" "$log" | grep -E 'tests passed|tests failed' | tail -n 1 >&2 || true
+# ./run test installs every tool its tests use, so on a fresh machine none may be skipped.
+if tail -n +"$from" "$log" | grep -q 'The following tests did not run'; then
+  tail -n +"$from" "$log" | sed -n '/The following tests did not run/,/^$/p' | tee -a "$log" >&2
+  say "tests were skipped: ./run test did not install something they need"
+  exit 1
+fi
 end
 
 begin play "./run play under Xvfb, then Escape"
