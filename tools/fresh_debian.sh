@@ -258,6 +258,8 @@ fi
 end
 
 begin clone "a root for building, and the commit under test in it"
+# The checkout may belong to another user than root.
+git() { command git -c safe.directory="$ROOT" "$@"; }
 commit=$(git -C "$ROOT" rev-parse HEAD)
 [ -z "$(git -C "$ROOT" status --porcelain --untracked-files=no)" ] ||
   say "note: the checkout has uncommitted changes; only commit $commit is tested"
