@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/headless/headless.h"
 #include "play/controls.h"
 #include "play/tactical_map.h"
 #include "play/weapon.h"

@@ -2,6 +2,7 @@
 #include "app/program.h"
 
 #include <array>
+#include <cmath>
 
 #include "play/controls.h"
 #include "play/tactical_map.h"
@@ -13,7 +14,7 @@
 
 namespace voxflight {
 
-void StartUp(Game& game) {
+void StartUp(Game& game, uint32_t seed) {
   Screen& screen = game.machine.screen;
   MouseDriver& mouse = game.machine.mouse;
   GameState& s = game.state;
@@ -37,11 +38,7 @@ void StartUp(Game& game) {
   static constexpr std::array<uint8_t, 256 * 3> kBlack{};
   screen.SetDacEntries(0, kBlack);
   mouse.MouseHide();
-  if (game.seed_override) {
-    game.rng.set_state(*game.seed_override);
-  } else {
-    game.rng.SeedFromTimeOfDay(game.clock->SecondsSinceMidnight());
-  }
+  game.rng.set_state(seed);
   BuildFixedTables(game.tables);
   s.player_x = 50000;
   s.player_y = 50000;
@@ -62,6 +59,11 @@ void StartUp(Game& game) {
   DrawMapPanel(screen, kColourMapPanel);
   s.map_shown = 1;
   game.phase = Phase::kRunning;
+}
+
+uint32_t SeedFromClock(const Clock& clock) {
+  const long long hundredths = std::llround(clock.SecondsSinceMidnight() * 100.0);
+  return static_cast<uint32_t>(static_cast<unsigned long long>(hundredths) & Random::kMask);
 }
 
 bool RunFrame(Game& game) {
