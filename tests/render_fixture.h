@@ -84,7 +84,7 @@ inline std::string CasterName(const ::testing::TestParamInfo<Caster>& info) {
 // reference caster with the same profile.
 inline void DrawFrame(Game& game, Caster caster) {
   if (caster == Caster::kFrameLoop) {
-    RenderView(game);
+    RenderView(game.state, game.tables, game.world, game.machine.screen);
     return;
   }
   if (const ViewProfile* profile = ProfileForMode(game.state.view_mode)) {

@@ -73,17 +73,19 @@ bool RunFrame(Game& game) {
   s.mouse_right = mouse.right;
   s.mouse_x = mouse.x;
   s.mouse_y = mouse.y;
-  SteerByMouse(game);
+  Screen& screen = game.machine.screen;
+  World& world = game.world;
+  SteerByMouse(s, game.tables);
   s.key = game.machine.keyboard.PollKey();
-  ApplyKeys(game);
-  CountDownLaser(game);
-  RenderView(game);
+  ApplyKeys(s, game.tables, screen, world.targets, game.rng);
+  CountDownLaser(s, screen);
+  RenderView(s, game.tables, world, screen);
   if (s.map_shown != 0) {
-    PlotMap(game);
+    PlotMap(s, screen, world.targets, game.rng);
   } else {
-    MoveTargets(game.world.targets, s.last_target, game.rng);
+    MoveTargets(world.targets, s.last_target, game.rng);
   }
-  ShowMessageLine(game);
+  ShowMessageLine(s, screen);
   return !s.key.Is(static_cast<char>(kKeyEscape));
 }
 
