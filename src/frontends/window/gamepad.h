@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "frontends/window/settings.h"
+
 namespace voxflight::window {
 
 // Where the stick puts the mouse driver. The game's neutral point is (320, 100); full
@@ -26,9 +28,6 @@ double AxisFromRaw(int16_t raw);
 // centred, and outside it the distance is rescaled so that the first position past the
 // deadzone is next to the centre and the rim is the edge. `invert` swaps forward and back.
 DriverPosition StickToDriver(double x, double y, double deadzone, bool invert);
-
-// Which pair of buttons stands for the mouse's two buttons (the horizon).
-enum class ButtonLayout : uint8_t { kTriggers, kShoulders };
 
 enum class PadButton : uint8_t {
   kA,
