@@ -73,10 +73,12 @@ HostKey ToHostKey(const SDL_Keysym& key) {
 
 }  // namespace
 
-InputPump::InputPump(bool pointer_present, const PointerFeel& feel)
+InputPump::InputPump(bool pointer_present, const PointerFeel& feel, const PadFeel& pad_feel, TitleNotices& title)
     : pointer_present_(pointer_present),
       sensitivity_thousandths_(std::max(1, static_cast<int>(std::lround(feel.sensitivity * 1000.0f)))),
-      invert_(feel.invert) {}
+      invert_(feel.invert),
+      pad_(pad_feel),
+      title_(title) {}
 
 void InputPump::Capture() {
   if (!pointer_present_ || captured_ || absolute_) return;
@@ -92,9 +94,11 @@ void InputPump::Capture() {
 void InputPump::Release() {
   if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
   captured_ = false;
-  motion_x_ = motion_y_ = 0;
-  has_position_ = false;
+  steering_.EndFrame();  // motion gathered so far is dropped
   held_ = pressed_ = swallowed_ = 0;
+  // Unfocused, the window hears nothing more from the pads: let go of them rather than keep a
+  // pushed stick or a held trigger in force.
+  pad_.Release(steering_);
 }
 
 void InputPump::OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyboard& keyboard) {
@@ -103,6 +107,10 @@ void InputPump::OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyb
   // The window's own keys, which the game never sees.
   if (k.sym == SDLK_F11 || (enter && (k.mod & KMOD_ALT) != 0)) {
     if (key.repeat == 0) window.ToggleFullscreen();
+    return;
+  }
+  if (k.sym == SDLK_F12) {
+    if (key.repeat == 0) screenshot_requested_ = true;
     return;
   }
   translator_.KeyDown(ToHostKey(k), {(k.mod & KMOD_SHIFT) != 0, (k.mod & KMOD_NUM) != 0}, keyboard);
@@ -166,12 +174,9 @@ void InputPump::Pump(GameWindow& window, Machine& machine, uint8_t ending_key) {
         break;
       case SDL_MOUSEMOTION:
         if (captured_) {
-          motion_x_ += e.motion.xrel;
-          motion_y_ += e.motion.yrel;
+          steering_.MouseMoved(e.motion.xrel, e.motion.yrel);
         } else if (absolute_ && focused_) {
-          has_position_ = true;
-          position_x_ = e.motion.x;
-          position_y_ = e.motion.y;
+          steering_.MousePlaced(e.motion.x, e.motion.y);
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -183,6 +188,7 @@ void InputPump::Pump(GameWindow& window, Machine& machine, uint8_t ending_key) {
         window.RecreateTextures();
         break;
       default:
+        pad_.OnEvent(e, steering_, machine.keyboard, title_);
         break;
     }
   }
@@ -190,26 +196,32 @@ void InputPump::Pump(GameWindow& window, Machine& machine, uint8_t ending_key) {
   translator_.EndOfEvents(machine.keyboard);
 
   MouseDriver& mouse = machine.mouse;
-  if (motion_x_ != 0 || motion_y_ != 0 || has_position_) {
+  const Steering::Plan plan = steering_.EndFrame();
+  if (plan.stick) mouse.SetPosition(plan.stick->x, plan.stick->y);
+  if (plan.mouse_moved()) {
     const PixelRect picture = window.PictureInWindow();
-    if (has_position_) {
-      int y = PointerToVirtual(position_y_, picture.y, picture.height, mouse.y_min(), mouse.y_max());
+    if (plan.mouse_place) {
+      int y = PointerToVirtual(plan.mouse_place->y, picture.y, picture.height, mouse.y_min(), mouse.y_max());
       if (invert_) y = mouse.y_max() - (y - mouse.y_min());
-      mouse.SetPosition(PointerToVirtual(position_x_, picture.x, picture.width, mouse.x_min(), mouse.x_max()), y);
-    } else {
+      mouse.SetPosition(PointerToVirtual(plan.mouse_place->x, picture.x, picture.width, mouse.x_min(), mouse.x_max()),
+                        y);
+    }
+    if (plan.mouse_dx != 0 || plan.mouse_dy != 0) {
       // Crossing the picture spans the range at sensitivity 1; the factor scales the span.
       constexpr int kThousand = 1000;
       const int factor = sensitivity_thousandths_;
-      mouse.MoveBy(scale_x_.Scale(motion_x_, (mouse.x_max() - mouse.x_min() + 1) * factor, picture.width * kThousand),
-                   scale_y_.Scale(invert_ ? -motion_y_ : motion_y_, (mouse.y_max() - mouse.y_min() + 1) * factor,
-                                  picture.height * kThousand));
+      mouse.MoveBy(
+          scale_x_.Scale(plan.mouse_dx, (mouse.x_max() - mouse.x_min() + 1) * factor, picture.width * kThousand),
+          scale_y_.Scale(invert_ ? -plan.mouse_dy : plan.mouse_dy, (mouse.y_max() - mouse.y_min() + 1) * factor,
+                         picture.height * kThousand));
     }
-    motion_x_ = motion_y_ = 0;
-    has_position_ = false;
   }
   const int buttons = (held_ | pressed_) & ~swallowed_;
   pressed_ = 0;
-  mouse.SetButtons((buttons & kLeftBit) != 0, (buttons & kRightBit) != 0);
+  // Both are taken every frame, so that a press shorter than a frame is seen once and no more.
+  const bool pad_left = pad_.TakeLeft();
+  const bool pad_right = pad_.TakeRight();
+  mouse.SetButtons((buttons & kLeftBit) != 0 || pad_left, (buttons & kRightBit) != 0 || pad_right);
 
   if (close_requested_ && !close_delivered_) {
     // What was still queued is dropped so that the ending key is read in the very next pass.

@@ -3,10 +3,14 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "platform/machine.h"
 #include "platform/presentation.h"
 #include "frontends/window/game_window.h"
 #include "frontends/window/key_translation.h"
+#include "frontends/window/pad_input.h"
+#include "frontends/window/title_notices.h"
 
 namespace voxflight::window {
 
@@ -21,7 +25,11 @@ class InputPump {
  public:
   // `pointer_present`: whether the game is told of a mouse at all; without one the pointer is
   // never captured.
-  InputPump(bool pointer_present, const PointerFeel& feel);
+  // `title` is where the window's own messages go (Start's question).
+  InputPump(bool pointer_present, const PointerFeel& feel, const PadFeel& pad_feel, TitleNotices& title);
+
+  // The game's view mode before this frame's events, which the pad's X and B step from.
+  void SetViewMode(int mode) { pad_.BeginFrame(mode); }
 
   // Takes every waiting event. `ending_key` is the key that ends the program in the phase it
   // is in (Escape in flight, Enter at the line input), pushed when the window is closed.
@@ -29,6 +37,8 @@ class InputPump {
 
   // The window was asked to close; from then on no further keys reach the game.
   bool close_requested() const { return close_requested_; }
+  // F12 was pressed since the last call.
+  bool TakeScreenshotRequest() { return std::exchange(screenshot_requested_, false); }
 
  private:
   void Capture();
@@ -48,11 +58,11 @@ class InputPump {
   KeyTranslator translator_;
   MotionScaler scale_x_;
   MotionScaler scale_y_;
-  int motion_x_ = 0;           // relative motion gathered since the last frame
-  int motion_y_ = 0;
-  bool has_position_ = false;  // absolute mode: a new pointer position this frame
-  int position_x_ = 0;
-  int position_y_ = 0;
+  // Pointer motion and the pad's stick since the last frame, whichever moved last steering.
+  Steering steering_;
+  PadInput pad_;
+  TitleNotices& title_;
+  bool screenshot_requested_ = false;
   // Buttons: held now, pressed at any time since the last frame (so that a click shorter than
   // a frame still counts), and swallowed (the click that captured the pointer).
   int held_ = 0;

@@ -5,9 +5,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,7 +21,10 @@
 #include "frontends/window/game_window.h"
 #include "frontends/window/input.h"
 #include "frontends/window/options.h"
+#include "frontends/window/screenshot.h"
 #include "frontends/window/settings.h"
+#include "frontends/window/test_pad.h"
+#include "frontends/window/title_notices.h"
 
 namespace voxflight::window {
 namespace {
@@ -95,7 +100,59 @@ bool IsDisplaylessDriver() {
   return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
+// A setting's real as the player wrote it: the shortest decimal that reads back as the float,
+// read as a double, so that 0.15 in the settings is the 0.15 the stick's table is made with.
+double AsWritten(float value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  *end = '\0';
+  return std::strtod(text, nullptr);
+}
+
+constexpr uint64_t kNoticeMs = 2000;
+
+// F12: the frame as shown, into the desktop's pictures folder (found at the first screenshot).
+// A failure is said and the game goes on.
+class Screenshots {
+ public:
+  explicit Screenshots(int scale) : scale_(scale) {}
+
+  void Take(const Screen& screen, TitleNotices& notices) {
+    if (!folder_) folder_ = ScreenshotFolder(DesktopPicturesFolder(), std::getenv("HOME"));
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const SavedScreenshot saved = SaveScreenshot(screen, scale_, *folder_, local);
+    if (!saved.error.empty()) {
+      std::fprintf(stderr, "voxflight: %s\n", saved.error.c_str());
+      notices.Flash("screenshot failed", SDL_GetTicks64(), kNoticeMs);
+      return;
+    }
+    std::printf("voxflight: screenshot saved to %s\n", saved.path.c_str());
+    std::fflush(stdout);
+    notices.Flash("screenshot saved", SDL_GetTicks64(), kNoticeMs);
+  }
+
+ private:
+  int scale_;
+  std::optional<std::string> folder_;
+};
+
+// The window's title: the program's name and the window's notices.
+void ShowNotices(GameWindow& window, TitleNotices& notices, std::string& title) {
+  if (!notices.Update(SDL_GetTicks64())) return;
+  title.assign("voxflight");
+  if (!notices.text().empty()) title.append(" - ").append(notices.text());
+  SDL_SetWindowTitle(window.handle(), title.c_str());
+}
+
 int RunInWindow(const Options& options, const Settings& settings) {
+  std::string pad_error;
+  const std::unique_ptr<TestPad> test_pad = TestPad::FromEnvironment(pad_error);
+  if (!pad_error.empty()) {
+    std::fprintf(stderr, "voxflight: %s\n", pad_error.c_str());
+    return 2;
+  }
   GameWindow window;
   if (const std::string error = window.Open({settings.window_size, settings.fullscreen, settings.scaling});
       !error.empty()) {
@@ -114,7 +171,12 @@ int RunInWindow(const Options& options, const Settings& settings) {
     return 1;
   }
 
-  InputPump input(game->machine.mouse.present(), {settings.mouse_sensitivity, settings.invert});
+  TitleNotices notices;
+  std::string title;
+  title.reserve(128);
+  InputPump input(game->machine.mouse.present(), {settings.mouse_sensitivity, settings.invert},
+                  {AsWritten(settings.deadzone), settings.invert, settings.button_layout}, notices);
+  Screenshots screenshots(options.screenshot_scale);
   SDL_StartTextInput();
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   FramePacer pacer(frequency, kFramesPerSecond);
@@ -126,6 +188,8 @@ int RunInWindow(const Options& options, const Settings& settings) {
   std::atexit(ReportLostDisplay);
   FrameCosts costs;
   for (;;) {
+    if (test_pad) test_pad->Apply(frames);
+    input.SetViewMode(game->state.view_mode);
     input.Pump(window, game->machine, game->phase == Phase::kReadingLine ? kKeyEnter : kKeyEscape);
     const CostMark before_step = options.frame_stats ? CostMark::Now() : CostMark{};
     const bool running = Step(*game);
@@ -133,6 +197,8 @@ int RunInWindow(const Options& options, const Settings& settings) {
     const CostMark before_present = options.frame_stats ? CostMark::Now() : CostMark{};
     const bool drawn = window.Present(game->machine.screen);
     if (options.frame_stats) costs.Add(before_step, before_present, CostMark::Now(), drawn);
+    if (input.TakeScreenshotRequest()) screenshots.Take(game->machine.screen, notices);
+    ShowNotices(window, notices, title);
     if (!running) break;
     WaitUntil(pacer.NextDeadline(), frequency);
     last_frame = SDL_GetPerformanceCounter();
@@ -188,6 +254,10 @@ int main(int argc, char** argv) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "voxflight: cannot open a window: %s\n", SDL_GetError());
     return 1;
+  }
+  // Gamepads are a bonus: without them the game is played with the mouse as ever.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    std::fprintf(stderr, "voxflight: gamepads cannot be used: %s\n", SDL_GetError());
   }
   if (IsDisplaylessDriver() && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
     SDL_Quit();

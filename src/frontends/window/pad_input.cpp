@@ -89,7 +89,7 @@ DriverPosition PadInput::StickOf(const Pad& pad) const {
   return StickToDriver(AxisFromRaw(pad.stick_x), AxisFromRaw(pad.stick_y), feel_.deadzone, feel_.invert);
 }
 
-void PadInput::Press(PadButton button, Pad& pad, Keyboard& keyboard, WindowTitle& title) {
+void PadInput::Press(PadButton button, Pad& pad, Keyboard& keyboard, TitleNotices& title) {
   const PadAction action = ActionFor(button, feel_.layout);
   switch (action.kind) {
     case PadAction::Kind::kNone:
@@ -129,7 +129,7 @@ void PadInput::Let(PadButton button, Pad& pad) {
   if (action.kind == PadAction::Kind::kMouseButton) pad.held &= ~BitOf(action);
 }
 
-void PadInput::Trigger(bool& held, bool now, PadButton button, Pad& pad, Keyboard& keyboard, WindowTitle& title) {
+void PadInput::Trigger(bool& held, bool now, PadButton button, Pad& pad, Keyboard& keyboard, TitleNotices& title) {
   if (now == held) return;
   held = now;
   if (now) {
@@ -139,7 +139,7 @@ void PadInput::Trigger(bool& held, bool now, PadButton button, Pad& pad, Keyboar
   }
 }
 
-bool PadInput::OnEvent(const SDL_Event& e, Steering& steering, Keyboard& keyboard, WindowTitle& title) {
+bool PadInput::OnEvent(const SDL_Event& e, Steering& steering, Keyboard& keyboard, TitleNotices& title) {
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
       Added(e.cdevice.which);
