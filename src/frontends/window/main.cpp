@@ -17,6 +17,9 @@
 #include "app/game.h"
 #include "app/program.h"
 #include "platform/clock.h"
+#include "frontends/common/frame_input.h"
+#include "frontends/common/script.h"
+#include "frontends/window/flight_files.h"
 #include "frontends/window/frame_pacer.h"
 #include "frontends/window/game_window.h"
 #include "frontends/window/input.h"
@@ -146,12 +149,34 @@ void ShowNotices(GameWindow& window, TitleNotices& notices, std::string& title) 
   SDL_SetWindowTitle(window.handle(), title.c_str());
 }
 
+// A recording played back: its frames' input in turn, then the game left at its last frame.
+struct Playback {
+  script::Script script;
+  std::optional<script::ScriptPlayer> player;
+  bool ended = false;
+};
+
 int RunInWindow(const Options& options, const Settings& settings) {
   std::string pad_error;
   const std::unique_ptr<TestPad> test_pad = TestPad::FromEnvironment(pad_error);
   if (!pad_error.empty()) {
     std::fprintf(stderr, "voxflight: %s\n", pad_error.c_str());
     return 2;
+  }
+  std::optional<Playback> playback;
+  std::optional<uint32_t> seed = settings.seed;
+  bool no_mouse = options.no_mouse;
+  if (options.playback) {
+    playback.emplace();
+    if (const std::string error = LoadPlayback(*options.playback, options.seed, playback->script); !error.empty()) {
+      std::fprintf(stderr, "voxflight: %s\n", error.c_str());
+      return 2;
+    }
+    const script::Header& header = playback->script.header;
+    // The recording's own seed makes its world; the settings file's does not get a say.
+    if (header.seed && !options.seed) seed = header.seed;
+    no_mouse = no_mouse || header.no_mouse;
+    playback->player.emplace(playback->script);
   }
   GameWindow window;
   if (const std::string error = window.Open({settings.window_size, settings.fullscreen, settings.scaling});
@@ -163,18 +188,44 @@ int RunInWindow(const Options& options, const Settings& settings) {
   auto game = std::make_unique<Game>(clock);
   // SDL cannot ask whether a pointing device is attached; every desktop video driver has one,
   // the displayless ones (chosen on purpose through SDL_VIDEODRIVER) do not.
-  game->machine.mouse.set_present(!options.no_mouse && !IsDisplaylessDriver());
-  game->seed_override = settings.seed;
+  game->machine.mouse.set_present(!no_mouse && !IsDisplaylessDriver());
+  // The seed is settled here even when it comes from the clock, so that a recording names it.
+  if (!seed) {
+    Random from_clock;
+    from_clock.SeedFromTimeOfDay(clock.SecondsSinceMidnight());
+    seed = from_clock.state();
+  }
+  game->seed_override = seed;
   StartUp(*game);
   if (game->phase == Phase::kFailed) {
     std::fprintf(stderr, "voxflight: %s\n", game->startup_error.c_str());
     return 1;
   }
 
+  std::optional<FlightRecording> recording;
+  if (options.record) {
+    recording.emplace(*options.record, *seed, !game->machine.mouse.present());
+    if (!recording->error().empty()) {
+      std::fprintf(stderr, "voxflight: %s; flying on without recording\n", recording->error().c_str());
+      recording.reset();
+    }
+  }
+  std::optional<StateFile> state_file;
+  if (options.state) {
+    state_file.emplace(*options.state);
+    if (!state_file->error().empty()) {
+      std::fprintf(stderr, "voxflight: %s\n", state_file->error().c_str());
+      return 1;
+    }
+  }
+
   TitleNotices notices;
   std::string title;
   title.reserve(128);
-  InputPump input(game->machine.mouse.present(), {settings.mouse_sensitivity, settings.invert},
+  // In playback the window's input goes to a machine of its own, where only the keys that end
+  // the playback are looked for; the recording drives the game.
+  Machine window_only;
+  InputPump input(game->machine.mouse.present() && !playback, {settings.mouse_sensitivity, settings.invert},
                   {AsWritten(settings.deadzone), settings.invert, settings.button_layout}, notices);
   Screenshots screenshots(options.screenshot_scale);
   SDL_StartTextInput();
@@ -182,29 +233,65 @@ int RunInWindow(const Options& options, const Settings& settings) {
   FramePacer pacer(frequency, kFramesPerSecond);
   const uint64_t first_frame = SDL_GetPerformanceCounter();
   uint64_t last_frame = first_frame;
-  uint64_t frames = 0;
+  uint64_t frames = 0;  // shown
+  int64_t steps = 0;    // of the game
   pacer.Start(first_frame);
   in_frame_loop = true;
   std::atexit(ReportLostDisplay);
   FrameCosts costs;
+  FrameInput played;
   for (;;) {
     if (test_pad) test_pad->Apply(frames);
     input.SetViewMode(game->state.view_mode);
-    input.Pump(window, game->machine, game->phase == Phase::kReadingLine ? kKeyEnter : kKeyEscape);
+    bool running = true;
+    if (playback) {
+      input.Pump(window, window_only, kKeyEscape);
+      bool escape = input.close_requested();
+      for (KeyText k = window_only.keyboard.PollKey(); !k.empty(); k = window_only.keyboard.PollKey()) {
+        escape = escape || k.Is(static_cast<char>(kKeyEscape));
+      }
+      if (escape) break;
+      if (!playback->ended && !playback->player->Next(played)) playback->ended = true;
+      if (!playback->ended) ApplyFrameInput(game->machine, played);
+    } else {
+      input.Pump(window, game->machine, game->phase == Phase::kReadingLine ? kKeyEnter : kKeyEscape);
+    }
     const CostMark before_step = options.frame_stats ? CostMark::Now() : CostMark{};
-    const bool running = Step(*game);
+    if (!playback || !playback->ended) {
+      if (recording) recording->BeforeStep(*game);
+      if (state_file) state_file->BeforeStep(*game);
+      running = Step(*game);
+      ++steps;
+      if (recording) recording->AfterStep(*game);
+      if (state_file) state_file->AfterStep(steps, *game);
+      // A recording that ends, or whose flight ends, leaves its last frame in view until Escape.
+      if (playback && !running) playback->ended = true;
+      if (playback && playback->ended) notices.SetLasting("the recording has ended; Escape closes");
+    }
     ++frames;
     const CostMark before_present = options.frame_stats ? CostMark::Now() : CostMark{};
     const bool drawn = window.Present(game->machine.screen);
     if (options.frame_stats) costs.Add(before_step, before_present, CostMark::Now(), drawn);
     if (input.TakeScreenshotRequest()) screenshots.Take(game->machine.screen, notices);
     ShowNotices(window, notices, title);
-    if (!running) break;
+    if (!running && !playback) break;
     WaitUntil(pacer.NextDeadline(), frequency);
     last_frame = SDL_GetPerformanceCounter();
     pacer.BeginFrame(last_frame);
   }
   in_frame_loop = false;
+  int status = 0;
+  if (recording) {
+    if (const std::string error = recording->Finish(); !error.empty()) {
+      std::fprintf(stderr, "voxflight: %s; the recording is lost\n", error.c_str());
+    }
+  }
+  if (state_file) {
+    if (const std::string error = state_file->Finish(); !error.empty()) {
+      std::fprintf(stderr, "voxflight: %s\n", error.c_str());
+      status = 1;
+    }
+  }
   if (game->phase == Phase::kFailed) {
     std::fprintf(stderr, "voxflight: %s\n", game->startup_error.c_str());
     return 1;
@@ -217,7 +304,7 @@ int RunInWindow(const Options& options, const Settings& settings) {
                  seconds, fps, window.renderer_name());
     costs.Print(frames);
   }
-  return 0;
+  return status;
 }
 
 }  // namespace
