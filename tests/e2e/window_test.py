@@ -11,6 +11,7 @@ window's picture must show that index's colour by the 6-bit to 8-bit rule. Exit 
 
 import argparse
 import glob
+import json
 import os
 import subprocess
 import sys
@@ -19,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_harness import (Failure, Game, XServer, expand6to8, missing_tools,  # noqa: E402
-                            wait_for, SCREEN_W, SCREEN_H)
+                            read_png_rgb, wait_for, SCREEN_W, SCREEN_H)
 
 SEED = "4660"
 SKY = (4, 255, 255)        # colour 125, (1, 63, 63) in the 6-bit palette
@@ -166,6 +167,14 @@ def keeps_changing(game, share, times=3, within=0.5):
 
 def start(server, binary, *args):
     game = Game(server, binary, "--seed", SEED, *args)
+    game.await_window()
+    game.focus()
+    return game
+
+
+def start_with(server, binary, env, *args, seed=True):
+    """The game with its own environment and arguments, its window shown and focused."""
+    game = Game(server, binary, *(("--seed", SEED) if seed else ()), *args, extra_env=env)
     game.await_window()
     game.focus()
     return game
@@ -495,6 +504,219 @@ def case_command_line(binary, replay):
         if result.returncode != status or text not in out:
             raise Failure(f"{args}: status {result.returncode}, {stream} {out!r}")
         log(f"{' '.join(args)}: status {status}")
+
+
+def private_places(folder):
+    """An environment with its own home, settings folder and pictures folder under `folder`."""
+    places = {"HOME": os.path.join(folder, "home"), "XDG_CONFIG_HOME": os.path.join(folder, "config"),
+              "XDG_PICTURES_DIR": os.path.join(folder, "pictures")}
+    os.makedirs(places["HOME"])
+    return places
+
+
+def read_lines(path):
+    with open(path) as f:
+        return f.read().splitlines()
+
+
+def script_frames(lines):
+    return sum(int(line.split()[0]) for line in lines if line.strip() and not line.startswith("#"))
+
+
+def dumped_frame_rgb(dump, name, colours):
+    """A frame dumped by the replay tool as rows of RGB bytes, through `colours`."""
+    with open(os.path.join(dump, name), "rb") as f:
+        indices = f.read()
+    return [b"".join(colours[i] for i in indices[y * SCREEN_W:(y + 1) * SCREEN_W]) for y in range(SCREEN_H)]
+
+
+def case_record_replay(binary, replay):
+    """A flight flown in the window with mouse and keys is recorded; the replay tool and the
+    window's own playback reproduce every frame's state, and the screenshot taken as it ended."""
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        recording, window_states = os.path.join(d, "flight.txt"), os.path.join(d, "window.jsonl")
+        try:
+            game = start_with(server, binary, env, "--record", recording, "--state", window_states)
+            wait_for(server.pointer_grabbed, 2, what="the pointer to be captured")
+            x = server.xdotool
+            for dx, dy in ((60, 0), (0, -30), (-90, 10), (20, 45)):
+                x("mousemove_relative", "--", dx, dy)
+                time.sleep(0.15)
+            x("key", "--delay", "40", "x", "BackSpace", "m", "c", "plus", "plus", "minus", "4", "8", "numbersign")
+            x("mousedown", "1")
+            time.sleep(0.2)
+            x("mouseup", "1")
+            x("mousedown", "3")
+            time.sleep(0.1)
+            x("mouseup", "3")
+            x("key", "space")
+            x("mousemove_relative", "--", "-40", "-20")
+            time.sleep(1.0)
+            x("key", "--delay", "40", "Y", "m", "space")
+            x("mousemove_relative", "--", "30", "50")
+            time.sleep(1.0)
+            x("key", "--delay", "40", "V", "6", "2")
+            time.sleep(0.5)
+            x("key", "--delay", "0", "F12", "Escape")
+            status = game.wait_exit(3)
+            if status != 0:
+                raise Failure(f"the recorded flight ended with status {status}: {game.stderr()}")
+            saved = [line.rsplit(" ", 1)[1] for line in game.stdout().splitlines()
+                     if line.startswith("voxflight: screenshot saved to ")]
+        finally:
+            server.stop()
+
+        lines = read_lines(recording)
+        frames = script_frames(lines)
+        if lines[0] != f"# seed {SEED}":
+            raise Failure(f"the recording starts with {lines[0]!r}, not '# seed {SEED}'")
+        keys = [line.split()[4] for line in lines if not line.startswith("#")]
+        for form, what in (("code:8", "Backspace"), ("code:35", "#"), ("Y", "Y"), ("m", "m")):
+            if form not in keys:
+                raise Failure(f"{what} is not in the recording as {form}: {keys}")
+        buttons = {line.split()[3] for line in lines if not line.startswith("#")}
+        if not {"L", "R"} <= buttons:
+            raise Failure(f"the recording holds buttons {sorted(buttons)}; want L and R among them")
+        log(f"recorded {frames} frames in {len(lines)} lines: seed, Backspace as code:8, # as code:35, buttons")
+        if frames < 200:
+            raise Failure(f"only {frames} frames recorded")
+
+        replay_states, dump = os.path.join(d, "replay.jsonl"), os.path.join(d, "dump")
+        result = subprocess.run([replay, "--script", recording, "--state", replay_states, "--dump", dump],
+                                stderr=subprocess.PIPE, timeout=60)
+        if result.returncode != 0:
+            raise Failure("the replay tool failed: " + result.stderr.decode(errors="replace"))
+        flown, replayed = read_lines(window_states), read_lines(replay_states)
+        if len(flown) != frames or flown != replayed:
+            first = next((i for i, (a, b) in enumerate(zip(flown, replayed)) if a != b), min(len(flown), len(replayed)))
+            raise Failure(f"window and replay differ: {len(flown)} and {len(replayed)} states for {frames} "
+                          f"frames, first difference at line {first + 1}")
+        log(f"the replay tool's {len(replayed)} states equal the window's, frame by frame")
+
+        # The screenshot was asked for together with Escape, so it shows the last frame, or, when
+        # the two keys fell into successive frames, the one before it.
+        if len(saved) != 1:
+            raise Failure(f"want one screenshot saved, stdout says {saved}")
+        width, height, shot = read_png_rgb(saved[0])
+        if (width, height) != (SCREEN_W, SCREEN_H):
+            raise Failure(f"the screenshot is {width}x{height}, not the frame's 320x200")
+        with open(os.path.join(dump, "palette.raw"), "rb") as f:
+            palette = f.read()
+        colours = [bytes(expand6to8(palette[3 * i + k]) for k in range(3)) for i in range(256)]
+        names = sorted(n for n in os.listdir(dump) if n[0].isdigit())
+        back = next((b for b in range(3) if dumped_frame_rgb(dump, names[-1 - b], colours) == shot), None)
+        if back is None:
+            raise Failure("the screenshot matches none of the replay's last three frames")
+        log(f"the screenshot equals the replay's {'last' if back == 0 else f'last but {back}'} frame exactly")
+
+        # The window plays the recording back to the same states and then holds its last frame.
+        server = XServer()
+        try:
+            played_states = os.path.join(d, "played.jsonl")
+            game = start_with(server, binary, env, "--playback", recording, "--state", played_states, seed=False)
+            wait_for(lambda: "recording has ended" in game.title(), frames / 70 + 10,
+                     what="the title to say the recording has ended")
+            time.sleep(0.3)
+            if not game.running():
+                raise Failure("the window closed when the recording ended")
+            end_with_escape(server, game)
+        finally:
+            server.stop()
+        if read_lines(played_states) != flown:
+            raise Failure("the window's playback does not repeat the recorded states")
+        log("the window's playback repeats every state, says the recording has ended and waits for Escape")
+
+
+def case_gamepad(binary, replay):
+    """A virtual gamepad: the stick turns and flies, A fires, Y hides the map, B steps the view
+    mode, the trigger moves the horizon; pulled out it lets go; Start quits on a second press."""
+    del replay
+    events = """
+        0 attach
+        60 axis leftx 32767
+        100 axis leftx 0
+        110 button a down
+        112 button a up
+        130 button y down
+        131 button y up
+        150 button b down
+        151 button b up
+        170 axis lefttrigger 32767
+        180 axis lefttrigger -32768
+        190 axis lefty -32767
+        220 detach
+        260 attach
+        270 button start down
+        271 button start up
+        430 button start down
+        431 button start up
+        450 button start down
+        451 button start up
+    """
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        pad, states = os.path.join(d, "pad.txt"), os.path.join(d, "states.jsonl")
+        with open(pad, "w") as f:
+            f.write("\n".join(line.strip() for line in events.strip().splitlines()) + "\n")
+        env["VOXFLIGHT_TEST_VIRTUAL_PAD"] = pad
+        try:
+            game = start_with(server, binary, env, "--state", states)
+            asked = False
+            while game.running():
+                asked = asked or "press Start again" in game.title()
+                time.sleep(0.03)
+            status = game.wait_exit(1)
+        finally:
+            server.stop()
+        if status != 0:
+            raise Failure(f"the game ended with status {status}: {game.stderr()}")
+        out = game.stdout()
+        plugs = (out.count("gamepad connected: voxflight test pad"), out.count("gamepad disconnected"))
+        if plugs != (2, 1):
+            raise Failure(f"stdout says connected/disconnected {plugs} times, want 2 and 1: {out!r}")
+        log("plugged in, out and in again, each said on stdout")
+
+        # A pad event of loop frame N takes effect in the game's step N + 1, the log's frame N + 1.
+        state = {}
+        for line in read_lines(states):
+            entry = json.loads(line)
+            state[entry["frame"]] = entry
+
+        def field(name, frame):
+            return state[frame][name]
+
+        def turns(a, b):
+            return {(field("heading", f) - field("heading", f - 1)) % 1800 for f in range(a, b + 1)}
+        if turns(2, 60) != {0} or turns(61, 100) != {1800 - 16} or turns(102, 189) != {0}:
+            raise Failure(f"turning: {turns(2, 60)} before the stick, {turns(61, 100)} while pushed right "
+                          f"(want 16 a frame the other way), {turns(102, 189)} after")
+        log("stick full right turns 16 units a frame, exactly as the mouse at the right edge; let go, none")
+        if field("laser_timer", 110) != 0 or field("laser_timer", 111) == 0:
+            raise Failure(f"A did not fire: laser timer {field('laser_timer', 110)}, then {field('laser_timer', 111)}")
+        if field("map_shown", 130) != 1 or field("map_shown", 131) != 0:
+            raise Failure("Y did not hide the map")
+        if field("view_mode", 150) != 1 or field("view_mode", 151) != 2:
+            raise Failure(f"B stepped view mode {field('view_mode', 150)} to {field('view_mode', 151)}, want 1 to 2")
+        log("A fired, Y hid the map, B stepped from view mode 1 to 2")
+        drop = field("vertical_offset", 170) - field("vertical_offset", 180)
+        if drop != 10 or field("vertical_offset", 181) != field("vertical_offset", 180):
+            raise Failure(f"the left trigger held for 10 frames moved the horizon by {drop}")
+        log("the left trigger held for 10 frames is the left button: the horizon moved 10 rows")
+
+        def place(f):
+            return field("player_x", f), field("player_y", f)
+        if place(190) == place(200) or len({place(f) for f in range(222, 260)}) != 1:
+            raise Failure(f"stick forward: {place(190)} -> {place(200)}; after the pad was pulled out "
+                          f"{len({place(f) for f in range(222, 260)})} different places")
+        log("stick forward flies; the pad pulled out while pushed leaves the game at rest")
+        last = max(state)
+        if not 451 <= last <= 453 or not asked:
+            raise Failure(f"the game ended after frame {last} (want the second Start press, 451); "
+                          f"title asked: {asked}")
+        log(f"Start asked in the title, a press 2.3 s later asked again, one 0.3 s after that ended it at frame {last}")
 
 
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
