@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontends/window/screenshot.h"
@@ -84,6 +85,60 @@ TEST(ScreenshotFolderTest, AsksTheToolWithoutAShellAndWithBounds) {
     EXPECT_EQ(AskUserDirsTool(tool.c_str(), 300), c.expected) << c.name;
   }
   EXPECT_EQ(AskUserDirsTool((dir.path() + "/absent").c_str(), 300), std::nullopt);
+}
+
+// Sets environment variables for one test and puts them back after it.
+class ScopedEnvironment {
+ public:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old != nullptr ? std::optional<std::string>(old) : std::nullopt});
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        unsetenv(it->first.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(ScreenshotFolderTest, TheDesktopsPicturesFolder) {
+  TempDir dir;
+  // The tool as found on the PATH answers what the case's folder file says.
+  // (Shell built-ins only: the PATH holds nothing else.)
+  dir.Tool("xdg-user-dir", "read -r line < \"${0%/*}/answer\"; echo \"$line\"");
+  struct Case {
+    const char* variable;  // XDG_PICTURES_DIR
+    const char* answer;    // what the tool prints
+    std::optional<std::string> expected;
+  };
+  const std::string home = dir.path() + "/home";
+  const Case cases[] = {
+      {"/set/by/variable", "/from/tool", "/set/by/variable"},
+      {nullptr, "/from/tool", "/from/tool"},
+      {"relative", "/from/tool", "/from/tool"},
+      {nullptr, "HOME", std::nullopt},  // the tool's answer when nothing is configured
+      {nullptr, "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ScopedEnvironment env;
+    env.Set("PATH", dir.path().c_str());
+    env.Set("HOME", home.c_str());
+    env.Set("XDG_PICTURES_DIR", c.variable);
+    std::ofstream(dir.path() + "/answer") << (std::string(c.answer) == "HOME" ? home : c.answer) << "\n";
+    EXPECT_EQ(DesktopPicturesFolder(), c.expected) << c.answer;
+  }
 }
 
 TEST(ScreenshotNameTest, DateTimeAndACounterWithinOneSecond) {

@@ -629,6 +629,38 @@ def case_record_replay(binary, replay):
         log("the window's playback repeats every state, says the recording has ended and waits for Escape")
 
 
+def case_output_failures(binary, replay):
+    """A recording or screenshot that cannot be written: one line on stderr, the game goes on."""
+    del replay
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        blocker = os.path.join(d, "a-file")
+        with open(blocker, "w") as f:
+            f.write("x")
+        env["XDG_PICTURES_DIR"] = os.path.join(blocker, "pictures")  # a folder that cannot be made
+        for target, when in ((os.path.join(d, "missing", "flight.txt"), "at the start"), ("/dev/full", "at the end")):
+            server = XServer()
+            try:
+                game = start_with(server, binary, env, "--record", target)
+                server.xdotool("key", "F12")
+                wait_for(lambda: "cannot make" in game.stderr(), 3, what="the screenshot's failure line")
+                time.sleep(0.3)
+                if not game.running():
+                    raise Failure("the game ended after a screenshot failed")
+                end_with_escape(server, game)
+            finally:
+                server.stop()
+            lines = [line for line in game.stderr().splitlines() if line]
+            if len(lines) != 2 or not all(line.startswith("voxflight: ") for line in lines):
+                raise Failure(f"recording to {target}: want two lines on stderr, got {lines}")
+            if not any(target in line and "recording" in line for line in lines):
+                raise Failure(f"no line names {target} and the recording: {lines}")
+            log(f"recording to {target} fails {when}, the screenshot into a folder under a file fails: "
+                f"{lines[0]!r}, {lines[1]!r}; the game went on and ended with status 0")
+        if sorted(os.listdir(d)) != ["a-file", "home"]:
+            raise Failure(f"files left behind: {sorted(os.listdir(d))}")
+
+
 def case_gamepad(binary, replay):
     """A virtual gamepad: the stick turns and flies, A fires, Y hides the map, B steps the view
     mode, the trigger moves the horizon; pulled out it lets go; Start quits on a second press."""

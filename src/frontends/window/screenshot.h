@@ -1,6 +1,7 @@
 // Screenshots: the folder they go to, their names, and the frame written as a PNG.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace voxflight::window {
 
-inline constexpr int kLargestScreenshotScale = 16;
+inline constexpr int32_t kLargestScreenshotScale = 16;
 
 // The desktop's pictures folder: $XDG_PICTURES_DIR when set to an absolute path, else what
 // `xdg-user-dir PICTURES` answers. Nothing when neither knows one; xdg-user-dir answering the
