@@ -259,5 +259,36 @@ TEST(ScreenshotSaveTest, FailuresSayWhyAndLeaveNothing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+TEST(ScreenshotSaverTest, OneAtATimeBesideTheFrameLoop) {
+  TempDir dir;
+  ScopedEnvironment env;
+  env.Set("XDG_PICTURES_DIR", dir.path().c_str());
+  Screen screen;
+  PatternScreen(screen);
+  std::tm when{};
+  when.tm_year = 126;
+  when.tm_mday = 3;
+  ScreenshotSaver saver(2);
+  EXPECT_FALSE(saver.TakeResult().has_value());  // nothing started
+  ASSERT_TRUE(saver.Start(screen, when));
+  screen.SetPixel(0, 0, 1);                       // the frame goes on changing: a copy is saved
+  EXPECT_FALSE(saver.Start(screen, when));        // the first is not yet reported
+  saver.Wait();
+  const std::optional<SavedScreenshot> first = saver.TakeResult();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->error, "");
+  EXPECT_EQ(first->path, dir.path() + "/voxflight/voxflight-2026-01-03-000000.png");
+  const Decoded png = ReadPng(first->path);
+  ASSERT_EQ(png.width, 640);
+  EXPECT_EQ(png.rgb[0], Expand6To8(screen.palette()[0].red));  // the pixel as it was at Start
+  EXPECT_NE(png.rgb[0], Expand6To8(screen.palette()[1].red));
+  EXPECT_FALSE(saver.TakeResult().has_value());  // reported once
+  ASSERT_TRUE(saver.Start(screen, when));
+  saver.Wait();
+  const std::optional<SavedScreenshot> second = saver.TakeResult();
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->path, dir.path() + "/voxflight/voxflight-2026-01-03-000000-2.png");
+}
+
 }  // namespace
 }  // namespace voxflight::window

@@ -114,31 +114,36 @@ double AsWritten(float value) {
 
 constexpr uint64_t kNoticeMs = 2000;
 
-// F12: the frame as shown, into the desktop's pictures folder (found at the first screenshot).
+// F12: the frame as shown, into the desktop's pictures folder, saved beside the frame loop.
 // A failure is said and the game goes on.
 class Screenshots {
  public:
-  explicit Screenshots(int scale) : scale_(scale) {}
+  explicit Screenshots(int scale) : saver_(scale) {}
 
   void Take(const Screen& screen, TitleNotices& notices) {
-    if (!folder_) folder_ = ScreenshotFolder(DesktopPicturesFolder(), std::getenv("HOME"));
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const SavedScreenshot saved = SaveScreenshot(screen, scale_, *folder_, local);
-    if (!saved.error.empty()) {
-      std::fprintf(stderr, "voxflight: %s\n", saved.error.c_str());
+    if (!saver_.Start(screen, local)) notices.Flash("still saving the last screenshot", SDL_GetTicks64(), kNoticeMs);
+  }
+
+  // Says how the screenshot being saved went, once it is done; with `wait`, waits for it.
+  void Report(TitleNotices& notices, bool wait = false) {
+    if (wait) saver_.Wait();
+    const std::optional<SavedScreenshot> saved = saver_.TakeResult();
+    if (!saved) return;
+    if (!saved->error.empty()) {
+      std::fprintf(stderr, "voxflight: %s\n", saved->error.c_str());
       notices.Flash("screenshot failed", SDL_GetTicks64(), kNoticeMs);
       return;
     }
-    std::printf("voxflight: screenshot saved to %s\n", saved.path.c_str());
+    std::printf("voxflight: screenshot saved to %s\n", saved->path.c_str());
     std::fflush(stdout);
     notices.Flash("screenshot saved", SDL_GetTicks64(), kNoticeMs);
   }
 
  private:
-  int scale_;
-  std::optional<std::string> folder_;
+  ScreenshotSaver saver_;
 };
 
 // The window's title: the program's name and the window's notices.
@@ -273,6 +278,7 @@ int RunInWindow(const Options& options, const Settings& settings) {
     const bool drawn = window.Present(game->machine.screen);
     if (options.frame_stats) costs.Add(before_step, before_present, CostMark::Now(), drawn);
     if (input.TakeScreenshotRequest()) screenshots.Take(game->machine.screen, notices);
+    screenshots.Report(notices);
     ShowNotices(window, notices, title);
     if (!running && !playback) break;
     WaitUntil(pacer.NextDeadline(), frequency);
@@ -280,6 +286,7 @@ int RunInWindow(const Options& options, const Settings& settings) {
     pacer.BeginFrame(last_frame);
   }
   in_frame_loop = false;
+  screenshots.Report(notices, true);
   int status = 0;
   if (recording) {
     if (const std::string error = recording->Finish(); !error.empty()) {

@@ -186,4 +186,30 @@ SavedScreenshot SaveScreenshot(const Screen& screen, int scale, const std::strin
   return {"", "cannot save a screenshot in " + folder + ": too many taken in one second"};
 }
 
+bool ScreenshotSaver::Start(const Screen& screen, const std::tm& when) {
+  if (busy_) return false;
+  Wait();  // the thread of a screenshot whose outcome was taken
+  if (!frame_) frame_ = std::make_unique<Screen>();
+  *frame_ = screen;
+  busy_ = true;
+  done_.store(false, std::memory_order_relaxed);
+  worker_ = std::thread([this, when] {
+    if (!folder_) folder_ = ScreenshotFolder(DesktopPicturesFolder(), std::getenv("HOME"));
+    result_ = SaveScreenshot(*frame_, scale_, *folder_, when);
+    done_.store(true, std::memory_order_release);
+  });
+  return true;
+}
+
+std::optional<SavedScreenshot> ScreenshotSaver::TakeResult() {
+  if (!busy_ || !done_.load(std::memory_order_acquire)) return std::nullopt;
+  Wait();
+  busy_ = false;
+  return std::move(result_);
+}
+
+void ScreenshotSaver::Wait() {
+  if (worker_.joinable()) worker_.join();
+}
+
 }  // namespace voxflight::window
