@@ -202,6 +202,21 @@ TEST_F(ReplayToolTest, DashIsStandardOutputForOneOutput) {
   EXPECT_EQ(Names(dir_), "last.png other.png script.txt state.jsonl") << "a file named '-' was made";
 }
 
+// Standard output that cannot take the output fails the run the same way as a file would.
+TEST_F(ReplayToolTest, StandardOutputThatFailsSaysSo) {
+  const fs::path script = dir_ / "script.txt";
+  WriteFile(script, "20 320 60 - none\n");
+  for (const char* option : {"--state", "--png"}) {
+    SCOPED_TRACE(option);
+    RunSetup full;
+    full.wrapper = {"sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+    const RunResult r = RunReplay({"--script", script.string(), option, "-"}, full);
+    EXPECT_EQ(r.status, 1);
+    ExpectOneLine(r);
+    EXPECT_NE(r.err.find("standard output: No space left on device"), std::string::npos) << r.err;
+  }
+}
+
 struct ClashCase {
   const char* name;
   std::vector<std::string> args;  // run in the test folder, which holds script.txt and sub/

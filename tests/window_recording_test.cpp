@@ -114,10 +114,9 @@ TEST(RecordingTest, PlaysBackToTheSameStatesWithKeysAsTheGameReadThem) {
 
 TEST(RecordingTest, TheLineInputTakesOneKeyAFrameWhenPlayedBack) {
   auto make = [] {
-    auto game = std::make_unique<Game>(fixture::TestClock());
+    auto game = std::make_unique<Game>();
     game->machine.mouse.set_present(false);
-    game->seed_override = kSeed;
-    StartUp(*game);
+    StartUp(*game, kSeed);
     return game;
   };
   auto flown = make();

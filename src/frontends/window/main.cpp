@@ -189,19 +189,13 @@ int RunInWindow(const Options& options, const Settings& settings) {
     std::fprintf(stderr, "voxflight: cannot open a window: %s\n", error.c_str());
     return 1;
   }
-  SystemClock clock;
-  auto game = std::make_unique<Game>(clock);
+  auto game = std::make_unique<Game>();
   // SDL cannot ask whether a pointing device is attached; every desktop video driver has one,
   // the displayless ones (chosen on purpose through SDL_VIDEODRIVER) do not.
   game->machine.mouse.set_present(!no_mouse && !IsDisplaylessDriver());
   // The seed is settled here even when it comes from the clock, so that a recording names it.
-  if (!seed) {
-    Random from_clock;
-    from_clock.SeedFromTimeOfDay(clock.SecondsSinceMidnight());
-    seed = from_clock.state();
-  }
-  game->seed_override = seed;
-  StartUp(*game);
+  if (!seed) seed = SeedFromClock(SystemClock());
+  StartUp(*game, *seed);
   if (game->phase == Phase::kFailed) {
     std::fprintf(stderr, "voxflight: %s\n", game->startup_error.c_str());
     return 1;
