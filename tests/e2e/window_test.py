@@ -503,6 +503,15 @@ def case_fullscreen(binary, replay, idle_wm=False):
             raise Failure(f"back from full screen the picture is at {area}")
         log("F11 again: the window is back at 960x720 with the whole picture")
         end_with_escape(server, game)
+
+        # The setting: full screen from the start, the same way.
+        game = start(server, binary, "--fullscreen", "true")
+        wait_for(lambda: game.geometry() == size, 3, what=f"--fullscreen true at {size[0]}x{size[1]}")
+        area = keeps_picture(game, frame, 0.5, "the picture in full screen from the start")
+        if area != want:
+            raise Failure(f"--fullscreen true: the picture is at {area}, want {want}")
+        log(f"--fullscreen true: window {size[0]}x{size[1]}, picture at ({area[0]},{area[1]})")
+        end_with_escape(server, game)
     finally:
         if wm is not None:
             wm.kill()
