@@ -122,6 +122,11 @@ class XServer:
         """Whether some client (the game, capturing the pointer) holds the pointer grabbed."""
         return Xlib(self.display).pointer_grabbed()
 
+    def claim_window_manager(self, window):
+        """Makes `window` claim to be a window manager (EWMH's _NET_SUPPORTING_WM_CHECK on the
+        root and on itself) that then does nothing a window manager does."""
+        Xlib(self.display).claim_window_manager(window)
+
     def pointer(self):
         out = self.run("xdotool", "getmouselocation", "--shell").decode()
         values = dict(line.split("=", 1) for line in out.split() if "=" in line)
@@ -160,6 +165,8 @@ class Xlib:
                                         ctypes.c_int, ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong,
                                         ctypes.c_ulong]
         self.x.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
+                                           ctypes.c_int, ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
         self.display = display
 
     def _open(self):
@@ -177,6 +184,18 @@ class Xlib:
                 self.x.XUngrabPointer(dpy, 0)
                 self.x.XFlush(dpy)
             return status == 1  # AlreadyGrabbed
+        finally:
+            self.x.XCloseDisplay(dpy)
+
+    def claim_window_manager(self, window):
+        dpy = self._open()
+        try:
+            check = self.x.XInternAtom(dpy, b"_NET_SUPPORTING_WM_CHECK", 0)
+            value = (ctypes.c_long * 1)(window)
+            for target in (self.x.XDefaultRootWindow(dpy), window):
+                # XA_WINDOW, 32-bit items, PropModeReplace
+                self.x.XChangeProperty(dpy, target, check, 33, 32, 0, value, 1)
+            self.x.XFlush(dpy)
         finally:
             self.x.XCloseDisplay(dpy)
 

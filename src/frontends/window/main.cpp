@@ -1,5 +1,7 @@
 // voxflight: the game in a window, at 70 frames a second.
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -102,6 +104,48 @@ bool IsDisplaylessDriver() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
+
+// What the libraries under SDL write to standard error while SDL looks for a display, held
+// back: when there is none, the video layers each say so in their own words (a missing
+// XDG_RUNTIME_DIR, a refused connection) before the program's one line; when there is one,
+// what they said is let through.
+class HeldStandardError {
+ public:
+  HeldStandardError() {
+    std::fflush(stderr);
+    held_ = memfd_create("voxflight-stderr", MFD_CLOEXEC);
+    saved_ = held_ >= 0 ? dup(STDERR_FILENO) : -1;
+    if (saved_ < 0 || dup2(held_, STDERR_FILENO) < 0) Close();
+  }
+  HeldStandardError(const HeldStandardError&) = delete;
+  HeldStandardError& operator=(const HeldStandardError&) = delete;
+  ~HeldStandardError() { Release(true); }
+
+  // Standard error back as it was; with `pass`, what was held is written to it.
+  void Release(bool pass) {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    if (pass && lseek(held_, 0, SEEK_SET) == 0) {
+      char buffer[4096];
+      ssize_t n = 0;
+      while ((n = read(held_, buffer, sizeof buffer)) > 0) {
+        if (write(STDERR_FILENO, buffer, static_cast<size_t>(n)) != n) break;
+      }
+    }
+    Close();
+  }
+
+ private:
+  void Close() {
+    if (saved_ >= 0) close(saved_);
+    if (held_ >= 0) close(held_);
+    saved_ = held_ = -1;
+  }
+
+  int held_ = -1;
+  int saved_ = -1;
+};
 
 // A setting's real as the player wrote it: the shortest decimal that reads back as the float,
 // read as a double, so that 0.15 in the settings is the 0.15 the stick's table is made with.
@@ -339,18 +383,22 @@ int main(int argc, char** argv) {
   // A display connection that dies under a write must end in the library's error path with a
   // message, not in a silent signal.
   std::signal(SIGPIPE, SIG_IGN);
+  HeldStandardError held;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    held.Release(false);
     std::fprintf(stderr, "voxflight: cannot open a window: %s\n", SDL_GetError());
     return 1;
   }
+  if (IsDisplaylessDriver() && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
+    SDL_Quit();
+    held.Release(false);
+    std::fprintf(stderr, "voxflight: cannot open a window: no display found (check DISPLAY or WAYLAND_DISPLAY)\n");
+    return 1;
+  }
+  held.Release(true);
   // Gamepads are a bonus: without them the game is played with the mouse as ever.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "voxflight: gamepads cannot be used: %s\n", SDL_GetError());
-  }
-  if (IsDisplaylessDriver() && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
-    SDL_Quit();
-    std::fprintf(stderr, "voxflight: cannot open a window: no display found (check DISPLAY or WAYLAND_DISPLAY)\n");
-    return 1;
   }
   const int status = RunInWindow(options, settings);
   SDL_Quit();

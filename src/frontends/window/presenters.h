@@ -46,6 +46,8 @@ class Presenter {
   virtual Shown Show(const FrameChanges& frame, bool any_changed, bool stale) = 0;
   // The textures or the pixels are gone (a lost device): made anew at the next present.
   virtual void Lost() = 0;
+  // The window changed size, or SDL said so again.
+  virtual void Resized() {}
 };
 
 // The window's pixels, or nullptr when the window has none the scaler can write.
