@@ -793,7 +793,8 @@ def case_output_failures(binary, replay):
 
 def case_gamepad(binary, replay):
     """A virtual gamepad: the stick turns and flies, A fires, Y hides the map, B steps the view
-    mode, the trigger moves the horizon; pulled out it lets go; Start quits on a second press."""
+    mode, the trigger moves the horizon; pulled out it lets go; plugged in again and at rest it
+    leaves the mouse in charge; Start quits on a second press."""
     del replay
     events = """
         0 attach
@@ -826,9 +827,13 @@ def case_gamepad(binary, replay):
         env["VOXFLIGHT_TEST_VIRTUAL_PAD"] = pad
         try:
             game = start_with(server, binary, env, "--state", states)
-            asked = False
+            shown, moved, asked = time.monotonic(), False, False
             while game.running():
                 asked = asked or "press Start again" in game.title()
+                # Once the pad is back and at rest (about frame 280), the mouse moves: it steers.
+                if not moved and time.monotonic() - shown > 4.0:
+                    server.xdotool("mousemove_relative", "--", "400", "0", check=False)
+                    moved = True
                 time.sleep(0.03)
             status = game.wait_exit(1)
         finally:
@@ -874,6 +879,9 @@ def case_gamepad(binary, replay):
             raise Failure(f"stick forward: {place(190)} -> {place(200)}; after the pad was pulled out "
                           f"{len({place(f) for f in range(222, 260)})} different places")
         log("stick forward flies; the pad pulled out while pushed leaves the game at rest")
+        if turns(262, 269) != {0} or turns(270, max(state)) == {0}:
+            raise Failure(f"the mouse moved after the pad came back did not steer: turns {turns(270, max(state))}")
+        log("with the pad plugged in again and at rest, the mouse steers")
         last = max(state)
         if not 451 <= last <= 453 or not asked:
             raise Failure(f"the game ended after frame {last} (want the second Start press, 451); "
