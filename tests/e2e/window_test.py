@@ -758,6 +758,20 @@ def case_record_replay(binary, replay):
             raise Failure("the window's playback does not repeat the recorded states")
         log("the window's playback repeats every state, says the recording has ended and waits for Escape")
 
+        # Closing the window ends a playback half way, with status 0.
+        server = XServer()
+        try:
+            game = start_with(server, binary, env, "--playback", recording, "--state", played_states, seed=False)
+            time.sleep(1.0)
+            server.send_close(game.window)
+            status = game.wait_exit(2)
+        finally:
+            server.stop()
+        shown = len(read_lines(played_states))
+        if status != 0 or not 0 < shown < frames or read_lines(played_states) != flown[:shown]:
+            raise Failure(f"closing the playback: status {status}, {shown} of {frames} frames shown")
+        log(f"closing the window ended the playback after {shown} of {frames} frames, status 0")
+
 
 def case_output_failures(binary, replay):
     """A recording or screenshot that cannot be written: one line on stderr, the game goes on."""
