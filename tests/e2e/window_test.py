@@ -812,6 +812,8 @@ def case_gamepad(binary, replay):
     del replay
     events = """
         0 attach
+        5 button dpleft down
+        50 button dpleft up
         60 axis leftx 32767
         100 axis leftx 0
         110 button a down
@@ -871,9 +873,16 @@ def case_gamepad(binary, replay):
 
         def turns(a, b):
             return {(field("heading", f) - field("heading", f - 1)) % 1800 for f in range(a, b + 1)}
-        if turns(2, 60) != {0} or turns(61, 100) != {1800 - 16} or turns(102, 189) != {0}:
-            raise Failure(f"turning: {turns(2, 60)} before the stick, {turns(61, 100)} while pushed right "
-                          f"(want 16 a frame the other way), {turns(102, 189)} after")
+        # d-pad left held from frame 6 to 50 (0.63 s): "4" once, then repeated after half a second.
+        steps = [(field("heading", f) - field("heading", f - 1)) % 1800 for f in range(2, 61)]
+        if set(steps) - {0, 30} or field("heading", 6) != 30 or not 2 <= steps.count(30) <= 20 \
+                or turns(52, 60) != {0}:
+            raise Failure(f"d-pad left held: turns {steps}")
+        log(f"d-pad left held for 0.63 s turned {steps.count(30)} times by the key's 30 units, "
+            f"the first at once and the rest as a held key repeats")
+        if turns(61, 100) != {1800 - 16} or turns(102, 189) != {0}:
+            raise Failure(f"turning: {turns(61, 100)} while pushed right (want 16 a frame the other way), "
+                          f"{turns(102, 189)} after")
         log("stick full right turns 16 units a frame, exactly as the mouse at the right edge; let go, none")
         if field("laser_timer", 110) != 0 or field("laser_timer", 111) == 0:
             raise Failure(f"A did not fire: laser timer {field('laser_timer', 110)}, then {field('laser_timer', 111)}")

@@ -168,6 +168,7 @@ void InputPump::Pump(GameWindow& window, Machine& machine, uint8_t ending_key) {
   }
 
   translator_.EndOfEvents(machine.keyboard);
+  if (!close_requested_) pad_.Repeat(machine.keyboard, SDL_GetTicks64());
 
   MouseDriver& mouse = machine.mouse;
   const Steering::Plan plan = steering_.EndFrame();

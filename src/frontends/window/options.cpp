@@ -31,7 +31,7 @@ const char* const kKeys =
     "  left stick                   as the mouse: turn, fly forward/back\n"
     "  A / Y                        fire / tactical map\n"
     "  X / B                        previous / next view mode\n"
-    "  d-pad                        4 6 8 2: turn and step\n"
+    "  d-pad                        4 6 8 2: turn and step, repeating while held\n"
     "  triggers (or shoulders)      the mouse buttons: horizon up / down\n"
     "  Start, twice within 2 s      end the game\n";
 

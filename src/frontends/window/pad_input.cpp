@@ -26,6 +26,11 @@ PadButton FromController(uint8_t button) {
   }
 }
 
+bool IsDirection(PadButton button) {
+  return button == PadButton::kDpadLeft || button == PadButton::kDpadRight || button == PadButton::kDpadUp ||
+         button == PadButton::kDpadDown;
+}
+
 int BitOf(const PadAction& action) { return action.step < 0 ? kLeftBit : kRightBit; }
 
 const char* NameOf(SDL_GameController* controller) {
@@ -81,6 +86,7 @@ void PadInput::Removed(SDL_JoystickID id, Steering& steering) {
   const bool deflected = !(StickOf(*pad) == DriverPosition{});
   SDL_GameControllerClose(pad->controller);
   *pad = Pad{};
+  repeat_.Stop();
   // A pad pulled out while its stick was pushed must not leave the game turning on its own.
   if (deflected) steering.StickGone();
 }
@@ -96,6 +102,7 @@ void PadInput::Press(PadButton button, Pad& pad, Keyboard& keyboard, TitleNotice
       break;
     case PadAction::Kind::kKey:
       keyboard.PushChar(static_cast<uint8_t>(action.key));
+      if (IsDirection(button)) repeat_.Press(action.key, SDL_GetTicks64());
       break;
     case PadAction::Kind::kViewMode: {
       const char key = ViewModeKey(view_mode_, action.step);
@@ -127,6 +134,11 @@ void PadInput::Press(PadButton button, Pad& pad, Keyboard& keyboard, TitleNotice
 void PadInput::Let(PadButton button, Pad& pad) {
   const PadAction action = ActionFor(button, feel_.layout);
   if (action.kind == PadAction::Kind::kMouseButton) pad.held &= ~BitOf(action);
+  if (action.kind == PadAction::Kind::kKey) repeat_.Let(action.key);
+}
+
+void PadInput::Repeat(Keyboard& keyboard, uint64_t now_ms) {
+  for (int n = repeat_.Due(now_ms); n > 0; --n) keyboard.PushChar(static_cast<uint8_t>(repeat_.key()));
 }
 
 void PadInput::Trigger(bool& held, bool now, PadButton button, Pad& pad, Keyboard& keyboard, TitleNotices& title) {
@@ -213,6 +225,7 @@ void PadInput::Release(Steering& steering) {
     pad.left_trigger = pad.right_trigger = false;
   }
   pressed_ = 0;
+  repeat_.Stop();
   if (deflected) steering.StickGone();
 }
 

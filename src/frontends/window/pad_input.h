@@ -34,6 +34,8 @@ class PadInput {
   // Takes a controller event (false for any other); keys go to `keyboard`, the stick to
   // `steering`, Start's question to `title`.
   bool OnEvent(const SDL_Event& e, Steering& steering, Keyboard& keyboard, TitleNotices& title);
+  // A d-pad direction still held: its repeats due by now, into `keyboard`.
+  void Repeat(Keyboard& keyboard, uint64_t now_ms);
   // The mouse's left and right buttons as the pads hold them, or pressed since the last call.
   bool TakeLeft();
   bool TakeRight();
@@ -64,6 +66,7 @@ class PadInput {
   int view_mode_ = 1;
   int pressed_ = 0;  // mouse-button bits pressed since the last frame
   StartConfirmation start_;
+  HeldKeyRepeat repeat_;
 };
 
 }  // namespace voxflight::window
