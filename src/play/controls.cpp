@@ -16,9 +16,6 @@ namespace {
 constexpr int kMouseCentreX = 320;
 constexpr int kMouseCentreY = 100;
 constexpr int kDeadRows = 5;
-constexpr int16_t kLowestOffset = -100;
-constexpr int16_t kHighestOffset = 200;
-constexpr int16_t kMessageFrames = 10;
 
 void TryMove(GameState& s, const LookupTables& tables, float factor, Direction direction) {
   const Candidate c = MoveAlongHeading(s, tables, factor, direction);
@@ -69,7 +66,7 @@ void ApplyKeys(GameState& s, const LookupTables& tables, Screen& screen, Targets
   if (key.Is('m')) ToggleMap(s, screen);
   if (key.Is(' ') && s.laser_timer == 0) FireLaser(s, screen, targets, rng);
   if (key.Is('+') || s.mouse_left != 0) {
-    if (s.vertical_offset > kLowestOffset) {
+    if (s.vertical_offset > kLowestHorizon) {
       --s.vertical_offset;
     } else {
       s.message = kMessageGroundContact;
@@ -77,7 +74,7 @@ void ApplyKeys(GameState& s, const LookupTables& tables, Screen& screen, Targets
     }
   }
   if (key.Is('-') || s.mouse_right != 0) {
-    if (s.vertical_offset < kHighestOffset) {
+    if (s.vertical_offset < kHighestHorizon) {
       ++s.vertical_offset;
     } else {
       s.message = kMessageRadarDetection;

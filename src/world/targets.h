@@ -25,6 +25,10 @@ struct TargetBox {
 inline constexpr int kTargetSlots = 11;
 inline constexpr int32_t kBoxHalf = 300;
 inline constexpr int kNoTarget = -1;
+// A target past one of these lines turns back: below kTurnBackLow it gets a speed towards
+// +x (or +y), above kTurnBackHigh one towards -x (or -y).
+inline constexpr int32_t kTurnBackLow = 20000;
+inline constexpr int32_t kTurnBackHigh = 105000;
 
 struct Targets {
   std::array<Target, kTargetSlots> targets{};

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/game_state.h"
 #include "replay/script.h"
 
 namespace {
@@ -57,8 +58,8 @@ void CheckAccepted(const Script& script, size_t text_size) {
     Expect(line.line_number > previous_line);
     previous_line = line.line_number;
     Expect(line.count >= 1 && line.count <= voxflight::replay::kMaxCount);
-    Expect(line.input.mouse_x >= 0 && line.input.mouse_x <= 630);
-    Expect(line.input.mouse_y >= 0 && line.input.mouse_y <= 199);
+    Expect(line.input.mouse_x >= 0 && line.input.mouse_x <= voxflight::kMouseLargestX);
+    Expect(line.input.mouse_y >= 0 && line.input.mouse_y <= voxflight::kMouseLargestY);
     if (line.input.has_key) {
       const voxflight::Keystroke k = line.input.key;
       // A character key is printable and never the comment mark; an extended key has a scan code.
