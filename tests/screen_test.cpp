@@ -348,11 +348,12 @@ TEST_F(ScreenTest, ReadPixelIsMinusOneOffEachEdge) {
   EXPECT_EQ(screen.ReadPixel(319, 199), 255);
 }
 
-TEST_F(ScreenTest, WriteByteStoresAtRowTimes320PlusColumn) {
-  screen.WriteByte(7 * 320 + 11, 99);
-  screen.WriteByte(63999, 98);
-  EXPECT_EQ(screen.ReadPixel(11, 7), 99);
-  EXPECT_EQ(screen.ReadPixel(319, 199), 98);
+// The caster and the presenters address the framebuffer directly: pixel (x, y) is byte y * 320 + x.
+TEST_F(ScreenTest, PixelsLieAtRowTimes320PlusColumn) {
+  screen.SetPixel(11, 7, 99);
+  screen.SetPixel(319, 199, 98);
+  EXPECT_EQ(screen.framebuffer()[7 * 320 + 11], 99);
+  EXPECT_EQ(screen.framebuffer()[63999], 98);
   EXPECT_EQ(CountColour(screen, 99) + CountColour(screen, 98), 2);
 }
 

@@ -135,10 +135,6 @@ int RunInWindow(const Options& options) {
     pacer.BeginFrame(last_frame);
   }
   in_frame_loop = false;
-  if (game->phase == Phase::kFailed) {
-    std::fprintf(stderr, "voxflight: %s\n", game->startup_error.c_str());
-    return 1;
-  }
   if (options.frame_stats) {
     // The rate between the first and the last frame's start, the span the pacing governs.
     const double seconds = static_cast<double>(last_frame - first_frame) / static_cast<double>(frequency);
