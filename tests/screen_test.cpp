@@ -396,8 +396,9 @@ TEST_F(ScreenTest, SetGraphicsModeClearsAndResetsCursorAndTextColour) {
   screen.FillBox(0, 0, 319, 199, 77);
   screen.SetTextColour(3);
   screen.PrintAt(10, 20, "x");
-  const std::array<uint8_t, 256 * 3> black{};
-  screen.SetDacEntries(0, black);
+  std::array<uint8_t, 256 * 3> grey{};
+  grey.fill(33);
+  screen.SetDacEntries(0, grey);
 
   screen.SetGraphicsMode();
 
@@ -405,8 +406,16 @@ TEST_F(ScreenTest, SetGraphicsModeClearsAndResetsCursorAndTextColour) {
   EXPECT_EQ(screen.cursor_row(), 1);
   EXPECT_EQ(screen.cursor_column(), 1);
   EXPECT_EQ(screen.text_colour(), 15);
-  // The mode comes with the adapter's own colours, not the black just written.
-  EXPECT_NE(screen.palette()[15], PaletteEntry{});
+  // The mode brings its own colours back in every entry, whatever was written before: text in
+  // the default colour shows white on black, and no entry keeps the grey.
+  EXPECT_EQ(screen.palette()[0], (PaletteEntry{0, 0, 0}));
+  EXPECT_EQ(screen.palette()[15], (PaletteEntry{63, 63, 63}));
+  for (size_t i = 0; i < kPaletteEntries; ++i) {
+    EXPECT_NE(screen.palette()[i], (PaletteEntry{33, 33, 33})) << "entry " << i;
+  }
+  Screen fresh;
+  fresh.SetGraphicsMode();
+  EXPECT_TRUE(screen.palette() == fresh.palette());
 }
 
 TEST_F(ScreenTest, ClearScreenZeroesEveryPixelAndHomesTheCursor) {
