@@ -1,4 +1,5 @@
-// The ray-caster written out step by step, with the divisions as they are defined.
+// The ray-caster written out step by step with plain divisions, no tables of quotients or
+// reciprocals: the frame the fast caster must reproduce.
 #include "render/cast_view.h"
 
 #include "app/game_state.h"

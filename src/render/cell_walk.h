@@ -1,5 +1,5 @@
 // Following a ray through the field's cells and texels by subtraction and table look-up, with
-// results equal to the divisions by 10000 and 79 that define them.
+// results equal to the divisions by the cell size and by 79 that they replace.
 #pragma once
 
 #include <array>
