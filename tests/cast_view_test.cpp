@@ -220,6 +220,34 @@ TEST_P(CastViewModes, TargetsUnderTheCrosshairAndOnBoxEdges) {
   EXPECT_TRUE(crosshair_hit) << "no frame put target 1 under the crosshair";
 }
 
+// The fast caster passes over targets no sample can reach; one whose box just takes in the
+// farthest sample of the crosshair ray, along each axis, must still be painted like the
+// reference paints it, and in some of these frames it shows.
+TEST_P(CastViewModes, ATargetTakingInTheFarthestSampleIsStillPainted) {
+  const int mode = GetParam();
+  const ViewProfile& profile = *ProfileForMode(mode);
+  const int32_t farthest = profile.sample_limit / profile.sample_step + 1;
+  int shown = 0;
+  for (const int16_t h : {int16_t{0}, int16_t{450}, int16_t{900}, int16_t{1350}}) {
+    for (int16_t v = kLowestHorizon; v <= kHighestHorizon; v = static_cast<int16_t>(v + 25)) {
+      FrameCase c;
+      c.mode = mode;
+      c.x = 60000;
+      c.y = 60000;
+      c.heading = h;
+      c.vertical_offset = v;
+      const Point step = StepsOf(profile.step_source, h);
+      const Point p = CentreSample(c, farthest);
+      // The box's edge nearest the player lies one unit past the sample, so the box holds it.
+      const auto beyond = [](int32_t at, int32_t s) { return s > 0 ? at - (kBoxHalf - 1) : s < 0 ? at + (kBoxHalf - 1) : at; };
+      c.targets = {At(0, 0), At(beyond(p.x, step.x), beyond(p.y, step.y)), At(0, 0)};  // 0 and 2 off the field
+      const Drawn d = ExpectSameFrame(c);
+      if (std::find(d.pixels.begin(), d.pixels.end(), kColourTarget) != d.pixels.end()) ++shown;
+    }
+  }
+  EXPECT_GT(shown, 0) << "no frame showed the far target";
+}
+
 TEST_P(CastViewModes, UnseenTargetsLeaveSeenTargetAlone) {
   FrameCase c;
   c.mode = GetParam();
