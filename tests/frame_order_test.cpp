@@ -276,6 +276,19 @@ TEST_F(FrameLoopTest, AHiddenMapLeavesTheTargetsAndTheGeneratorAsTheyWouldBe) {
   }
   EXPECT_EQ(hidden->state.map_dot_x, dot_x);
   EXPECT_NE(game().state.map_dot_x, dot_x);
+  // Mode 1 paints the even columns only: the hidden panel's odd columns stay as hiding left
+  // them, with no dot drawn there, while the shown map has its dots.
+  int hidden_dots = 0;
+  int shown_dots = 0;
+  for (int y = kMapTop - 1; y <= kMapBottom + 1; ++y) {
+    for (int x = kMapLeft | 1; x <= kMapRight + 1; x += 2) {
+      const auto dot = [](int p) { return p == kColourPlayerDot || p == kColourTarget ? 1 : 0; };
+      hidden_dots += dot(Pixel(*hidden, x, y));
+      shown_dots += dot(Pixel(game(), x, y));
+    }
+  }
+  EXPECT_EQ(hidden_dots, 0);
+  EXPECT_GT(shown_dots, 0);
 }
 
 }  // namespace

@@ -446,7 +446,6 @@ TEST(HiddenMapTest, TargetsMoveAndDrawAsWithTheMapShown) {
   auto shown = fixture::MakeStartedGame(2024);
   auto hidden = std::make_unique<Game>(*shown);
   hidden->state.map_shown = 0;
-  const auto hidden_screen = hidden->machine.screen.framebuffer();
   int draws = 0;
   for (int frame = 1; frame <= 20000; ++frame) {
     const uint32_t before = shown->rng.state();
@@ -457,8 +456,6 @@ TEST(HiddenMapTest, TargetsMoveAndDrawAsWithTheMapShown) {
     ASSERT_EQ(fixture::DescribeTargets(*shown), fixture::DescribeTargets(*hidden)) << "frame " << frame;
   }
   EXPECT_GT(draws, 20);  // the targets did bounce
-  EXPECT_TRUE(hidden->machine.screen.framebuffer() == hidden_screen);
-  EXPECT_EQ(hidden->state.map_dot_x, 0);
 }
 
 }  // namespace
