@@ -3,13 +3,14 @@
 # SHA-256 of every frame it dumps, of the palette and of the state log must equal NAME.expected.
 #   tools/golden.sh [--replay BINARY] [NAME...]           check (every script when no NAME)
 #   tools/golden.sh --update [--replay BINARY] [NAME...]  write the .expected files anew
-# A script names its seed on a line "# seed N". Without --replay the tool is built in build/.
+# A script names its seed on a line "# seed N", and a line "# no-mouse" runs it without a mouse.
+# Without --replay the tool is built in build/.
 set -euo pipefail
 export LC_ALL=C
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 GOLDEN=$ROOT/tests/golden
 
-usage() { sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; }
 die() { echo "golden: $*" >&2; exit 2; }
 
 update=0
@@ -43,8 +44,10 @@ trap 'rm -rf "$work"' EXIT
 # The hashes of one run, one line per file, in a fixed order: frames, palette, state log.
 hashes() {  # hashes NAME SEED SCRIPT
   local dir=$work/$1
+  local mouse=()
+  grep -qx '# no-mouse' "$3" && mouse=(--no-mouse)
   mkdir -p "$dir"
-  "$replay" --seed "$2" --script "$3" --dump "$dir/dump" --state "$dir/state.jsonl" ||
+  "$replay" --seed "$2" "${mouse[@]}" --script "$3" --dump "$dir/dump" --state "$dir/state.jsonl" ||
     { echo "golden $1: the replay tool failed" >&2; return 1; }
   (cd "$dir/dump" && sha256sum -- *.raw)
   (cd "$dir" && sha256sum -- state.jsonl)
