@@ -153,34 +153,36 @@ TEST(CircleOutlineTest, SmallCirclesPixelForPixel) {
   }
 }
 
-// Every radius up to 100 by the closed form of the outline: in the first octant (a <= b), the
-// far coordinate b of each near one a is the whole number nearest sqrt(r * r - a * a), and the
-// octant is mirrored to the other seven, rows scaled by 213 / 256 and rounded.
-TEST(CircleOutlineTest, EveryRadiusIsTheNearestWholePointsToTheEllipse) {
+// The outline by its closed form: in the first octant (a <= b), the far coordinate b of each
+// near one a is the whole number nearest sqrt(r * r - a * a); the octant is mirrored to the
+// other seven, rows scaled by 213 / 256 and rounded. Sorted offsets from the centre.
+std::vector<std::pair<int, int>> NearestOutline(int r) {
   const auto scaled = [](int v) { return (213 * v + 128) / 256; };
+  std::vector<std::pair<int, int>> points;
+  for (int a = 0; a <= r; ++a) {
+    const int b = static_cast<int>(std::lround(std::sqrt(static_cast<double>(r) * r - static_cast<double>(a) * a)));
+    if (a > b) break;
+    for (const int su : {1, -1}) {
+      for (const int sv : {1, -1}) {
+        points.emplace_back(su * a, sv * scaled(b));
+        points.emplace_back(su * b, sv * scaled(a));
+      }
+    }
+  }
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  return points;
+}
+
+TEST(CircleOutlineTest, EveryRadiusIsTheNearestWholePointsToTheEllipse) {
   auto screen = std::make_unique<Screen>();
   for (int r = 0; r <= 100; ++r) {
     SCOPED_TRACE(::testing::Message() << "radius " << r);
-    std::vector<std::pair<int, int>> expected;
-    const auto add = [&expected](int u, int v) {
-      if (std::find(expected.begin(), expected.end(), std::pair{u, v}) == expected.end()) expected.emplace_back(u, v);
-    };
-    for (int a = 0; a <= r; ++a) {
-      const int b = static_cast<int>(std::lround(std::sqrt(static_cast<double>(r * r - a * a))));
-      if (a > b) break;
-      for (const int su : {1, -1}) {
-        for (const int sv : {1, -1}) {
-          add(su * a, sv * scaled(b));
-          add(su * b, sv * scaled(a));
-        }
-      }
-    }
     screen->SetGraphicsMode();
     screen->DrawCircle(160, 100, r, 255);
     std::vector<std::pair<int, int>> got = OutlineOf(*screen, 160, 100).offsets;
-    std::sort(expected.begin(), expected.end());
     std::sort(got.begin(), got.end());
-    ASSERT_EQ(got, expected);
+    ASSERT_EQ(got, NearestOutline(r));
   }
 }
 
@@ -192,21 +194,15 @@ struct CircleCase {
 
 class CircleClippingTest : public ::testing::TestWithParam<CircleCase> {};
 
-// A circle reaching past an edge draws exactly the part of the same circle drawn whole in the
-// middle of the screen that falls on the screen, over a patterned background nothing else of
-// which changes.
-TEST_P(CircleClippingTest, DrawsTheVisiblePartOfTheWholeCircleAndNothingElse) {
+// A circle reaching past an edge draws exactly the part of its outline that falls on the
+// screen, over a patterned background nothing else of which changes.
+TEST_P(CircleClippingTest, DrawsTheVisiblePartOfTheOutlineAndNothingElse) {
   const CircleCase c = GetParam();
-  auto whole = std::make_unique<Screen>();
-  whole->SetGraphicsMode();
-  whole->DrawCircle(160, 100, c.r, 255);
-  const Outline full = OutlineOf(*whole, 160, 100);
-
   auto screen = std::make_unique<Screen>();
   screen->SetGraphicsMode();
   PaintPattern(*screen);
   auto expected = std::make_unique<Framebuffer>(screen->framebuffer());
-  for (const auto& [u, v] : full.offsets) {
+  for (const auto& [u, v] : NearestOutline(c.r)) {
     if (OnScreen(c.x + u, c.y + v)) (*expected)[Offset(c.x + u, c.y + v)] = 255;
   }
   screen->DrawCircle(c.x, c.y, c.r, 255);
@@ -222,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(EdgesAndCorners, CircleClippingTest,
                                            CircleCase{0, 100, 7}, CircleCase{160, 0, 9}, CircleCase{160, 199, 9},
                                            CircleCase{-5, 100, 10}, CircleCase{325, 50, 10},
                                            CircleCase{100, -3, 6}, CircleCase{100, 203, 6},
-                                           CircleCase{-128, -128, 9}, CircleCase{64, 65, 63}));
+                                           CircleCase{-128, -128, 9}, CircleCase{64, 65, 63},
+                                           CircleCase{65, 65, 63}, CircleCase{160, 100, 200}));
 
 // --- Lines ---
 
