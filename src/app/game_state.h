@@ -12,9 +12,11 @@ namespace voxflight {
 inline constexpr int16_t kLowestHorizon = -100;
 inline constexpr int16_t kHighestHorizon = 200;
 // The mouse ranges start-up sets: mouse_x runs 0..kMouseLargestX, mouse_y 0..kMouseLargestY,
-// with (320, 100) in the middle where the mouse neither turns nor moves.
+// and at the rest point (kMouseRestX, kMouseRestY) the mouse neither turns nor moves.
 inline constexpr int16_t kMouseLargestX = 630;
 inline constexpr int16_t kMouseLargestY = 199;
+inline constexpr int16_t kMouseRestX = 320;
+inline constexpr int16_t kMouseRestY = 100;
 
 // Fields start at 0 or empty; start-up sets the rest.
 struct GameState {

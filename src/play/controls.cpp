@@ -13,8 +13,6 @@
 namespace voxflight {
 namespace {
 
-constexpr int kMouseCentreX = 320;
-constexpr int kMouseCentreY = 100;
 constexpr int kDeadRows = 5;
 
 void TryMove(GameState& s, const LookupTables& tables, float factor, Direction direction) {
@@ -42,8 +40,8 @@ Candidate MoveAlongHeading(const GameState& s, const LookupTables& t, float fact
 }
 
 void SteerByMouse(GameState& s, const LookupTables& tables) {
-  const auto turn_amount = static_cast<int16_t>(RoundHalfEven((s.mouse_x - kMouseCentreX) / 20.0));
-  const auto move_delta = static_cast<int16_t>(s.mouse_y - kMouseCentreY);
+  const auto turn_amount = static_cast<int16_t>(RoundHalfEven((s.mouse_x - kMouseRestX) / 20.0));
+  const auto move_delta = static_cast<int16_t>(s.mouse_y - kMouseRestY);
   if (turn_amount < -1) Turn(s, -turn_amount);
   if (turn_amount > 1) Turn(s, -turn_amount);
   if (move_delta < -kDeadRows) {

@@ -5,14 +5,15 @@
 #include <cstdint>
 #include <string>
 
+#include "app/game_state.h"
 #include "platform/machine.h"
 
 namespace voxflight {
 
 // The input of one pass: where the pointer stands, the buttons held, the key that arrives.
 struct FrameInput {
-  int mouse_x = 320;
-  int mouse_y = 100;
+  int mouse_x = kMouseRestX;
+  int mouse_y = kMouseRestY;
   bool left = false;
   bool right = false;
   bool has_key = false;
