@@ -69,7 +69,9 @@ class XServer:
         os.close(read_end)
         self.display = ":" + number.decode().strip()
         self.games = []  # ended with the server, whatever a failed check left running
-        self.env = dict(os.environ, DISPLAY=self.display)
+        # A settings folder of its own, so that the player's settings do not change a test.
+        self.config = tempfile.TemporaryDirectory()
+        self.env = dict(os.environ, DISPLAY=self.display, XDG_CONFIG_HOME=self.config.name)
         for name in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
             self.env.pop(name, None)
 
@@ -93,6 +95,7 @@ class XServer:
                 self.proc.wait(5)
             except subprocess.TimeoutExpired:
                 self.kill()
+        self.config.cleanup()
 
     def run(self, *args, check=True, timeout=10):
         """Runs an X client (xdotool, xwd...) on this display; returns its stdout as bytes."""
@@ -117,6 +120,11 @@ class XServer:
     def pointer_grabbed(self):
         """Whether some client (the game, capturing the pointer) holds the pointer grabbed."""
         return Xlib(self.display).pointer_grabbed()
+
+    def claim_window_manager(self, window):
+        """Makes `window` claim to be a window manager (EWMH's _NET_SUPPORTING_WM_CHECK on the
+        root and on itself) that then does nothing a window manager does."""
+        Xlib(self.display).claim_window_manager(window)
 
     def pointer(self):
         out = self.run("xdotool", "getmouselocation", "--shell").decode()
@@ -156,6 +164,8 @@ class Xlib:
                                         ctypes.c_int, ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong,
                                         ctypes.c_ulong]
         self.x.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
+                                           ctypes.c_int, ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
         self.display = display
 
     def _open(self):
@@ -173,6 +183,18 @@ class Xlib:
                 self.x.XUngrabPointer(dpy, 0)
                 self.x.XFlush(dpy)
             return status == 1  # AlreadyGrabbed
+        finally:
+            self.x.XCloseDisplay(dpy)
+
+    def claim_window_manager(self, window):
+        dpy = self._open()
+        try:
+            check = self.x.XInternAtom(dpy, b"_NET_SUPPORTING_WM_CHECK", 0)
+            value = (ctypes.c_long * 1)(window)
+            for target in (self.x.XDefaultRootWindow(dpy), window):
+                # XA_WINDOW, 32-bit items, PropModeReplace
+                self.x.XChangeProperty(dpy, target, check, 33, 32, 0, value, 1)
+            self.x.XFlush(dpy)
         finally:
             self.x.XCloseDisplay(dpy)
 

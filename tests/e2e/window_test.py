@@ -91,13 +91,14 @@ def match_fraction(image, area, frame, step=2):
     return same / total
 
 
-def await_picture(game, frame, what, timeout=5.0):
-    """Waits until the window shows `frame` at the place its size calls for."""
+def await_picture(game, frame, what, timeout=5.0, layout=None):
+    """Waits until the window shows `frame` at the place its size calls for (by default the
+    largest 4:3 area; `layout` maps the window's width and height to another)."""
     best = [0.0]
 
     def shows():
         image = game.screenshot()
-        area = expected_area(image.width, image.height)
+        area = (layout or expected_area)(image.width, image.height)
         best[0] = match_fraction(image, area, frame)
         return (image, area) if best[0] >= MATCH else None
     try:
@@ -405,6 +406,169 @@ def case_hostile(binary, replay):
         server.stop()
 
 
+def start_idle_window_manager(server):
+    """A window that claims to be the window manager and does nothing one does: no focus, no
+    full screen. Returns its process, to be killed at the end."""
+    proc = subprocess.Popen(["xlogo", "-geometry", "1x1+0+0", "-name", "idlewm"], env=server.env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window = wait_for(lambda: server.find_windows("idlewm"), 5, what="the idle window manager")[0]
+    server.claim_window_manager(window)
+    return proc
+
+
+def case_focus(binary, replay, idle_wm=False):
+    """Without a window manager, with the pointer away from where the window opens: the game
+    takes the keyboard and the pointer at start, and a click on the picture takes them back
+    from another window."""
+    server = XServer(1280, 1024)
+    other = None
+    wm = None
+    try:
+        if idle_wm:
+            wm = start_idle_window_manager(server)
+        server.xdotool("mousemove", "3", "3")  # the window opens centred, far from here
+        game = Game(server, binary, "--seed", SEED)
+        game.await_window()  # no focus given: the game must take it
+        wait_for(server.pointer_grabbed, 3, what="the pointer to be captured at start")
+        server.xdotool("key", "x")
+        await_picture(game, reference(replay, ["x"]), "mode 1 after x, typed with no focus given")
+        log("at start: the pointer captured and the keys read, with no focus given")
+
+        other = subprocess.Popen(["xlogo", "-geometry", "200x200+0+0"], env=server.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        logo = wait_for(lambda: server.find_windows("xlogo"), 5, what="another window")[0]
+        server.xdotool("windowfocus", "--sync", logo)
+        wait_for(lambda: not server.pointer_grabbed(), 2, what="the pointer to be released")
+        server.xdotool("mousemove", "1270", "1010")  # outside the game's window
+        server.xdotool("key", "y")  # for the other window
+        server.xdotool("mousemove", "640", "512")
+        server.xdotool("click", "1")
+        wait_for(server.pointer_grabbed, 3, what="a click on the picture to capture the pointer")
+        server.xdotool("key", "y")
+        await_picture(game, reference(replay, ["x", "y"]), "mode 2 after the click and y")
+        log("a click on the picture took the pointer and the keyboard back from another window")
+        end_with_escape(server, game)
+    finally:
+        for proc in (other, wm):
+            if proc is not None:
+                proc.kill()
+                proc.wait()
+        server.stop()
+
+
+def case_focus_idle_wm(binary, replay):
+    """The same under a window manager that claims to be there and gives no focus."""
+    case_focus(binary, replay, idle_wm=True)
+
+
+def bars_black(image, area, step=5):
+    """The share of lit pixels outside the picture's area (sampled), and how many were looked at."""
+    x, y, w, h = area
+    bars = [(px, py) for py in range(0, image.height, step) for px in range(0, image.width, step)
+            if not (x <= px < x + w and y <= py < y + h)]
+    return sum(image.pixel(*p) != BLACK for p in bars), len(bars)
+
+
+def case_fullscreen(binary, replay, idle_wm=False):
+    """F11 without a window manager: the window covers the display, the whole 4:3 picture in
+    it, centred between black bars; F11 again gives the window back. Under a window manager
+    that does nothing, the window keeps its size and the picture is laid out for that size,
+    not for the display's."""
+    server = XServer(1280, 1024)
+    wm = None
+    try:
+        if idle_wm:
+            wm = start_idle_window_manager(server)
+        frame = reference(replay, [])
+        game = start(server, binary)
+        await_picture(game, frame, "the first picture")
+        server.xdotool("key", "F11")
+        size = (960, 720) if idle_wm else (1280, 1024)
+        wait_for(lambda: game.geometry() == size, 3, what=f"the window at {size[0]}x{size[1]} after F11")
+        # Watched for a while: a picture laid out for another size, or drawn only in part,
+        # shows within a few frames.
+        area = keeps_picture(game, frame, 1.0, "the picture after F11")
+        want = expected_area(*size)
+        if area != want:
+            raise Failure(f"after F11 the picture is at {area}, want {want} in {size[0]}x{size[1]}")
+        lit, total = bars_black(game.screenshot(), area)
+        if lit:
+            raise Failure(f"after F11: {lit} of {total} bar pixels are not black")
+        log(f"F11: window {size[0]}x{size[1]}, picture {area[2]}x{area[3]} at ({area[0]},{area[1]}), "
+            f"{total} bar samples black")
+        server.xdotool("key", "F11")
+        wait_for(lambda: game.geometry() == (960, 720), 3, what="the window back at 960x720")
+        area = keeps_picture(game, frame, 0.5, "the picture after F11 again")
+        if area != expected_area(960, 720):
+            raise Failure(f"back from full screen the picture is at {area}")
+        log("F11 again: the window is back at 960x720 with the whole picture")
+        end_with_escape(server, game)
+
+        # The setting: full screen from the start, the same way.
+        game = start(server, binary, "--fullscreen", "true")
+        wait_for(lambda: game.geometry() == size, 3, what=f"--fullscreen true at {size[0]}x{size[1]}")
+        area = keeps_picture(game, frame, 0.5, "the picture in full screen from the start")
+        if area != want:
+            raise Failure(f"--fullscreen true: the picture is at {area}, want {want}")
+        log(f"--fullscreen true: window {size[0]}x{size[1]}, picture at ({area[0]},{area[1]})")
+        end_with_escape(server, game)
+    finally:
+        if wm is not None:
+            wm.kill()
+            wm.wait()
+        server.stop()
+
+
+def case_fullscreen_idle_wm(binary, replay):
+    """F11 under a window manager that claims to be there and carries nothing out."""
+    case_fullscreen(binary, replay, idle_wm=True)
+
+
+def whole_area(width, height):
+    """Whole scaling: each frame pixel kx by ky, ky nearest 1.2 kx (else its other neighbour)."""
+    for kx in range(width // SCREEN_W, 0, -1):
+        low, high = kx * 6 // 5, (kx * 6 + 4) // 5
+        for ky in sorted({low, high}, key=lambda k: abs(5 * k - 6 * kx)):
+            if ky * SCREEN_H <= height:
+                w, h = kx * SCREEN_W, ky * SCREEN_H
+                return (width - w) // 2, (height - h) // 2, w, h
+    return expected_area(width, height)
+
+
+def case_settings(binary, replay):
+    """The settings file sets the size and the scaling; a bad value is one line and its default;
+    an option wins over the file."""
+    server = XServer(1280, 1024)
+    try:
+        folder = os.path.join(server.config.name, "voxflight")
+        os.makedirs(folder)
+        path = os.path.join(folder, "settings.ini")
+        with open(path, "w") as f:
+            f.write("# mine\nwindow-size = 800x600\nscaling = whole\nmouse-sensitivity = 99\n")
+        frame = reference(replay, [])
+        game = start(server, binary)
+        if game.geometry() != (800, 600):
+            raise Failure(f"window-size = 800x600 opened {game.geometry()}")
+        _, area = await_picture(game, frame, "the whole-scaled picture", layout=whole_area)
+        if area != (80, 100, 640, 400):
+            raise Failure(f"whole scaling in 800x600 laid out {area}, want 640x400 at (80,100)")
+        end_with_escape(server, game)
+        lines = [l for l in game.stderr().splitlines() if l.startswith("voxflight:")]
+        want = f"voxflight: {path}:4: mouse-sensitivity: \"99\" is out of range 0.1..10; keeping 1"
+        if lines != [want]:
+            raise Failure(f"stderr {lines!r}, want [{want!r}]")
+        log(f"800x600 whole: picture {area[2]}x{area[3]} at ({area[0]},{area[1]}); {lines[0]}")
+
+        game = start(server, binary, "--window-size", "640x480", "--scaling", "smooth")
+        if game.geometry() != (640, 480):
+            raise Failure(f"--window-size 640x480 over the file opened {game.geometry()}")
+        await_picture(game, frame, "the smooth picture")
+        end_with_escape(server, game)
+        log("--window-size 640x480 --scaling smooth win over the file")
+    finally:
+        server.stop()
+
+
 def case_display_lost(binary, replay):
     """The X server dies under the running game: a clear message and an exit, not a hang."""
     server = XServer()
@@ -424,23 +588,35 @@ def case_display_lost(binary, replay):
 
 
 def case_no_display(binary, replay):
-    """No display to open: one line naming the cause, status 1."""
+    """No display to open: one line on standard error naming the cause, nothing from the
+    layers below, status 1."""
     del replay
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-    for display in (None, ":31999"):
-        if display:
-            env["DISPLAY"] = display
-        result = subprocess.run([binary], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, timeout=10)
-        lines = [l for l in result.stderr.decode(errors="replace").splitlines() if l.startswith("voxflight:")]
-        if result.returncode != 1 or len(lines) != 1 or "cannot open a window" not in lines[0]:
-            raise Failure(f"DISPLAY={display}: status {result.returncode}, stderr {result.stderr!r}")
-        log(f"DISPLAY={display}: {lines[0]}")
+    base = {k: v for k, v in os.environ.items()
+            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
+    with tempfile.TemporaryDirectory() as runtime:
+        for display, runtime_dir in ((None, runtime), (":31999", runtime), (None, None), (":31999", None)):
+            env = dict(base)
+            if display:
+                env["DISPLAY"] = display
+            if runtime_dir:
+                env["XDG_RUNTIME_DIR"] = runtime_dir
+            result = subprocess.run([binary], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                    timeout=10)
+            lines = result.stderr.decode(errors="replace").splitlines()
+            what = f"DISPLAY={display} XDG_RUNTIME_DIR={'set' if runtime_dir else 'unset'}"
+            if result.returncode != 1 or len(lines) != 1 or not lines[0].startswith("voxflight: cannot open a window"):
+                raise Failure(f"{what}: status {result.returncode}, stderr {result.stderr!r}")
+            log(f"{what}: {lines[0]}")
 
 
 def case_command_line(binary, replay):
     """--help and --version answer without a display; a wrong argument is refused."""
     del replay
     for args, status, stream, text in ((["--help"], 0, "stdout", "--no-mouse"),
+                                       (["--help"], 0, "stdout", "F11, Alt+Enter"),
+                                       (["--help"], 0, "stdout", "x y c v X Y C V"),
+                                       (["--help"], 0, "stdout", "--mouse-sensitivity 0.1..10"),
+                                       (["--scaling", "sharp"], 2, "stderr", "--scaling: \"sharp\" is not one of"),
                                        (["--version"], 0, "stdout", "voxflight "),
                                        (["--bogus"], 2, "stderr", "unknown argument --bogus")):
         result = subprocess.run([binary, *args], capture_output=True, timeout=10,

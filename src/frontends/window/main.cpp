@@ -1,5 +1,7 @@
 // voxflight: the game in a window, at 70 frames a second.
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -19,6 +21,7 @@
 #include "frontends/window/game_window.h"
 #include "frontends/window/input.h"
 #include "frontends/window/options.h"
+#include "frontends/window/settings.h"
 
 namespace voxflight::window {
 namespace {
@@ -94,9 +97,52 @@ bool IsDisplaylessDriver() {
   return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
-int RunInWindow(const Options& options) {
+// What the libraries under SDL write to standard error while SDL looks for a display, held
+// back: when there is none, the video layers each say so in their own words (a missing
+// XDG_RUNTIME_DIR, a refused connection) before the program's one line; when there is one,
+// what they said is let through.
+class HeldStandardError {
+ public:
+  HeldStandardError() {
+    std::fflush(stderr);
+    held_ = memfd_create("voxflight-stderr", MFD_CLOEXEC);
+    saved_ = held_ >= 0 ? dup(STDERR_FILENO) : -1;
+    if (saved_ < 0 || dup2(held_, STDERR_FILENO) < 0) Close();
+  }
+  HeldStandardError(const HeldStandardError&) = delete;
+  HeldStandardError& operator=(const HeldStandardError&) = delete;
+  ~HeldStandardError() { Release(true); }
+
+  // Standard error back as it was; with `pass`, what was held is written to it.
+  void Release(bool pass) {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    if (pass && lseek(held_, 0, SEEK_SET) == 0) {
+      char buffer[4096];
+      ssize_t n = 0;
+      while ((n = read(held_, buffer, sizeof buffer)) > 0) {
+        if (write(STDERR_FILENO, buffer, static_cast<size_t>(n)) != n) break;
+      }
+    }
+    Close();
+  }
+
+ private:
+  void Close() {
+    if (saved_ >= 0) close(saved_);
+    if (held_ >= 0) close(held_);
+    saved_ = held_ = -1;
+  }
+
+  int held_ = -1;
+  int saved_ = -1;
+};
+
+int RunInWindow(const Options& options, const Settings& settings) {
   GameWindow window;
-  if (const std::string error = window.Open(); !error.empty()) {
+  if (const std::string error = window.Open({settings.window_size, settings.fullscreen, settings.scaling});
+      !error.empty()) {
     std::fprintf(stderr, "voxflight: cannot open a window: %s\n", error.c_str());
     return 1;
   }
@@ -104,13 +150,13 @@ int RunInWindow(const Options& options) {
   // SDL cannot ask whether a pointing device is attached; every desktop video driver has one,
   // the displayless ones (chosen on purpose through SDL_VIDEODRIVER) do not.
   game->machine.mouse.set_present(!options.no_mouse && !IsDisplaylessDriver());
-  StartUp(*game, options.seed ? *options.seed : SeedFromClock(SystemClock()));
+  StartUp(*game, settings.seed ? *settings.seed : SeedFromClock(SystemClock()));
   if (game->phase == Phase::kFailed) {
     std::fprintf(stderr, "voxflight: %s\n", game->startup_error.c_str());
     return 1;
   }
 
-  InputPump input(game->machine.mouse.present());
+  InputPump input(game->machine.mouse.present(), {settings.mouse_sensitivity, settings.invert});
   SDL_StartTextInput();
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   FramePacer pacer(frequency, kFramesPerSecond);
@@ -155,30 +201,42 @@ int main(int argc, char** argv) {
   Options options;
   std::string error;
   if (!ParseOptions(args, options, error)) {
-    std::fprintf(stderr, "voxflight: %s\n%s", error.c_str(), kUsage);
+    std::fprintf(stderr, "voxflight: %s (see voxflight --help)\n", error.c_str());
     return 2;
   }
   if (options.help) {
-    std::fputs(kUsage, stdout);
+    std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
   if (options.version) {
     std::printf("voxflight %s\n", VOXFLIGHT_VERSION);
     return 0;
   }
+  // The file first, the command line over it; a bad value in the file is said and skipped.
+  Settings settings;
+  if (const auto path = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))) {
+    std::vector<std::string> problems;
+    LoadSettings(*path, settings, problems);
+    for (const std::string& problem : problems) std::fprintf(stderr, "voxflight: %s\n", problem.c_str());
+  }
+  ApplyOptions(options, settings);
   // A display connection that dies under a write must end in the library's error path with a
   // message, not in a silent signal.
   std::signal(SIGPIPE, SIG_IGN);
+  HeldStandardError held;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    held.Release(false);
     std::fprintf(stderr, "voxflight: cannot open a window: %s\n", SDL_GetError());
     return 1;
   }
   if (IsDisplaylessDriver() && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
     SDL_Quit();
+    held.Release(false);
     std::fprintf(stderr, "voxflight: cannot open a window: no display found (check DISPLAY or WAYLAND_DISPLAY)\n");
     return 1;
   }
-  const int status = RunInWindow(options);
+  held.Release(true);
+  const int status = RunInWindow(options, settings);
   SDL_Quit();
   return status;
 }
