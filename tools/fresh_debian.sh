@@ -125,6 +125,9 @@ mirror=$(host_sources | awk -v h="$host_release" '$2 == h { print $1; exit }')
 mounted=()
 mount_root() {  # mount_root ROOT: what programs in the root expect of a running system
   local r=$1
+  # The root is a mount point of its own, as / is on a real system; otherwise `unshare -m`
+  # inside it cannot make its mounts private (the suite's tests of read-only folders do that).
+  mount --bind "$r" "$r"; mounted+=("$r")
   mount -t proc proc "$r/proc"; mounted+=("$r/proc")
   mount -t sysfs sysfs "$r/sys"; mounted+=("$r/sys")
   mount --bind /dev "$r/dev"; mounted+=("$r/dev")
