@@ -276,10 +276,11 @@ begin test "./run test"
 from=$(wc -l <"$log")
 inside "$build_root" bash -c 'cd /root/voxflight && ./run test'
 tail -n +"$from" "$log" | grep -E 'tests passed|tests failed' | tail -n 1 >&2 || true
-# ./run test installs every tool its tests use, so on a fresh machine none may be skipped.
+# ./run test installs every tool its tests use and the root gives them what a machine has, so
+# none may be skipped there.
 if tail -n +"$from" "$log" | grep -q 'The following tests did not run'; then
   tail -n +"$from" "$log" | sed -n '/The following tests did not run/,/^$/p' | tee -a "$log" >&2
-  say "tests were skipped: ./run test did not install something they need"
+  say "tests were skipped: a tool that ./run test should install, or something the root lacks"
   exit 1
 fi
 end
