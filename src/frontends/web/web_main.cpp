@@ -23,22 +23,58 @@ voxflight::MotionScaler g_motion_x;
 voxflight::MotionScaler g_motion_y;
 // prescale, then the area's x, y, width and height, in output pixels.
 int32_t g_presentation[5] = {};
+// The generator state the running game took at its start-up reseed.
+int32_t g_seed = 0;
+
+// What the page reads of the game's state after a pass (voxflight_state): the fields below in this
+// order, then the message's address and length, the number of targets and their x, y, dx, dy.
+enum StateField : int {
+  kPlayerX,
+  kPlayerY,
+  kHeading,
+  kVerticalOffset,
+  kViewMode,
+  kMapShown,
+  kLaserTimer,
+  kSeenTarget,
+  kMessageTimer,
+  kMapDotX,
+  kMapDotY,
+  kRng,
+  kPhase,
+  kMessageAt,
+  kMessageLength,
+  kTargetCount,
+  kTargetsAt,
+};
+int32_t g_state[kTargetsAt + 4 * voxflight::kTargetSlots] = {};
 
 }  // namespace
 
 extern "C" {
 
 // Starts a new game, replacing any earlier one (the page's "start again"). A seed of 0..16777215
-// becomes the generator state of the start-up reseed; below 0 the time of day seeds it.
-// Returns the phase reached (voxflight_phase).
-EMSCRIPTEN_KEEPALIVE int32_t voxflight_start(int32_t seed) {
+// becomes the generator state of the start-up reseed; below 0 the time of day gives it, as the game
+// itself would, but through the page so that a recording can name it (voxflight_seed).
+// `mouse_present` 0 makes the mouse reset find no driver. Returns the phase reached
+// (voxflight_phase).
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_start(int32_t seed, int32_t mouse_present) {
   g_game = std::make_unique<Game>(g_clock);
-  if (seed >= 0) g_game->seed_override = static_cast<uint32_t>(seed & 0xFFFFFF);
+  if (seed < 0) {
+    voxflight::Random time_of_day;
+    time_of_day.SeedFromTimeOfDay(g_clock.SecondsSinceMidnight());
+    seed = static_cast<int32_t>(time_of_day.state());
+  }
+  g_seed = seed & static_cast<int32_t>(voxflight::kLargestSeed);
+  g_game->seed_override = static_cast<uint32_t>(g_seed);
+  g_game->machine.mouse.set_present(mouse_present != 0);
   g_motion_x.Reset();
   g_motion_y.Reset();
   voxflight::StartUp(*g_game);
   return static_cast<int32_t>(g_game->phase);
 }
+
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_seed() { return g_seed; }
 
 // 0 loaded, 1 running, 2 reading the no-mouse line, 3 ended, 4 failed.
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_phase() {
@@ -65,6 +101,11 @@ EMSCRIPTEN_KEEPALIVE void voxflight_reset_motion() {
   g_motion_y.Reset();
 }
 
+// Puts the pointer at a driver position (a stick, or a recording played back), clamped to the range.
+EMSCRIPTEN_KEEPALIVE void voxflight_set_position(int32_t x, int32_t y) {
+  if (g_game) g_game->machine.mouse.SetPosition(x, y);
+}
+
 EMSCRIPTEN_KEEPALIVE void voxflight_buttons(int32_t left, int32_t right) {
   if (g_game) g_game->machine.mouse.SetButtons(left != 0, right != 0);
 }
@@ -78,6 +119,39 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_key(int32_t ascii, int32_t scan) {
 
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_mouse_x() { return g_game ? g_game->machine.mouse.x() : 0; }
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_mouse_y() { return g_game ? g_game->machine.mouse.y() : 0; }
+
+// The state after the last pass, laid out as StateField says.
+EMSCRIPTEN_KEEPALIVE const int32_t* voxflight_state() {
+  if (!g_game) return nullptr;
+  const voxflight::GameState& s = g_game->state;
+  g_state[kPlayerX] = s.player_x;
+  g_state[kPlayerY] = s.player_y;
+  g_state[kHeading] = s.heading;
+  g_state[kVerticalOffset] = s.vertical_offset;
+  g_state[kViewMode] = s.view_mode;
+  g_state[kMapShown] = s.map_shown;
+  g_state[kLaserTimer] = s.laser_timer;
+  g_state[kSeenTarget] = s.seen_target;
+  g_state[kMessageTimer] = s.message_timer;
+  g_state[kMapDotX] = s.map_dot_x;
+  g_state[kMapDotY] = s.map_dot_y;
+  g_state[kRng] = static_cast<int32_t>(g_game->rng.state());
+  g_state[kPhase] = static_cast<int32_t>(g_game->phase);
+  // The address as wasm32 sees it: an index into the module's memory.
+  g_state[kMessageAt] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(s.message.data()));
+  g_state[kMessageLength] = static_cast<int32_t>(s.message.size());
+  const int count = g_game->phase == voxflight::Phase::kLoaded ? 0 : s.last_target + 1;
+  g_state[kTargetCount] = count;
+  for (int i = 0; i < count && i < voxflight::kTargetSlots; ++i) {
+    const voxflight::Target& t = g_game->world.targets.targets[static_cast<size_t>(i)];
+    int32_t* at = &g_state[kTargetsAt + 4 * i];
+    at[0] = t.x;
+    at[1] = t.y;
+    at[2] = t.dx;
+    at[3] = t.dy;
+  }
+  return g_state;
+}
 
 // 64000 palette indices, row-major.
 EMSCRIPTEN_KEEPALIVE const uint8_t* voxflight_framebuffer() {

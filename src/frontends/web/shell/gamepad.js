@@ -1,0 +1,98 @@
+// A gamepad of the browser's standard mapping as the devices' input, with the window's mapping:
+// the left stick sets the driver position (stick.js), A fires, Y toggles the map, X and B step
+// back and forth through the view modes, the d-pad types 4 6 8 2, the triggers (or shoulders)
+// are the two mouse buttons, and Start is Escape once pressed again within two seconds.
+import { StickToDriver } from "./stick.js";
+
+// Buttons of the standard mapping.
+const kA = 0;
+const kB = 1;
+const kX = 2;
+const kY = 3;
+const kLeftShoulder = 4;
+const kRightShoulder = 5;
+const kLeftTrigger = 6;
+const kRightTrigger = 7;
+const kStart = 9;
+const kPadUp = 12;
+const kPadDown = 13;
+const kPadLeft = 14;
+const kPadRight = 15;
+
+export const kConfirmMs = 2000;
+// The view-mode keys, modes 1 to 8.
+export const kModeKeys = "xycvXYCV";
+
+// The key that selects the mode `step` away from `mode` (1..8), wrapping round.
+export function ModeKey(mode, step) {
+  const current = mode >= 1 && mode <= 8 ? mode - 1 : 0;
+  return kModeKeys[(current + step + 8) % 8];
+}
+
+const kPressKeys = [
+  [kA, " "],
+  [kY, "m"],
+  [kPadLeft, "4"],
+  [kPadRight, "6"],
+  [kPadUp, "8"],
+  [kPadDown, "2"],
+];
+
+function Pressed(pad, index) {
+  const b = pad.buttons[index];
+  if (b === undefined || b === null) return false;
+  return typeof b === "object" ? Boolean(b.pressed) : b > 0.5;
+}
+
+// A second press of Start (or of the page's Escape button) within two seconds is Escape.
+export class EscapeConfirm {
+  constructor() {
+    this.asked_at = -Infinity;
+  }
+
+  // Returns "escape" on the confirming press, "ask" on the first.
+  Press(now_ms) {
+    if (now_ms - this.asked_at <= kConfirmMs) {
+      this.asked_at = -Infinity;
+      return "escape";
+    }
+    this.asked_at = now_ms;
+    return "ask";
+  }
+
+  Asking(now_ms) {
+    return now_ms - this.asked_at <= kConfirmMs;
+  }
+}
+
+export class GamepadMapper {
+  constructor() {
+    this.held = [];
+    this.position = null;  // the driver position the stick gave last time
+    this.confirm = new EscapeConfirm();
+  }
+
+  // pad: a Gamepad (axes, buttons); settings: deadzone, invert, button-layout; view_mode: the
+  // game's current mode. Returns what the pad asks for now:
+  //   keys: characters (and "escape") pressed since the last call, in button order
+  //   left, right: the mouse buttons held
+  //   position: the stick's driver position; moved: whether it differs from the last one
+  //   asking: Start was pressed once and waits for the second press
+  Update(pad, settings, view_mode, now_ms) {
+    const keys = [];
+    const edge = (index) => Pressed(pad, index) && !this.held[index];
+    for (const [index, key] of kPressKeys) if (edge(index)) keys.push(key);
+    if (edge(kX)) keys.push(ModeKey(view_mode, -1));
+    if (edge(kB)) keys.push(ModeKey(view_mode, 1));
+    if (edge(kStart) && this.confirm.Press(now_ms) === "escape") keys.push("escape");
+    this.held = pad.buttons.map((_, i) => Pressed(pad, i));
+    const shoulders = settings["button-layout"] === "shoulders";
+    const left = Pressed(pad, shoulders ? kLeftShoulder : kLeftTrigger);
+    const right = Pressed(pad, shoulders ? kRightShoulder : kRightTrigger);
+    const position = StickToDriver(pad.axes[0], pad.axes[1], settings.deadzone, settings.invert);
+    const before = this.position ?? StickToDriver(0, 0, settings.deadzone, false);
+    const moved = position.x !== before.x || position.y !== before.y;
+    this.position = position;
+    return { keys, left, right, position, moved, asking: this.confirm.Asking(now_ms) };
+  }
+}
