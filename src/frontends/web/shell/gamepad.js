@@ -44,6 +44,20 @@ function Pressed(pad, index) {
   return typeof b === "object" ? Boolean(b.pressed) : b > 0.5;
 }
 
+// A trigger counts as held from half way and is let go below a third, so that a trigger resting
+// near the middle does not chatter.
+const kTriggerPress = 0.5;
+const kTriggerRelease = 1 / 3;
+export function TriggerHeld(value, was_held) {
+  return typeof value === "number" && value >= (was_held ? kTriggerRelease : kTriggerPress);
+}
+
+function TriggerValue(pad, index) {
+  const b = pad.buttons[index];
+  if (b === undefined || b === null) return 0;
+  return typeof b === "object" ? b.value : b;
+}
+
 // A second press of Start (or of the page's Escape button) within two seconds is Escape.
 export class EscapeConfirm {
   constructor() {
@@ -52,7 +66,7 @@ export class EscapeConfirm {
 
   // Returns "escape" on the confirming press, "ask" on the first.
   Press(now_ms) {
-    if (now_ms - this.asked_at <= kConfirmMs) {
+    if (this.Asking(now_ms)) {
       this.asked_at = -Infinity;
       return "escape";
     }
@@ -61,13 +75,14 @@ export class EscapeConfirm {
   }
 
   Asking(now_ms) {
-    return now_ms - this.asked_at <= kConfirmMs;
+    return now_ms - this.asked_at < kConfirmMs;
   }
 }
 
 export class GamepadMapper {
   constructor() {
     this.held = [];
+    this.triggers = { left: false, right: false };
     this.position = null;  // the driver position the stick gave last time
     this.confirm = new EscapeConfirm();
   }
@@ -86,9 +101,13 @@ export class GamepadMapper {
     if (edge(kB)) keys.push(ModeKey(view_mode, 1));
     if (edge(kStart) && this.confirm.Press(now_ms) === "escape") keys.push("escape");
     this.held = pad.buttons.map((_, i) => Pressed(pad, i));
+    this.triggers = {
+      left: TriggerHeld(TriggerValue(pad, kLeftTrigger), this.triggers.left),
+      right: TriggerHeld(TriggerValue(pad, kRightTrigger), this.triggers.right),
+    };
     const shoulders = settings["button-layout"] === "shoulders";
-    const left = Pressed(pad, shoulders ? kLeftShoulder : kLeftTrigger);
-    const right = Pressed(pad, shoulders ? kRightShoulder : kRightTrigger);
+    const left = shoulders ? Pressed(pad, kLeftShoulder) : this.triggers.left;
+    const right = shoulders ? Pressed(pad, kRightShoulder) : this.triggers.right;
     const position = StickToDriver(pad.axes[0], pad.axes[1], settings.deadzone, settings.invert);
     const before = this.position ?? StickToDriver(0, 0, settings.deadzone, false);
     const moved = position.x !== before.x || position.y !== before.y;
