@@ -164,6 +164,7 @@ const page_state = {
   playing: () => player !== null,
   settings: () => ({ ...settings }),
   hits: () => echo.hits,
+  queued: () => key_queue.length,
   // The crosshair's bars, in device pixels of the overlay (empty when it is off).
   crosshair: () => (settings.crosshair ? CrosshairBars(area) : []),
   restart: () => Start(),
@@ -597,7 +598,7 @@ function ListenToInput() {
       if (!event.repeat) ToggleFullscreen();
       return;
     }
-    if (!playing || event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement) return;
+    if (event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement) return;
     const reading_line = ReadingLine();
     const page_key = PageKey(event, reading_line);
     if (page_key !== null) {
@@ -607,6 +608,7 @@ function ListenToInput() {
       if (page_key === "crosshair") ChangeSetting("crosshair", !settings.crosshair);
       return;
     }
+    if (!playing) return;
     const keystroke = TranslateKey(event, reading_line);
     if (keystroke === null) return;
     if (keystroke.prevent) event.preventDefault();
