@@ -13,7 +13,8 @@
 #include "frontends/headless/headless.h"
 #include "render/cast_view.h"
 #include "sample_count.h"
-#include "script.h"
+#include "frontends/common/script.h"
+#include "frontends/common/script_file.h"
 
 namespace voxflight::bench {
 
@@ -28,7 +29,7 @@ struct ModeTotals {
   int64_t samples = 0;
 };
 
-int Fly(uint32_t seed, const replay::Script& script, bool reference) {
+int Fly(uint32_t seed, const script::Script& flight, bool reference) {
   std::unique_ptr<Game> game = StartedGame(seed);
   auto scratch = std::make_unique<Screen::Framebuffer>();
   std::array<ModeTotals, 9> totals{};
@@ -38,7 +39,7 @@ int Fly(uint32_t seed, const replay::Script& script, bool reference) {
     const std::string label = "mode-" + std::to_string(measured_mode);
     CALLGRIND_DUMP_STATS_AT(label.c_str());
   };
-  for (const replay::ScriptLine& line : script.lines) {
+  for (const script::ScriptLine& line : flight.lines) {
     for (int64_t k = 0; k < line.count; ++k) {
       ApplyFrameInput(game->machine, line.input);
       if (!Step(*game)) break;
@@ -90,11 +91,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string text, error;
-  if (!replay::ReadScriptFile(argv[2], text, error)) {
+  if (!script::ReadScriptFile(argv[2], text, error)) {
     std::fprintf(stderr, "voxflight_callgrind_flight: %s\n", error.c_str());
     return 2;
   }
-  replay::ParseResult parsed = replay::ParseScript(text);
+  script::ParseResult parsed = script::ParseScript(text);
   if (!parsed.ok()) {
     std::fprintf(stderr, "voxflight_callgrind_flight: %s: %s\n", argv[2], parsed.error.c_str());
     return 2;
