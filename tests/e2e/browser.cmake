@@ -7,9 +7,9 @@ if(NOT VOXFLIGHT_NODE)
   return()
 endif()
 
-# The page's pure parts: keys, pacing, options and picture; recordings; controls; pause, messages,
-# crosshair and settings.
-set(page_logic_tests logic_test recording_test controls_test host_test)
+# The page's pure parts: keys, pacing, options and picture; controls; pause, messages, crosshair
+# and settings. (Recordings go through the hosts' script library, tested with it.)
+set(page_logic_tests logic_test controls_test host_test)
 list(TRANSFORM page_logic_tests PREPEND ${CMAKE_CURRENT_LIST_DIR}/browser/)
 list(TRANSFORM page_logic_tests APPEND .mjs)
 add_test(NAME browser_page_logic COMMAND ${VOXFLIGHT_NODE} --test ${page_logic_tests})

@@ -1,16 +1,25 @@
 // The browser backend's native half: owns the running game and gives the page the few entry points
-// it needs to feed input, run a pass and read the picture. Pacing, drawing and event translation
-// are the page script's job (shell/*.js); nothing here waits or reads a clock but the seed.
+// it needs to feed input, run a pass and read the picture. Every pass is recorded with the hosts'
+// script library, and a recording can be played back through it, so the page's files are the
+// window's and the replay tool's. Pacing, drawing and event translation are the page script's
+// job (shell/*.js); nothing here waits or reads a clock but the seed.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "app/program.h"
+#include "frontends/common/frame_input.h"
+#include "frontends/common/script.h"
+#include "frontends/common/state_log.h"
 #include "platform/presentation.h"
 
 namespace {
 
+using voxflight::FrameInput;
 using voxflight::Game;
 
 // The page views the palette as 768 bytes, red, green, blue per entry, straight out of memory.
@@ -25,40 +34,77 @@ voxflight::MotionScaler g_motion_y;
 int32_t g_presentation[5] = {};
 // The generator state the running game took at its start-up reseed.
 int32_t g_seed = 0;
+int64_t g_steps = 0;
 
-// What the page reads of the game's state after a pass (voxflight_state): the fields below in this
-// order, then the message's address and length, the number of targets and their x, y, dx, dy.
+// This game's recording, and the recording being played (parsed by voxflight_load_script).
+std::optional<voxflight::script::ScriptRecorder> g_recorder;
+voxflight::script::ParseResult g_loaded;
+std::optional<voxflight::script::ScriptPlayer> g_player;
+// The state log of this game, kept only when the page asks (its tests do).
+bool g_keep_log = false;
+std::string g_log;
+
+// Text handed to the page (voxflight_text), and text the page hands in (voxflight_buffer).
+std::string g_text;
+std::string g_buffer;
+
+// What the page reads of the game's state after a pass (voxflight_state), in this order.
 enum StateField : int {
-  kPlayerX,
-  kPlayerY,
-  kHeading,
-  kVerticalOffset,
   kViewMode,
-  kMapShown,
-  kLaserTimer,
-  kSeenTarget,
   kMessageTimer,
-  kMapDotX,
-  kMapDotY,
-  kRng,
   kPhase,
   kMessageAt,
   kMessageLength,
-  kTargetCount,
-  kTargetsAt,
+  kFieldCount,
 };
-int32_t g_state[kTargetsAt + 4 * voxflight::kTargetSlots] = {};
+int32_t g_state[kFieldCount] = {};
+
+// One pass with this input: into the devices and the recording, then the pass itself and its
+// line of the state log. Returns the outcome voxflight_pass reports.
+int32_t RunPass(const FrameInput& input) {
+  voxflight::ApplyFrameInput(g_game->machine, input);
+  g_recorder->Add(input);
+  const bool frame_pass = voxflight::state_log::StepRunsFramePass(*g_game);
+  const bool running = voxflight::Step(*g_game);
+  ++g_steps;
+  if (frame_pass && g_keep_log) g_log += voxflight::state_log::Line(g_steps, *g_game);
+  return running ? 1 : 0;
+}
 
 }  // namespace
 
 extern "C" {
 
+// Hands the page a buffer of `size` bytes to write text into, for voxflight_load_script.
+EMSCRIPTEN_KEEPALIVE char* voxflight_buffer(int32_t size) {
+  g_buffer.assign(static_cast<size_t>(size > 0 ? size : 0), '\0');
+  return g_buffer.data();
+}
+
+// Reads the recording in the buffer. Returns 1 when it is good (its seed and no-mouse line in
+// voxflight_script_seed and voxflight_script_no_mouse), else 0 and the reason in voxflight_text.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_load_script() {
+  g_loaded = voxflight::script::ParseScript(g_buffer);
+  g_buffer.clear();
+  g_text = g_loaded.error;
+  return g_loaded.ok() ? 1 : 0;
+}
+
+// The loaded recording's seed, -1 when it names none.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_script_seed() {
+  const auto& seed = g_loaded.script.header.seed;
+  return seed ? static_cast<int32_t>(*seed) : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_script_no_mouse() { return g_loaded.script.header.no_mouse ? 1 : 0; }
+
 // Starts a new game, replacing any earlier one (the page's "start again"). A seed of 0..16777215
 // becomes the generator state of the start-up reseed; below 0 the time of day gives it, as the game
 // itself would, but through the page so that a recording can name it (voxflight_seed).
-// `mouse_present` 0 makes the mouse reset find no driver. Returns the phase reached
+// `mouse_present` 0 makes the mouse reset find no driver; `play` 1 plays the loaded recording
+// (voxflight_play_pass); `keep_log` keeps the state log. Returns the phase reached
 // (voxflight_phase).
-EMSCRIPTEN_KEEPALIVE int32_t voxflight_start(int32_t seed, int32_t mouse_present) {
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_start(int32_t seed, int32_t mouse_present, int32_t play, int32_t keep_log) {
   g_game = std::make_unique<Game>(g_clock);
   if (seed < 0) {
     voxflight::Random time_of_day;
@@ -70,7 +116,19 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_start(int32_t seed, int32_t mouse_present
   g_game->machine.mouse.set_present(mouse_present != 0);
   g_motion_x.Reset();
   g_motion_y.Reset();
+  g_steps = 0;
+  g_keep_log = keep_log != 0;
+  g_log.clear();
+  if (play != 0) {
+    g_player.emplace(g_loaded.script);
+  } else {
+    g_player.reset();
+  }
   voxflight::StartUp(*g_game);
+  voxflight::script::Header header;
+  header.seed = static_cast<uint32_t>(g_seed);
+  header.no_mouse = mouse_present == 0;
+  g_recorder.emplace(header);
   return static_cast<int32_t>(g_game->phase);
 }
 
@@ -81,8 +139,47 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_phase() {
   return g_game ? static_cast<int32_t>(g_game->phase) : 0;
 }
 
-// One pass of the game; 0 once it has ended.
-EMSCRIPTEN_KEEPALIVE int32_t voxflight_step() { return g_game && voxflight::Step(*g_game) ? 1 : 0; }
+// One pass of the game with the driver where it stands, these buttons, and the keystroke
+// (`has_key` 1: character code `ascii`, or 0 and the scan code `scan`). Returns 1 while the
+// game runs, 0 once it has ended.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_pass(int32_t left, int32_t right, int32_t has_key, int32_t ascii, int32_t scan) {
+  if (!g_game || !g_recorder) return 0;
+  FrameInput input;
+  input.mouse_x = g_game->machine.mouse.x();
+  input.mouse_y = g_game->machine.mouse.y();
+  input.left = left != 0;
+  input.right = right != 0;
+  input.has_key = has_key != 0;
+  input.key = {static_cast<uint8_t>(ascii), static_cast<uint8_t>(scan)};
+  return RunPass(input);
+}
+
+// The next pass of the recording being played: 1 while the game runs, 0 once it has ended, 2 when
+// the recording is over (no pass run).
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_play_pass() {
+  if (!g_game || !g_recorder || !g_player) return 2;
+  FrameInput input;
+  if (!g_player->Next(input)) return 2;
+  return RunPass(input);
+}
+
+// Stops playing: live input again from the next pass on.
+EMSCRIPTEN_KEEPALIVE void voxflight_stop_playing() { g_player.reset(); }
+
+// This game's recording so far, in voxflight_text; returns its length.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_recording() {
+  g_text = g_recorder ? g_recorder->Snapshot() : std::string();
+  return static_cast<int32_t>(g_text.size());
+}
+
+// This game's state log so far (kept when started with keep_log), in voxflight_text.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_state_log() {
+  g_text = g_log;
+  return static_cast<int32_t>(g_text.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* voxflight_text() { return g_text.data(); }
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_text_length() { return static_cast<int32_t>(g_text.size()); }
 
 // Relative pointer motion, in the same unit as the picture's displayed width and height (the page
 // sends hundredths of CSS pixels so that fractional movement adds up). Crossing the whole picture
@@ -95,61 +192,30 @@ EMSCRIPTEN_KEEPALIVE void voxflight_move(int32_t dx, int32_t dy, int32_t width, 
   mouse.MoveBy(steps_x, steps_y);
 }
 
+// Puts the pointer at a driver position (a stick), clamped to the range.
+EMSCRIPTEN_KEEPALIVE void voxflight_set_position(int32_t x, int32_t y) {
+  if (g_game) g_game->machine.mouse.SetPosition(x, y);
+}
+
 // Forgets partial steps, when the pointer is captured anew.
 EMSCRIPTEN_KEEPALIVE void voxflight_reset_motion() {
   g_motion_x.Reset();
   g_motion_y.Reset();
 }
 
-// Puts the pointer at a driver position (a stick, or a recording played back), clamped to the range.
-EMSCRIPTEN_KEEPALIVE void voxflight_set_position(int32_t x, int32_t y) {
-  if (g_game) g_game->machine.mouse.SetPosition(x, y);
-}
-
-EMSCRIPTEN_KEEPALIVE void voxflight_buttons(int32_t left, int32_t right) {
-  if (g_game) g_game->machine.mouse.SetButtons(left != 0, right != 0);
-}
-
-// Queues one keystroke: a character code, or 0 and a PC scan code. 0 when the buffer was full.
-EMSCRIPTEN_KEEPALIVE int32_t voxflight_key(int32_t ascii, int32_t scan) {
-  if (!g_game) return 0;
-  const voxflight::Keystroke k{static_cast<uint8_t>(ascii), static_cast<uint8_t>(scan)};
-  return g_game->machine.keyboard.Push(k) ? 1 : 0;
-}
-
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_mouse_x() { return g_game ? g_game->machine.mouse.x() : 0; }
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_mouse_y() { return g_game ? g_game->machine.mouse.y() : 0; }
 
-// The state after the last pass, laid out as StateField says.
+// What the page shows beside the picture, after the last pass; laid out as StateField says.
 EMSCRIPTEN_KEEPALIVE const int32_t* voxflight_state() {
   if (!g_game) return nullptr;
   const voxflight::GameState& s = g_game->state;
-  g_state[kPlayerX] = s.player_x;
-  g_state[kPlayerY] = s.player_y;
-  g_state[kHeading] = s.heading;
-  g_state[kVerticalOffset] = s.vertical_offset;
   g_state[kViewMode] = s.view_mode;
-  g_state[kMapShown] = s.map_shown;
-  g_state[kLaserTimer] = s.laser_timer;
-  g_state[kSeenTarget] = s.seen_target;
   g_state[kMessageTimer] = s.message_timer;
-  g_state[kMapDotX] = s.map_dot_x;
-  g_state[kMapDotY] = s.map_dot_y;
-  g_state[kRng] = static_cast<int32_t>(g_game->rng.state());
   g_state[kPhase] = static_cast<int32_t>(g_game->phase);
   // The address as wasm32 sees it: an index into the module's memory.
   g_state[kMessageAt] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(s.message.data()));
   g_state[kMessageLength] = static_cast<int32_t>(s.message.size());
-  const int count = g_game->phase == voxflight::Phase::kLoaded ? 0 : s.last_target + 1;
-  g_state[kTargetCount] = count;
-  for (int i = 0; i < count && i < voxflight::kTargetSlots; ++i) {
-    const voxflight::Target& t = g_game->world.targets.targets[static_cast<size_t>(i)];
-    int32_t* at = &g_state[kTargetsAt + 4 * i];
-    at[0] = t.x;
-    at[1] = t.y;
-    at[2] = t.dx;
-    at[3] = t.dy;
-  }
   return g_state;
 }
 

@@ -70,10 +70,15 @@ after(async () => {
 //   context: more options of the browser context (hasTouch, ...)
 //   init: a function run in the page before its own scripts
 //   url: another base than the page's own server
-export async function OpenPage(query, { context: context_options = {}, init = null, url = null } = {}) {
+//   clock: the page's clock stands still, and moves only by page.clock.runFor (see RunPasses)
+export async function OpenPage(query, { context: context_options = {}, init = null, url = null, clock = false } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, acceptDownloads: true, ...context_options });
   const page = await context.newPage();
   if (init !== null) await page.addInitScript(init);
+  if (clock) {
+    await page.clock.install({ time: 1000000 });
+    await page.clock.pauseAt(1001000);
+  }
   const errors = [];
   page.on("pageerror", (error) => errors.push(`page error: ${error.message}`));
   page.on("console", (message) => {
@@ -92,6 +97,22 @@ export async function OpenPage(query, { context: context_options = {}, init = nu
 export async function WaitForFrames(page, more, timeout = 15000) {
   const now = await page.evaluate(() => window.voxflight.frames);
   await page.waitForFunction((n) => window.voxflight.frames >= n, now + more, { timeout });
+}
+
+// On a page with a standing clock: moves it on a display frame at a time until `done()` (run in
+// the page) holds; at most `limit` display frames.
+export async function RunUntil(page, done, arg = undefined, limit = 2000) {
+  for (let i = 0; i < limit; ++i) {
+    if (await page.evaluate(done, arg)) return;
+    await page.clock.runFor(16);
+  }
+  throw new Error(`not reached after ${limit} display frames: ${done}`);
+}
+
+// On a page with a standing clock: at least `more` passes further.
+export async function RunPasses(page, more) {
+  const target = (await page.evaluate(() => window.voxflight.frames)) + more;
+  await RunUntil(page, (n) => window.voxflight.frames >= n, target);
 }
 
 export async function Picture(page) {

@@ -8,7 +8,6 @@ import { MessageEcho, kEchoMs } from "../../../src/frontends/web/shell/messages.
 import { ParseOptions } from "../../../src/frontends/web/shell/options.js";
 import { PauseState } from "../../../src/frontends/web/shell/pause.js";
 import { CheckSetting, DefaultSettings, ParseSettings, SettingsText } from "../../../src/frontends/web/shell/settings.js";
-import { ReadState, StateLogLine } from "../../../src/frontends/web/shell/state.js";
 
 describe("pause", () => {
   it("follows P, lost focus and resuming", () => {
@@ -196,26 +195,5 @@ describe("query parameters for recordings", () => {
     assert.equal(ParseOptions("?play=../x").errors.length, 1);
     assert.equal(ParseOptions("?log=state").log_state, true);
     assert.equal(ParseOptions("?log=all").errors.length, 1);
-  });
-});
-
-describe("state read from the module", () => {
-  it("reads the fields in the module's layout into the state log's line", () => {
-    const memory = new ArrayBuffer(4096);
-    const heap32 = new Int32Array(memory);
-    const heapu8 = new Uint8Array(memory);
-    const text = "Target terminated";
-    for (let i = 0; i < text.length; ++i) heapu8[2000 + i] = text.charCodeAt(i);
-    const at = 256;
-    // player_x .. phase, message address and length, the target count and the targets.
-    heap32.set([50000, 50100, 1799, -100, 6, 1, 2, 1, 9, 40, 61, 16777215, 1, 2000, text.length, 3,
-      1, 2, 3, 4, -5, -6, -7, -8, 90000, 20000, 0, 0], at >> 2);
-    const state = ReadState(heap32, heapu8, at);
-    assert.deepEqual(JSON.parse(StateLogLine(7, state)), {
-      frame: 7, player_x: 50000, player_y: 50100, heading: 1799, vertical_offset: -100, view_mode: 6, map_shown: 1,
-      laser_timer: 2, seen_target: 1, message: text, message_timer: 9, map_dot_x: 40, map_dot_y: 61,
-      targets: [[1, 2, 3, 4], [-5, -6, -7, -8], [90000, 20000, 0, 0]], rng: 16777215,
-    });
-    assert.equal(state.phase, 1);
   });
 });

@@ -10,9 +10,8 @@ import { ParseOptions } from "./options.js";
 import { FramePacer } from "./pacing.js";
 import { PauseState } from "./pause.js";
 import { ToRgba } from "./picture.js";
-import { ParseScript, ScriptPlayer, ScriptRecorder } from "./script.js";
 import { CheckSetting, ParseSettings, SettingsText, kStorageKey } from "./settings.js";
-import { ReadState, StateLogLine } from "./state.js";
+import { ReadState } from "./state.js";
 import { StickToDriver, kCentreX, kCentreY } from "./stick.js";
 import { InStickHalf, StickRadius, TouchAxes } from "./touch.js";
 
@@ -25,6 +24,10 @@ const kPhaseFailed = 4;
 const kMotionUnit = 100;
 // The host's own queue holds no more keys than the PC's buffer would.
 const kKeyQueueSize = 15;
+// A recording is read inside the game's fixed heap; this leaves it ample room.
+const kMaxRecordingBytes = 2 << 20;
+// What voxflight_play_pass reports when the recording is over.
+const kRecordingOver = 2;
 
 const options = ParseOptions(window.location.search);
 const stage = document.getElementById("stage");
@@ -64,13 +67,12 @@ let ratio = 1;
 const stored = ParseSettings(ReadStorage());
 let settings = stored.settings;
 
-// This flight: its recording, the recording played (if any), the messages, the pause.
-let recorder = null;
-let player = null;  // a ScriptPlayer while a recording plays
+// This flight: the recording played (if any), the messages, the pause. The module keeps the
+// flight's own recording.
+let playing_recording = false;
 let player_name = "";
 let echo = new MessageEcho();
-let state = null;  // the game's state after the last pass
-let state_log = [];
+let state = null;  // what the page shows of the game's state after the last pass
 const pause = new PauseState();
 
 // Input waiting for the next pass. Keys go to the game one per pass, so that each pass's line of
@@ -118,12 +120,18 @@ function Stamp() {
   return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}-${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
 }
 
+// Text the module hands out through voxflight_text, after `length` has been asked for.
+function ModuleText(length) {
+  const at = game._voxflight_text();
+  return new TextDecoder("latin1").decode(game.HEAPU8.subarray(at, at + length));
+}
+
 function RecordingText() {
-  return recorder === null ? "" : recorder.Text();
+  return game === null ? "" : ModuleText(game._voxflight_recording());
 }
 
 function SaveRecording() {
-  if (recorder === null) return;
+  if (framebuffer === null) return;
   Download(new Blob([RecordingText()], { type: "text/plain" }), `voxflight-${Stamp()}.txt`);
 }
 
@@ -158,10 +166,10 @@ const page_state = {
   mouse: () => ({ x: game._voxflight_mouse_x(), y: game._voxflight_mouse_y() }),
   seed: () => game._voxflight_seed(),
   state: () => state,
-  stateLog: () => state_log.join("\n") + (state_log.length > 0 ? "\n" : ""),
+  stateLog: () => ModuleText(game._voxflight_state_log()),
   recording: () => RecordingText(),
   paused: () => pause.paused,
-  playing: () => player !== null,
+  playing: () => playing_recording,
   settings: () => ({ ...settings }),
   hits: () => echo.hits,
   queued: () => key_queue.length,
@@ -246,7 +254,7 @@ function SayPlaying() {
   if (!playing) return;
   if (pause.paused) {
     Say("Paused. P resumes; Escape ends the game.");
-  } else if (player !== null) {
+  } else if (playing_recording) {
     Say(`Playing ${player_name}. Escape ends it.`);
   } else if (!options.input) {
     Say("Running without input.");
@@ -267,25 +275,25 @@ function ShowBar(now_ms) {
   hits_line.textContent = `hits: ${echo.hits}`;
 }
 
-// Starts a game: a fresh one, or the one a recording was made in.
+// Starts a game: a fresh one, or with `recording` ({ seed, no_mouse }) the one the recording
+// loaded into the module was made in, played from its start.
 function Start(recording = null) {
   cancelAnimationFrame(frame_request);
-  const seed = recording !== null ? recording.seed : options.seed;
-  const phase = game._voxflight_start(seed, recording !== null && recording.no_mouse ? 0 : 1);
+  playing_recording = recording !== null;
+  const seed = playing_recording && recording.seed >= 0 ? recording.seed : options.seed;
+  const mouse_present = playing_recording && recording.no_mouse ? 0 : 1;
+  const phase = game._voxflight_start(seed, mouse_present, playing_recording ? 1 : 0, options.log_state ? 1 : 0);
   // The heap never grows, so these views stay valid for as long as this game lives.
   const framebuffer_at = game._voxflight_framebuffer();
   const palette_at = game._voxflight_palette();
   framebuffer = game.HEAPU8.subarray(framebuffer_at, framebuffer_at + kWidth * kHeight);
   palette = game.HEAPU8.subarray(palette_at, palette_at + 256 * 3);
-  player = recording !== null ? new ScriptPlayer(recording) : null;
-  recorder = new ScriptRecorder(game._voxflight_seed(), phase === kPhaseReadingLine);
   echo = new MessageEcho();
   state = ReadState(game.HEAP32, game.HEAPU8, game._voxflight_state());
-  state_log = [];
   key_queue.length = 0;
   // The view mode chosen for the start is that mode's key, pressed before the first pass as a
   // player would press it (mode 1 is the game's own start and needs none).
-  if (player === null && options.input && settings["start-mode"] !== 1) QueueChar(kModeKeys[settings["start-mode"] - 1]);
+  if (!playing_recording && options.input && settings["start-mode"] !== 1) QueueChar(kModeKeys[settings["start-mode"] - 1]);
   pause.Resume();
   paused_box.hidden = true;
   page_state.frames = 0;
@@ -320,38 +328,29 @@ function QueueChar(c) {
   else QueueKey(c.charCodeAt(0), 0);
 }
 
-// One pass: this pass's input into the devices and into the recording, the pass, its state.
+// One pass: this pass's input into the devices and into the recording (the module does both),
+// the pass, and what it showed.
 function Pass(now_ms) {
-  let key = null;
-  let left = false;
-  let right = false;
-  if (player !== null) {
-    const next = player.Next();
-    if (next === null) return "over";
-    game._voxflight_set_position(next.x, next.y);
-    ({ left, right, key } = next);
+  let outcome;
+  if (playing_recording) {
+    outcome = game._voxflight_play_pass();
+    if (outcome === kRecordingOver) return "over";
   } else {
-    left = mouse_buttons.left || touch_held.left || pad_held.left;
-    right = mouse_buttons.right || touch_held.right || pad_held.right;
-    key = key_queue.length > 0 ? key_queue.shift() : null;
+    const left = mouse_buttons.left || touch_held.left || pad_held.left;
+    const right = mouse_buttons.right || touch_held.right || pad_held.right;
+    const key = key_queue.length > 0 ? key_queue.shift() : null;
+    outcome = game._voxflight_pass(left ? 1 : 0, right ? 1 : 0, key !== null ? 1 : 0, key?.ascii ?? 0, key?.scan ?? 0);
   }
-  game._voxflight_buttons(left ? 1 : 0, right ? 1 : 0);
-  if (key !== null) game._voxflight_key(key.ascii, key.scan);
-  recorder.Add(game._voxflight_mouse_x(), game._voxflight_mouse_y(), left, right, key);
-  const frame_pass = game._voxflight_phase() === kPhaseRunning;
-  const running = game._voxflight_step() !== 0;
+  const frame_pass = state.phase === kPhaseRunning;
   ++page_state.frames;
   state = ReadState(game.HEAP32, game.HEAPU8, game._voxflight_state());
-  if (frame_pass) {
-    echo.Pass(state.message, state.message_timer, now_ms);
-    if (options.log_state) state_log.push(StateLogLine(page_state.frames, state));
-  }
-  return running ? "running" : "ended";
+  if (frame_pass) echo.Pass(state.message, state.message_timer, now_ms);
+  return outcome !== 0 ? "running" : "ended";
 }
 
 function Tick() {
   const now = performance.now();
-  if (options.input && player === null) PollGamepad(now);
+  if (options.input && !playing_recording) PollGamepad(now);
   let due = pause.paused ? 0 : pacer.Due(now);
   if (options.hold >= 0) due = Math.min(due, options.hold - page_state.frames);
   let outcome = "running";
@@ -367,7 +366,6 @@ function Tick() {
 function Stop() {
   playing = false;
   mouse_buttons.left = mouse_buttons.right = false;
-  game._voxflight_buttons(0, 0);
   if (Captured()) document.exitPointerLock();
 }
 
@@ -412,14 +410,20 @@ function SetPaused(paused) {
 
 // A recording's text, from a file, a drop or the query: plays it from its start.
 function PlayRecording(text, name) {
-  const parsed = ParseScript(text);
-  if (parsed.error !== undefined) {
-    document.getElementById("notes").textContent = `${name}: ${parsed.error}`;
+  const notes = document.getElementById("notes");
+  const bytes = new TextEncoder().encode(text);
+  if (bytes.length > kMaxRecordingBytes) {
+    notes.textContent = `${name}: longer than ${kMaxRecordingBytes >> 20} MiB; not played`;
     return false;
   }
-  document.getElementById("notes").textContent = "";
+  game.HEAPU8.set(bytes, game._voxflight_buffer(bytes.length));
+  if (game._voxflight_load_script() === 0) {
+    notes.textContent = `${name}: ${ModuleText(game._voxflight_text_length())}`;
+    return false;
+  }
+  notes.textContent = "";
   player_name = name;
-  Start(parsed);
+  Start({ seed: game._voxflight_script_seed(), no_mouse: game._voxflight_script_no_mouse() !== 0 });
   return true;
 }
 
@@ -446,7 +450,7 @@ function ToggleFullscreen() {
 }
 
 function LiveInput() {
-  return playing && player === null && !pause.paused;
+  return playing && !playing_recording && !pause.paused;
 }
 
 function PollGamepad(now_ms) {
@@ -552,7 +556,7 @@ function ListenToInput() {
   canvas.addEventListener("click", (event) => {
     if (event.pointerType === "touch") return;
     if (pause.paused) SetPaused(false);
-    if (playing && player === null && !Captured()) canvas.requestPointerLock();
+    if (playing && !playing_recording && !Captured()) canvas.requestPointerLock();
   });
   document.addEventListener("pointerlockchange", () => {
     game._voxflight_reset_motion();
@@ -614,10 +618,10 @@ function ListenToInput() {
     if (keystroke.prevent) event.preventDefault();
     const escape = keystroke.ascii === 27;
     if (pause.paused && escape) SetPaused(false);
-    if (player !== null) {
+    if (playing_recording) {
       // A recording plays on its own; Escape stops it where it is.
       if (escape) {
-        player = null;
+        game._voxflight_stop_playing();
         RecordingOver();
       }
       return;
