@@ -183,20 +183,21 @@ describe("keys the page changes or keeps", () => {
     assert.equal(TranslateKey(Key("ArrowLeft", { ctrlKey: true })), null, "a shortcut stays the browser's");
   });
 
-  it("keeps P and H for itself while flying, and types them while a line is read", () => {
+  it("keeps P and F2 for itself; P is typed while a line is read", () => {
     const cases = [
-      ["p", "pause"],
-      ["P", "pause"],
-      ["h", "crosshair"],
-      ["H", "crosshair"],
-      ["y", null],
-      [" ", null],
-      ["Escape", null],
-      ["F2", null],
+      // key, flying, reading a line
+      ["p", "pause", null],
+      ["P", "pause", null],
+      ["F2", "crosshair", "crosshair"],
+      ["h", null, null],
+      ["y", null, null],
+      [" ", null, null],
+      ["Escape", null, null],
+      ["F3", null, null],
     ];
-    for (const [key, action] of cases) {
-      assert.equal(PageKey(Key(key)), action, key);
-      assert.equal(PageKey(Key(key), true), null, `${key} while reading a line`);
+    for (const [key, flying, reading] of cases) {
+      assert.equal(PageKey(Key(key)), flying, key);
+      assert.equal(PageKey(Key(key), true), reading, `${key} while reading a line`);
     }
     assert.equal(PageKey(Key("p", { ctrlKey: true })), null, "Ctrl+P prints");
   });

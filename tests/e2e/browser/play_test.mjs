@@ -105,7 +105,7 @@ describe("recordings", () => {
     await page.mouse.down({ button: "right" });
     await WaitForFrames(page, 5);
     await page.mouse.up({ button: "right" });
-    for (const key of ["Backspace", "Tab", "#", "ArrowLeft", "ArrowUp", "ArrowRight", "ArrowDown", "C", "F2"]) {
+    for (const key of ["Backspace", "Tab", "#", "ArrowLeft", "ArrowUp", "ArrowRight", "ArrowDown", "C", "Home"]) {
       await page.keyboard.press(key);
     }
     await WaitForFrames(page, 12);
@@ -126,7 +126,7 @@ describe("recordings", () => {
     assert.match(path.basename(file), /^voxflight-\d{4}-\d\d-\d\d-\d{6}\.txt$/);
     const text = readFileSync(file, "latin1");
     assert.equal(text.split("\n")[0], "# seed 4242");
-    for (const form of [" y\n", " m\n", " code:32\n", " code:8\n", " code:9\n", " code:35\n", " 4\n", " 8\n", " 6\n", " 2\n", " C\n", " ext:60\n", " code:27\n"]) {
+    for (const form of [" y\n", " m\n", " code:32\n", " code:8\n", " code:9\n", " code:35\n", " 4\n", " 8\n", " 6\n", " 2\n", " C\n", " ext:71\n", " code:27\n"]) {
       assert.ok(text.includes(form), `the recording holds${JSON.stringify(form)}`);
     }
     assert.match(text, / L /, "the left button");
@@ -281,7 +281,7 @@ describe("around the game", () => {
     await Close();
   });
 
-  it("draws the crosshair over the picture and never into it; H and the setting turn it off, and it stays off", async () => {
+  it("draws the crosshair over the picture and never into it; F2 turns it off, the settings panel shows it, and it stays off", async () => {
     const passes = 20;
     const script = path.join(dir, "crosshair.txt");
     writeFileSync(script, `# seed 5\n${passes} 320 100 - none\n`);
@@ -310,13 +310,13 @@ describe("around the game", () => {
     assert.equal(Differences(await Picture(page), expected.picture.rgb), "", "the game's frame has no crosshair");
     await page.screenshot({ path: path.join(artifacts, "crosshair.png") });
 
-    await page.keyboard.press("h");
+    await page.keyboard.press("F2");
     assert.equal(await page.evaluate(() => window.voxflight.settings().crosshair), false);
     const cleared = await page.evaluate(() => {
       const o = document.getElementById("overlay");
       return o.getContext("2d").getImageData(0, 0, o.width, o.height).data.some((v) => v !== 0);
     });
-    assert.equal(cleared, false, "H takes it away");
+    assert.equal(cleared, false, "F2 takes it away");
     assert.equal(await page.locator('input[name="crosshair"]').isChecked(), false);
 
     // Kept for the next visit.

@@ -79,12 +79,12 @@ export function IsFullscreenKey(event) {
   return event.key === "Enter" && event.altKey && !modified;
 }
 
-// The page's own keys while the game flies, which the game never sees: P pauses and resumes, H
-// shows or hides the crosshair (the game reads neither letter). While the game waits for a line of
-// input they are typed like any other. Returns "pause", "crosshair" or null.
+// The page's own keys, which the game never sees (the window has the same): P pauses and resumes
+// while the game flies (the game reads no P; while it waits for a line of input, P is typed like
+// any other key), F2 shows or hides the crosshair. Returns "pause", "crosshair" or null.
 export function PageKey(event, reading_line = false) {
-  if (reading_line || !Plain(event)) return null;
-  if (event.key === "p" || event.key === "P") return "pause";
-  if (event.key === "h" || event.key === "H") return "crosshair";
+  if (!Plain(event)) return null;
+  if (event.key === "F2") return "crosshair";
+  if (!reading_line && (event.key === "p" || event.key === "P")) return "pause";
   return null;
 }
