@@ -237,7 +237,14 @@ describe("recordings", () => {
     assert.equal(first.view_mode, 2, "mode 2 from the first pass");
     assert.match(await page.evaluate(() => window.voxflight.recording()), /^# seed 99\n1 320 100 - y\n/);
     assert.equal(await page.locator('select[name="start-mode"]').inputValue(), "2");
-    assert.match(await page.locator("#hint").innerText(), /y gives the full-resolution view.*Y looks the same/);
+    assert.match(await page.locator("#hint").innerText(), /full-resolution view.*Y looks the same/);
+    const lines = await page.evaluate(() => {
+      const hint = document.getElementById("hint");
+      const style = getComputedStyle(hint);
+      const text = hint.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+      return Math.round(text / parseFloat(style.lineHeight));
+    });
+    assert.equal(lines, 1, "one line under the picture");
     Check();
     await Close();
   });
