@@ -35,12 +35,9 @@ int LoadFlight(const std::optional<std::string>& path, std::optional<uint32_t> s
 }
 
 std::unique_ptr<Game> StartFlight(const Flight& flight, std::ostream& err) {
-  // The game keeps a pointer to its clock, so the clock outlives every game.
-  static const SystemClock clock;
-  auto game = std::make_unique<Game>(clock);
-  game->seed_override = flight.seed;
+  auto game = std::make_unique<Game>();
   game->machine.mouse.set_present(!flight.no_mouse);
-  StartUp(*game);
+  StartUp(*game, flight.seed ? *flight.seed : SeedFromClock(SystemClock()));
   if (game->phase == Phase::kFailed) {
     err << "voxflight-replay: start-up failed: " << game->startup_error << "\n";
     return nullptr;

@@ -7,20 +7,9 @@
 
 #include "frontends/common/frame_input.h"
 #include "frontends/common/output_file.h"
-#include "platform/clock.h"
 #include "platform/machine.h"
 
 namespace voxflight {
-
-// A clock that always shows the same time of day.
-class FixedClock final : public Clock {
- public:
-  explicit FixedClock(double seconds_since_midnight) : seconds_(seconds_since_midnight) {}
-  double SecondsSinceMidnight() const override { return seconds_; }
-
- private:
-  double seconds_;
-};
 
 // The picture through the palette as 8-bit RGB, row-major.
 using RgbImage = std::array<uint8_t, kFramebufferSize * 3>;

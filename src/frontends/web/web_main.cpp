@@ -26,7 +26,6 @@ using voxflight::Game;
 static_assert(sizeof(voxflight::PaletteEntry) == 3);
 static_assert(sizeof(voxflight::Screen::Palette) == voxflight::kPaletteEntries * 3);
 
-voxflight::SystemClock g_clock;
 std::unique_ptr<Game> g_game;
 voxflight::MotionScaler g_motion_x;
 voxflight::MotionScaler g_motion_y;
@@ -100,19 +99,14 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_script_no_mouse() { return g_loaded.scrip
 
 // Starts a new game, replacing any earlier one (the page's "start again"). A seed of 0..16777215
 // becomes the generator state of the start-up reseed; below 0 the time of day gives it, as the game
-// itself would, but through the page so that a recording can name it (voxflight_seed).
+// itself would, and the page can ask which one it was, so that a recording names it (voxflight_seed).
 // `mouse_present` 0 makes the mouse reset find no driver; `play` 1 plays the loaded recording
 // (voxflight_play_pass); `keep_log` keeps the state log. Returns the phase reached
 // (voxflight_phase).
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_start(int32_t seed, int32_t mouse_present, int32_t play, int32_t keep_log) {
-  g_game = std::make_unique<Game>(g_clock);
-  if (seed < 0) {
-    voxflight::Random time_of_day;
-    time_of_day.SeedFromTimeOfDay(g_clock.SecondsSinceMidnight());
-    seed = static_cast<int32_t>(time_of_day.state());
-  }
-  g_seed = seed & static_cast<int32_t>(voxflight::kLargestSeed);
-  g_game->seed_override = static_cast<uint32_t>(g_seed);
+  g_game = std::make_unique<Game>();
+  g_seed = static_cast<int32_t>(seed >= 0 ? static_cast<uint32_t>(seed) & voxflight::kLargestSeed
+                                          : voxflight::SeedFromClock(voxflight::SystemClock()));
   g_game->machine.mouse.set_present(mouse_present != 0);
   g_motion_x.Reset();
   g_motion_y.Reset();
@@ -124,7 +118,7 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_start(int32_t seed, int32_t mouse_present
   } else {
     g_player.reset();
   }
-  voxflight::StartUp(*g_game);
+  voxflight::StartUp(*g_game, static_cast<uint32_t>(g_seed));
   voxflight::script::Header header;
   header.seed = static_cast<uint32_t>(g_seed);
   header.no_mouse = mouse_present == 0;
