@@ -458,11 +458,12 @@ describe("touch and gamepad", () => {
     assert.ok((await State(page)).vertical_offset >= offset + 10, "horizon down while held");
     await page.screenshot({ path: path.join(artifacts, "touch.png") });
 
-    // Escape asks first.
+    // Escape asks first, and ends the game even when it is paused.
+    await page.keyboard.press("p");
     await Tap('#touch-buttons [data-action="escape"]');
-    assert.match(await page.locator("#status").innerText(), /again/);
-    await RunPasses(page, 3);
-    assert.equal(await page.evaluate(() => window.voxflight.ended), false);
+    await page.waitForFunction(() => /again/.test(document.getElementById("status").textContent));
+    await page.clock.runFor(100);
+    assert.deepEqual(await page.evaluate(() => [window.voxflight.ended, window.voxflight.paused()]), [false, true]);
     await Tap('#touch-buttons [data-action="escape"]');
     await RunUntil(page, () => window.voxflight.ended);
 
@@ -519,9 +520,15 @@ describe("touch and gamepad", () => {
     await Button(7, 0);
     assert.ok((await Last()).vertical_offset >= offset + 8, "horizon down while the trigger is held");
 
-    await Press(9);
-    assert.match(await page.locator("#status").innerText(), /Start again/);
+    // Paused, Start still ends the game, asking first.
+    await page.keyboard.press("p");
+    assert.equal(await page.evaluate(() => window.voxflight.paused()), true);
+    await Button(9, 1);
+    await page.waitForFunction(() => /Start again/.test(document.getElementById("status").textContent));
+    await Button(9, 0);
+    await page.waitForTimeout(100);
     assert.equal(await page.evaluate(() => window.voxflight.ended), false, "one Start only asks");
+    assert.equal(await page.evaluate(() => window.voxflight.paused()), true, "and the game stays paused");
     await Button(9, 1);
     await page.waitForFunction(() => window.voxflight.ended, null, { timeout: 5000 });
     Check();

@@ -467,16 +467,32 @@ function PollGamepad(now_ms) {
   const out = pad.Update(gamepad, settings, view_mode, now_ms);
   pad_held.left = out.left;
   pad_held.right = out.right;
+  // Escape still ends a paused game.
+  if (playing && !playing_recording && pause.paused && out.keys.includes("escape")) {
+    SetPaused(false);
+    QueueChar("escape");
+    return;
+  }
+  if (out.asking && playing && !playing_recording) Say("Press Start again within two seconds to end the game.");
   if (!LiveInput()) return;
   for (const key of out.keys) QueueChar(key);
   if (out.moved) steering = "pad";
   if (steering === "pad") game._voxflight_set_position(out.position.x, out.position.y);
-  if (out.asking) Say("Press Start again within two seconds to end the game.");
 }
 
 function OnTouchButton(action, down) {
   if (action === "up") touch_held.left = down && LiveInput();
   if (action === "down") touch_held.right = down && LiveInput();
+  // Escape still ends a paused game (asking first, as always); the other buttons wait.
+  if (down && action === "escape" && pause.paused && playing && !playing_recording) {
+    if (touch_escape.Press(performance.now()) === "escape") {
+      SetPaused(false);
+      QueueChar("escape");
+    } else {
+      Say("Tap esc again within two seconds to end the game.");
+    }
+    return;
+  }
   if (!down || !LiveInput()) return;
   if (action === "fire") QueueChar(" ");
   if (action === "map") QueueChar("m");
