@@ -1,7 +1,8 @@
 // The browser backend's native half: owns the running game and gives the page the few entry points
 // it needs to feed input, run a pass and read the picture. Every pass is recorded with the hosts'
 // script library, and a recording can be played back through it, so the page's files are the
-// window's and the replay tool's. Pacing, drawing and event translation are the page script's
+// window's and the replay tool's; the recording and the state log are handed to the page as they
+// grow (HandToPage). Pacing, drawing and event translation are the page script's
 // job (shell/*.js); nothing here waits or reads a clock but the seed.
 #include <emscripten/emscripten.h>
 
@@ -35,13 +36,24 @@ int32_t g_presentation[5] = {};
 int32_t g_seed = 0;
 int64_t g_steps = 0;
 
+// Text the page keeps in its own memory, which grows as it needs, while the module's heap is
+// fixed: the recording in blocks of a few KiB as its runs end, and the state log line by line.
+enum Channel : int32_t { kRecordingChannel = 0, kStateLogChannel = 1 };
+EM_JS(void, HandToPage, (int32_t channel, const char* text, int32_t size), {
+  Module["fromGame"](channel, text, size);
+});
+
+bool HandRecording(std::string_view block) {
+  HandToPage(kRecordingChannel, block.data(), static_cast<int32_t>(block.size()));
+  return true;
+}
+
 // This game's recording, and the recording being played (parsed by voxflight_load_script).
 std::optional<voxflight::script::ScriptRecorder> g_recorder;
 voxflight::script::ParseResult g_loaded;
 std::optional<voxflight::script::ScriptPlayer> g_player;
-// The state log of this game, kept only when the page asks (its tests do).
+// Whether the page wants the state log (its tests do).
 bool g_keep_log = false;
-std::string g_log;
 
 // Text handed to the page (voxflight_text), and text the page hands in (voxflight_buffer).
 std::string g_text;
@@ -66,7 +78,10 @@ int32_t RunPass(const FrameInput& input) {
   const bool frame_pass = voxflight::state_log::StepRunsFramePass(*g_game);
   const bool running = voxflight::Step(*g_game);
   ++g_steps;
-  if (frame_pass && g_keep_log) g_log += voxflight::state_log::Line(g_steps, *g_game);
+  if (frame_pass && g_keep_log) {
+    const std::string line = voxflight::state_log::Line(g_steps, *g_game);
+    HandToPage(kStateLogChannel, line.data(), static_cast<int32_t>(line.size()));
+  }
   return running ? 1 : 0;
 }
 
@@ -112,7 +127,6 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_start(int32_t seed, int32_t mouse_present
   g_motion_y.Reset();
   g_steps = 0;
   g_keep_log = keep_log != 0;
-  g_log.clear();
   if (play != 0) {
     g_player.emplace(g_loaded.script);
   } else {
@@ -122,7 +136,7 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_start(int32_t seed, int32_t mouse_present
   voxflight::script::Header header;
   header.seed = static_cast<uint32_t>(g_seed);
   header.no_mouse = mouse_present == 0;
-  g_recorder.emplace(header);
+  g_recorder.emplace(header, HandRecording);
   return static_cast<int32_t>(g_game->phase);
 }
 
@@ -160,15 +174,10 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_play_pass() {
 // Stops playing: live input again from the next pass on.
 EMSCRIPTEN_KEEPALIVE void voxflight_stop_playing() { g_player.reset(); }
 
-// This game's recording so far, in voxflight_text; returns its length.
-EMSCRIPTEN_KEEPALIVE int32_t voxflight_recording() {
+// What the page does not hold yet of this game's recording, the open run included, in
+// voxflight_text; returns its length. The recording so far is the blocks handed over, then this.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_recording_rest() {
   g_text = g_recorder ? g_recorder->Snapshot() : std::string();
-  return static_cast<int32_t>(g_text.size());
-}
-
-// This game's state log so far (kept when started with keep_log), in voxflight_text.
-EMSCRIPTEN_KEEPALIVE int32_t voxflight_state_log() {
-  g_text = g_log;
   return static_cast<int32_t>(g_text.size());
 }
 

@@ -53,6 +53,8 @@ const image = picture_context.createImageData(kWidth, kHeight);
 const rgb = new Uint8Array(256 * 3);
 const display = canvas.getContext("2d", { alpha: false });
 const overlay_context = overlay.getContext("2d");
+// The module's texts are ASCII (the scripts' own rule); latin1 reads them byte for byte.
+const latin1 = new TextDecoder("latin1");
 
 let game = null;  // the module
 let framebuffer = null;
@@ -73,6 +75,10 @@ let playing_recording = false;
 let player_name = "";
 let echo = new MessageEcho();
 let state = null;  // what the page shows of the game's state after the last pass
+// What the module has handed over of this flight's recording (blocks of text) and state log
+// (lines), which can outgrow its fixed heap.
+let recording_blocks = [];
+let state_log = [];
 const pause = new PauseState();
 
 // Input waiting for the next pass. Keys go to the game one per pass, so that each pass's line of
@@ -123,11 +129,11 @@ function Stamp() {
 // Text the module hands out through voxflight_text, after `length` has been asked for.
 function ModuleText(length) {
   const at = game._voxflight_text();
-  return new TextDecoder("latin1").decode(game.HEAPU8.subarray(at, at + length));
+  return latin1.decode(game.HEAPU8.subarray(at, at + length));
 }
 
 function RecordingText() {
-  return game === null ? "" : ModuleText(game._voxflight_recording());
+  return game === null ? "" : recording_blocks.join("") + ModuleText(game._voxflight_recording_rest());
 }
 
 function SaveRecording() {
@@ -166,7 +172,7 @@ const page_state = {
   mouse: () => ({ x: game._voxflight_mouse_x(), y: game._voxflight_mouse_y() }),
   seed: () => game._voxflight_seed(),
   state: () => state,
-  stateLog: () => ModuleText(game._voxflight_state_log()),
+  stateLog: () => state_log.join(""),
   recording: () => RecordingText(),
   paused: () => pause.paused,
   playing: () => playing_recording,
@@ -282,6 +288,8 @@ function Start(recording = null) {
   playing_recording = recording !== null;
   const seed = playing_recording && recording.seed >= 0 ? recording.seed : options.seed;
   const mouse_present = playing_recording && recording.no_mouse ? 0 : 1;
+  recording_blocks = [];
+  state_log = [];
   const phase = game._voxflight_start(seed, mouse_present, playing_recording ? 1 : 0, options.log_state ? 1 : 0);
   // The heap never grows, so these views stay valid for as long as this game lives.
   const framebuffer_at = game._voxflight_framebuffer();
@@ -721,7 +729,12 @@ async function Main() {
   });
   ListenToSettings();
   try {
-    game = await window.createVoxflight();
+    game = await window.createVoxflight({
+      fromGame: (channel, at, size) => {
+        const text = latin1.decode(game.HEAPU8.subarray(at, at + size));
+        (channel === 0 ? recording_blocks : state_log).push(text);
+      },
+    });
   } catch (error) {
     page_state.failed = true;
     Say(`The game could not be loaded: ${error}`);
