@@ -97,9 +97,12 @@ EMSCRIPTEN_KEEPALIVE char* voxflight_buffer(int32_t size) {
 
 // Reads the recording in the buffer. Returns 1 when it is good (its seed and no-mouse line in
 // voxflight_script_seed and voxflight_script_no_mouse), else 0 and the reason in voxflight_text.
+// A recording being played stops: its script makes room for this one.
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_load_script() {
+  g_player.reset();
+  g_loaded = {};
   g_loaded = voxflight::script::ParseScript(g_buffer);
-  g_buffer.clear();
+  std::string().swap(g_buffer);  // the text is not needed once read
   g_text = g_loaded.error;
   return g_loaded.ok() ? 1 : 0;
 }

@@ -170,6 +170,9 @@ describe("recordings", () => {
       await Played(page, "hit.txt");
       // The recording played is the flight recorded.
       assert.equal(await page.evaluate(() => window.voxflight.recording()), kHitFlight);
+      // What would not fit the module's heap is refused whole, with a line that says so.
+      assert.equal(await page.evaluate(() => window.voxflight.playRecording(`# seed 1\n${"1 320 100 - none\n".repeat(200000)}`, "long.txt")), false);
+      assert.match(await page.locator("#notes").innerText(), /^long\.txt: longer than 2 MiB; not played$/);
       Check();
       await Close();
     }

@@ -425,7 +425,10 @@ function PlayRecording(text, name) {
     return false;
   }
   game.HEAPU8.set(bytes, game._voxflight_buffer(bytes.length));
-  if (game._voxflight_load_script() === 0) {
+  const loaded = game._voxflight_load_script() !== 0;
+  // A recording that was playing has stopped for it.
+  if (playing_recording && playing) RecordingOver();
+  if (!loaded) {
     notes.textContent = `${name}: ${ModuleText(game._voxflight_text_length())}`;
     return false;
   }
