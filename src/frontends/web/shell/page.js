@@ -271,6 +271,8 @@ function SayPlaying() {
   } else if (was_captured) {
     // The browser keeps the Escape that frees the pointer, so the game has not seen it.
     Say("Mouse free. Escape ends the game; click the picture to steer again.");
+  } else if (!touch_buttons.hidden) {
+    Say("Put a finger on the left half of the picture and move it to steer.");
   } else {
     Say("Click the picture to steer with the mouse.");
   }
@@ -519,6 +521,7 @@ function ListenToTouch() {
     if (touch_buttons.hidden) {
       touch_buttons.hidden = false;
       document.body.classList.add("touched");
+      SayPlaying();
     }
   };
   for (const button of touch_buttons.querySelectorAll("button")) {
@@ -547,9 +550,12 @@ function ListenToTouch() {
     steering = "touch";
     game._voxflight_set_position(p.x, p.y);
   };
+  // A touch anywhere on the page shows the buttons.
+  document.addEventListener("pointerdown", (event) => {
+    if (event.pointerType === "touch") Touched();
+  }, { capture: true });
   stage.addEventListener("pointerdown", (event) => {
     if (event.pointerType !== "touch") return;
-    Touched();
     if (pause.paused) {
       SetPaused(false);
       return;
