@@ -139,6 +139,7 @@ TEST(ScriptHeaderTest, SeedAndNoMouseLinesBeforeTheFirstFrame) {
       {"SeedTooLarge", "# seed 16777216\n", std::nullopt, 0, false, "line 1: # seed '16777216'"},
       {"SeedWithoutNumber", "\n# seed\n", std::nullopt, 0, false, "line 2: # seed ''"},
       {"SeedWithMore", "# seed 12 frames\n", std::nullopt, 0, false, "line 1: # seed '12 frames'"},
+      {"SeedWithTabs", "# seed 1\t\t2\n", std::nullopt, 0, false, "line 1: # seed '1  2' is"},  // one printable line
       {"TwoSeeds", "# seed 1\n# seed 1\n", std::nullopt, 0, false, "line 2: a second '# seed' line (the first is line 1)"},
   };
   for (const HeaderCase& c : cases) {

@@ -119,6 +119,27 @@ TEST(PadButtonsTest, TriggersPressHalfWayAndLetGoBelowAThird) {
   for (const Case& c : cases) EXPECT_EQ(TriggerHeld(c.raw, c.was_held), c.held) << c.raw << " " << c.was_held;
 }
 
+TEST(PadButtonsTest, AHeldDirectionRepeatsLikeAKey) {
+  HeldKeyRepeat r;
+  EXPECT_EQ(r.Due(0), 0);  // nothing held
+  r.Press('4', 1000);
+  EXPECT_EQ(r.Due(1499), 0);  // the delay
+  EXPECT_EQ(r.Due(1500), 1);
+  EXPECT_EQ(r.Due(1532), 0);
+  EXPECT_EQ(r.Due(1533), 1);
+  EXPECT_EQ(r.Due(1533 + 2 * 33), 2);  // a frame that came late catches up
+  EXPECT_EQ(r.Due(60000), 3);          // a long stall does not flood the key buffer
+  EXPECT_EQ(r.Due(60000 + 32), 0);     // and the rhythm starts afresh
+  EXPECT_EQ(r.Due(60000 + 33), 1);
+  // The direction pressed last repeats; letting go of another one does not stop it.
+  r.Press('8', 70000);
+  r.Let('4');
+  EXPECT_EQ(r.key(), '8');
+  EXPECT_EQ(r.Due(70500), 1);
+  r.Let('8');
+  EXPECT_EQ(r.Due(80000), 0);
+}
+
 TEST(SteeringTest, TheLastDeviceMovedSteers) {
   Steering s;
   // A stick resting in its deadzone does not take over from the mouse.

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontends/window/screenshot.h"
@@ -84,6 +85,60 @@ TEST(ScreenshotFolderTest, AsksTheToolWithoutAShellAndWithBounds) {
     EXPECT_EQ(AskUserDirsTool(tool.c_str(), 300), c.expected) << c.name;
   }
   EXPECT_EQ(AskUserDirsTool((dir.path() + "/absent").c_str(), 300), std::nullopt);
+}
+
+// Sets environment variables for one test and puts them back after it.
+class ScopedEnvironment {
+ public:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old != nullptr ? std::optional<std::string>(old) : std::nullopt});
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        unsetenv(it->first.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(ScreenshotFolderTest, TheDesktopsPicturesFolder) {
+  TempDir dir;
+  // The tool as found on the PATH answers what the case's folder file says.
+  // (Shell built-ins only: the PATH holds nothing else.)
+  dir.Tool("xdg-user-dir", "read -r line < \"${0%/*}/answer\"; echo \"$line\"");
+  struct Case {
+    const char* variable;  // XDG_PICTURES_DIR
+    const char* answer;    // what the tool prints
+    std::optional<std::string> expected;
+  };
+  const std::string home = dir.path() + "/home";
+  const Case cases[] = {
+      {"/set/by/variable", "/from/tool", "/set/by/variable"},
+      {nullptr, "/from/tool", "/from/tool"},
+      {"relative", "/from/tool", "/from/tool"},
+      {nullptr, "HOME", std::nullopt},  // the tool's answer when nothing is configured
+      {nullptr, "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ScopedEnvironment env;
+    env.Set("PATH", dir.path().c_str());
+    env.Set("HOME", home.c_str());
+    env.Set("XDG_PICTURES_DIR", c.variable);
+    std::ofstream(dir.path() + "/answer") << (std::string(c.answer) == "HOME" ? home : c.answer) << "\n";
+    EXPECT_EQ(DesktopPicturesFolder(), c.expected) << c.answer;
+  }
 }
 
 TEST(ScreenshotNameTest, DateTimeAndACounterWithinOneSecond) {
@@ -202,6 +257,37 @@ TEST(ScreenshotSaveTest, FailuresSayWhyAndLeaveNothing) {
   EXPECT_NE(full.find("/dev/full"), std::string::npos) << full;
   EXPECT_NE(full.find("No space left"), std::string::npos) << full;
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(ScreenshotSaverTest, OneAtATimeBesideTheFrameLoop) {
+  TempDir dir;
+  ScopedEnvironment env;
+  env.Set("XDG_PICTURES_DIR", dir.path().c_str());
+  Screen screen;
+  PatternScreen(screen);
+  std::tm when{};
+  when.tm_year = 126;
+  when.tm_mday = 3;
+  ScreenshotSaver saver(2);
+  EXPECT_FALSE(saver.TakeResult().has_value());  // nothing started
+  ASSERT_TRUE(saver.Start(screen, when));
+  screen.SetPixel(0, 0, 1);                       // the frame goes on changing: a copy is saved
+  EXPECT_FALSE(saver.Start(screen, when));        // the first is not yet reported
+  saver.Wait();
+  const std::optional<SavedScreenshot> first = saver.TakeResult();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->error, "");
+  EXPECT_EQ(first->path, dir.path() + "/voxflight/voxflight-2026-01-03-000000.png");
+  const Decoded png = ReadPng(first->path);
+  ASSERT_EQ(png.width, 640);
+  EXPECT_EQ(png.rgb[0], Expand6To8(screen.palette()[0].red));  // the pixel as it was at Start
+  EXPECT_NE(png.rgb[0], Expand6To8(screen.palette()[1].red));
+  EXPECT_FALSE(saver.TakeResult().has_value());  // reported once
+  ASSERT_TRUE(saver.Start(screen, when));
+  saver.Wait();
+  const std::optional<SavedScreenshot> second = saver.TakeResult();
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->path, dir.path() + "/voxflight/voxflight-2026-01-03-000000-2.png");
 }
 
 }  // namespace

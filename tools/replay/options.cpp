@@ -136,10 +136,8 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
   values.push_back(timedemo);
   for (const char* name : {"--script", "--dump", "--state", "--png"}) timedemo->excludes(name);
 
-  std::vector<std::string> args(argv + 1, argv + argc);
-  std::reverse(args.begin(), args.end());  // CLI11 takes the arguments last first
   try {
-    app.parse(args);
+    app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     out << app.help();
     return 0;

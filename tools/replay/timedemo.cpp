@@ -67,7 +67,7 @@ int RunTimedemo(const Options& o, std::ostream& out, std::ostream& err) {
     const double median = n % 2 == 1 ? sorted_ms[n / 2] : (sorted_ms[n / 2 - 1] + sorted_ms[n / 2]) / 2;
     std::snprintf(text, sizeof text,
                   "frames:            %zu\n"
-                  "seconds:           %.4f\n"
+                  "seconds:           %.6f\n"
                   "frames per second: %.1f\n"
                   "median frame:      %.4f ms\n"
                   "99th percentile:   %.4f ms\n",

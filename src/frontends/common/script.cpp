@@ -46,10 +46,11 @@ bool ParseNumber(std::string_view s, int64_t lo, int64_t hi, int64_t& out) {
   return true;
 }
 
+// A piece of the line for a message, kept short and on one printable line.
 std::string Quote(std::string_view s) {
   constexpr size_t kShown = 40;
   std::string q = "'";
-  q.append(s.substr(0, kShown));
+  for (char c : s.substr(0, kShown)) q += IsBlank(c) ? ' ' : c;
   if (s.size() > kShown) q.append("...");
   return q + "'";
 }

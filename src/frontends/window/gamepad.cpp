@@ -77,6 +77,26 @@ char ViewModeKey(int mode, int step) {
   return kKeys[to];
 }
 
+void HeldKeyRepeat::Press(char key, uint64_t now_ms) {
+  key_ = key;
+  next_ms_ = now_ms + kDelayMs;
+}
+
+void HeldKeyRepeat::Let(char key) {
+  if (key == key_) key_ = 0;
+}
+
+int HeldKeyRepeat::Due(uint64_t now_ms) {
+  if (key_ == 0) return 0;
+  int due = 0;
+  while (now_ms >= next_ms_ && due < kMostAtOnce) {
+    ++due;
+    next_ms_ += kIntervalMs;
+  }
+  if (now_ms >= next_ms_) next_ms_ = now_ms + kIntervalMs;
+  return due;
+}
+
 bool TriggerHeld(int16_t raw, bool was_held) { return raw >= (was_held ? kTriggerRelease : kTriggerPress); }
 
 void Steering::MouseMoved(int dx, int dy) {

@@ -67,6 +67,27 @@ PadAction ActionFor(PadButton button, ButtonLayout layout);
 // keys x y c v X Y C V, wrapping at both ends. A mode outside 1..8 counts as 1.
 char ViewModeKey(int mode, int step);
 
+// A d-pad direction held down repeats its key as a held key on a keyboard does: first after
+// kDelayMs, then every kIntervalMs. Only the direction pressed last repeats.
+class HeldKeyRepeat {
+ public:
+  static constexpr uint64_t kDelayMs = 500;
+  static constexpr uint64_t kIntervalMs = 33;
+  // Repeats a late frame may catch up on at once; a longer gap starts the rhythm afresh.
+  static constexpr int kMostAtOnce = 3;
+
+  void Press(char key, uint64_t now_ms);
+  void Let(char key);
+  void Stop() { key_ = 0; }
+  // How many repeats of key() are due by `now_ms` since the last call.
+  int Due(uint64_t now_ms);
+  char key() const { return key_; }
+
+ private:
+  char key_ = 0;  // 0: none held
+  uint64_t next_ms_ = 0;
+};
+
 // A trigger as a button: pressed from half way, let go below a third, so that a trigger held
 // near the middle does not chatter.
 bool TriggerHeld(int16_t raw, bool was_held);

@@ -1,20 +1,14 @@
 // Pumping the window's events into the mouse driver and the keystroke buffer.
 #include "frontends/window/input.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "frontends/window/window_layout.h"
 
 namespace voxflight::window {
 namespace {
 
-constexpr int kLeftBit = 1;
-constexpr int kRightBit = 2;
-
 int ButtonBit(uint8_t button) {
-  if (button == SDL_BUTTON_LEFT) return kLeftBit;
-  if (button == SDL_BUTTON_RIGHT) return kRightBit;
+  if (button == SDL_BUTTON_LEFT) return PointerCapture::kLeftButton;
+  if (button == SDL_BUTTON_RIGHT) return PointerCapture::kRightButton;
   return 0;
 }
 
@@ -73,28 +67,14 @@ HostKey ToHostKey(const SDL_Keysym& key) {
 
 }  // namespace
 
-InputPump::InputPump(bool pointer_present, const PointerFeel& feel)
-    : pointer_present_(pointer_present),
-      sensitivity_thousandths_(std::max(1, static_cast<int>(std::lround(feel.sensitivity * 1000.0f)))),
-      invert_(feel.invert) {}
-
-void InputPump::Capture() {
-  if (!pointer_present_ || captured_ || absolute_) return;
-  scale_x_.Reset();
-  scale_y_.Reset();
-  if (SDL_SetRelativeMouseMode(SDL_TRUE) == 0) {
-    captured_ = true;
-  } else {
-    absolute_ = true;
+void InputPump::Carry(PointerCapture::Request request) {
+  if (request == PointerCapture::Request::kCapture) {
+    motion_.Reset();
+    capture_.Captured(SDL_SetRelativeMouseMode(SDL_TRUE) == 0);
+  } else if (request == PointerCapture::Request::kRelease) {
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    steering_.EndFrame();  // motion gathered so far is dropped
   }
-}
-
-void InputPump::Release() {
-  if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
-  captured_ = false;
-  motion_x_ = motion_y_ = 0;
-  has_position_ = false;
-  held_ = pressed_ = swallowed_ = 0;
 }
 
 void InputPump::OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyboard& keyboard) {
@@ -105,37 +85,46 @@ void InputPump::OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyb
     if (key.repeat == 0) window.ToggleFullscreen();
     return;
   }
+  if (k.sym == SDLK_F12) {
+    if (key.repeat == 0) screenshot_requested_ = true;
+    return;
+  }
   translator_.KeyDown(ToHostKey(k), {(k.mod & KMOD_SHIFT) != 0, (k.mod & KMOD_NUM) != 0}, keyboard);
 }
 
-void InputPump::OnButton(const SDL_MouseButtonEvent& button, bool down, GameWindow& window) {
-  const int bit = ButtonBit(button.button);
-  if (bit == 0 || !pointer_present_) return;
-  if (!down) {
-    held_ &= ~bit;
-    swallowed_ &= ~bit;
-    return;
+void InputPump::OnWindowEvent(const SDL_WindowEvent& event, GameWindow& window) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      close_requested_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      Carry(capture_.FocusGained());
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      Carry(capture_.FocusLost());
+      // Unfocused, the window hears nothing more from the pads: let go of them rather than
+      // keep a pushed stick or a held trigger in force.
+      pad_.Release(steering_);
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      window.SizeChanged();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      window.Invalidate();
+      break;
+    default:
+      break;
   }
-  if (!captured_ && !absolute_) {
-    // The click that takes the pointer back is not a button press for the game. Without a
-    // window manager nothing gives the clicked window the keyboard, and without it the pointer
-    // cannot be held; the click is the user's say-so.
-    if (!focused_) SDL_SetWindowInputFocus(window.handle());
-    Capture();
-    swallowed_ |= bit;
-    return;
-  }
-  held_ |= bit;
-  pressed_ |= bit;
 }
 
 void InputPump::Pump(GameWindow& window, Machine& machine, uint8_t ending_key) {
   if (!started_) {
     started_ = true;
-    if (SDL_GetKeyboardFocus() == window.handle()) {
-      focused_ = true;
-      Capture();
-    }
+    if (SDL_GetKeyboardFocus() == window.handle()) Carry(capture_.FocusGained());
   }
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) {
@@ -144,19 +133,7 @@ void InputPump::Pump(GameWindow& window, Machine& machine, uint8_t ending_key) {
         close_requested_ = true;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-          close_requested_ = true;
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-          focused_ = true;
-          Capture();
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          focused_ = false;
-          Release();
-        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                   e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
-                   e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          window.Invalidate();
-        }
+        OnWindowEvent(e.window, window);
         break;
       case SDL_KEYDOWN:
         if (!close_requested_) OnKeyDown(e.key, window, machine.keyboard);
@@ -165,51 +142,57 @@ void InputPump::Pump(GameWindow& window, Machine& machine, uint8_t ending_key) {
         if (!close_requested_) translator_.Text(e.text.text, machine.keyboard);
         break;
       case SDL_MOUSEMOTION:
-        if (captured_) {
-          motion_x_ += e.motion.xrel;
-          motion_y_ += e.motion.yrel;
-        } else if (absolute_ && focused_) {
-          has_position_ = true;
-          position_x_ = e.motion.x;
-          position_y_ = e.motion.y;
+        if (capture_.takes_motion()) {
+          steering_.MouseMoved(e.motion.xrel, e.motion.yrel);
+        } else if (capture_.takes_position()) {
+          steering_.MousePlaced(e.motion.x, e.motion.y);
         }
         break;
-      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONDOWN: {
+        const PointerCapture::Click click = capture_.ButtonDown(ButtonBit(e.button.button));
+        if (click.take_focus) SDL_SetWindowInputFocus(window.handle());
+        Carry(click.request);
+        break;
+      }
       case SDL_MOUSEBUTTONUP:
-        OnButton(e.button, e.type == SDL_MOUSEBUTTONDOWN, window);
+        capture_.ButtonUp(ButtonBit(e.button.button));
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
         window.RecreateTextures();
         break;
       default:
+        pad_.OnEvent(e, steering_, machine.keyboard, notices_);
         break;
     }
   }
 
   translator_.EndOfEvents(machine.keyboard);
+  if (!close_requested_) pad_.Repeat(machine.keyboard, SDL_GetTicks64());
 
   MouseDriver& mouse = machine.mouse;
-  if (motion_x_ != 0 || motion_y_ != 0 || has_position_) {
+  const Steering::Plan plan = steering_.EndFrame();
+  if (plan.stick) mouse.SetPosition(plan.stick->x, plan.stick->y);
+  if (plan.mouse_moved()) {
     const PixelRect picture = window.PictureInWindow();
-    if (has_position_) {
-      int y = PointerToVirtual(position_y_, picture.y, picture.height, mouse.y_min(), mouse.y_max());
-      if (invert_) y = mouse.y_max() - (y - mouse.y_min());
-      mouse.SetPosition(PointerToVirtual(position_x_, picture.x, picture.width, mouse.x_min(), mouse.x_max()), y);
-    } else {
-      // Crossing the picture spans the range at sensitivity 1; the factor scales the span.
-      constexpr int kThousand = 1000;
-      const int factor = sensitivity_thousandths_;
-      mouse.MoveBy(scale_x_.Scale(motion_x_, (mouse.x_max() - mouse.x_min() + 1) * factor, picture.width * kThousand),
-                   scale_y_.Scale(invert_ ? -motion_y_ : motion_y_, (mouse.y_max() - mouse.y_min() + 1) * factor,
-                                  picture.height * kThousand));
+    if (plan.mouse_place) {
+      mouse.SetPosition(
+          PointerToVirtual(plan.mouse_place->x, picture.x, picture.width, mouse.x_min(), mouse.x_max()),
+          motion_.PlaceY(PointerToVirtual(plan.mouse_place->y, picture.y, picture.height, mouse.y_min(), mouse.y_max()),
+                         mouse.y_min(), mouse.y_max()));
     }
-    motion_x_ = motion_y_ = 0;
-    has_position_ = false;
+    if (plan.mouse_dx != 0 || plan.mouse_dy != 0) {
+      const auto [dx, dy] = motion_.Steps(plan.mouse_dx, plan.mouse_dy, mouse.x_max() - mouse.x_min() + 1,
+                                          mouse.y_max() - mouse.y_min() + 1, picture.width, picture.height);
+      mouse.MoveBy(dx, dy);
+    }
   }
-  const int buttons = (held_ | pressed_) & ~swallowed_;
-  pressed_ = 0;
-  mouse.SetButtons((buttons & kLeftBit) != 0, (buttons & kRightBit) != 0);
+  const int buttons = capture_.TakeButtons();
+  // Both pad buttons are taken every frame, so that a press shorter than a frame is seen once.
+  const bool pad_left = pad_.TakeLeft();
+  const bool pad_right = pad_.TakeRight();
+  mouse.SetButtons((buttons & PointerCapture::kLeftButton) != 0 || pad_left,
+                   (buttons & PointerCapture::kRightButton) != 0 || pad_right);
 
   if (close_requested_ && !close_delivered_) {
     // What was still queued is dropped so that the ending key is read in the very next pass.

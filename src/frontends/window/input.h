@@ -3,10 +3,15 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "platform/machine.h"
 #include "platform/presentation.h"
 #include "frontends/window/game_window.h"
 #include "frontends/window/key_translation.h"
+#include "frontends/window/pad_input.h"
+#include "frontends/window/pointer_capture.h"
+#include "frontends/window/title_notices.h"
 
 namespace voxflight::window {
 
@@ -20,44 +25,39 @@ struct PointerFeel {
 class InputPump {
  public:
   // `pointer_present`: whether the game is told of a mouse at all; without one the pointer is
-  // never captured.
-  InputPump(bool pointer_present, const PointerFeel& feel);
+  // never captured. `notices` is where the window's own messages go (Start's question).
+  InputPump(bool pointer_present, const PointerFeel& feel, const PadFeel& pad_feel, TitleNotices& notices)
+      : capture_(pointer_present), motion_(feel.sensitivity, feel.invert), pad_(pad_feel), notices_(notices) {}
+
+  // The game's view mode before this frame's events, which the pad's X and B step from.
+  void SetViewMode(int mode) { pad_.BeginFrame(mode); }
 
   // Takes every waiting event. `ending_key` is the key that ends the program in the phase it
-  // is in (Escape in flight, Enter at the line input), pushed when the window is closed.
+  // is in (Escape in flight, Enter at the line input), pushed when the window is closed; from
+  // then on no further keys reach the game.
   void Pump(GameWindow& window, Machine& machine, uint8_t ending_key);
 
-  // The window was asked to close; from then on no further keys reach the game.
+  // The window was asked to close.
   bool close_requested() const { return close_requested_; }
+  // F12 was pressed since the last call.
+  bool TakeScreenshotRequest() { return std::exchange(screenshot_requested_, false); }
 
  private:
-  void Capture();
-  void Release();
+  void Carry(PointerCapture::Request request);
   void OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyboard& keyboard);
-  void OnButton(const SDL_MouseButtonEvent& button, bool down, GameWindow& window);
+  void OnWindowEvent(const SDL_WindowEvent& event, GameWindow& window);
 
-  bool pointer_present_;
-  int sensitivity_thousandths_;  // the motion factor, exactly, for the scalers' whole arithmetic
-  bool invert_;
   bool started_ = false;
-  bool focused_ = false;
-  bool captured_ = false;      // relative motion is ours
-  bool absolute_ = false;      // relative mode is unavailable: the pointer's place is used
   bool close_requested_ = false;
   bool close_delivered_ = false;
+  PointerCapture capture_;
+  PointerMotion motion_;
   KeyTranslator translator_;
-  MotionScaler scale_x_;
-  MotionScaler scale_y_;
-  int motion_x_ = 0;           // relative motion gathered since the last frame
-  int motion_y_ = 0;
-  bool has_position_ = false;  // absolute mode: a new pointer position this frame
-  int position_x_ = 0;
-  int position_y_ = 0;
-  // Buttons: held now, pressed at any time since the last frame (so that a click shorter than
-  // a frame still counts), and swallowed (the click that captured the pointer).
-  int held_ = 0;
-  int pressed_ = 0;
-  int swallowed_ = 0;
+  // Pointer motion and the pad's stick since the last frame, whichever moved last steering.
+  Steering steering_;
+  PadInput pad_;
+  TitleNotices& notices_;
+  bool screenshot_requested_ = false;
 };
 
 }  // namespace voxflight::window

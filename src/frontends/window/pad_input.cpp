@@ -26,6 +26,11 @@ PadButton FromController(uint8_t button) {
   }
 }
 
+bool IsDirection(PadButton button) {
+  return button == PadButton::kDpadLeft || button == PadButton::kDpadRight || button == PadButton::kDpadUp ||
+         button == PadButton::kDpadDown;
+}
+
 int BitOf(const PadAction& action) { return action.step < 0 ? kLeftBit : kRightBit; }
 
 const char* NameOf(SDL_GameController* controller) {
@@ -81,6 +86,7 @@ void PadInput::Removed(SDL_JoystickID id, Steering& steering) {
   const bool deflected = !(StickOf(*pad) == DriverPosition{});
   SDL_GameControllerClose(pad->controller);
   *pad = Pad{};
+  repeat_.Stop();
   // A pad pulled out while its stick was pushed must not leave the game turning on its own.
   if (deflected) steering.StickGone();
 }
@@ -89,13 +95,14 @@ DriverPosition PadInput::StickOf(const Pad& pad) const {
   return StickToDriver(AxisFromRaw(pad.stick_x), AxisFromRaw(pad.stick_y), feel_.deadzone, feel_.invert);
 }
 
-void PadInput::Press(PadButton button, Pad& pad, Keyboard& keyboard, WindowTitle& title) {
+void PadInput::Press(PadButton button, Pad& pad, Keyboard& keyboard, TitleNotices& title) {
   const PadAction action = ActionFor(button, feel_.layout);
   switch (action.kind) {
     case PadAction::Kind::kNone:
       break;
     case PadAction::Kind::kKey:
       keyboard.PushChar(static_cast<uint8_t>(action.key));
+      if (IsDirection(button)) repeat_.Press(action.key, SDL_GetTicks64());
       break;
     case PadAction::Kind::kViewMode: {
       const char key = ViewModeKey(view_mode_, action.step);
@@ -127,9 +134,14 @@ void PadInput::Press(PadButton button, Pad& pad, Keyboard& keyboard, WindowTitle
 void PadInput::Let(PadButton button, Pad& pad) {
   const PadAction action = ActionFor(button, feel_.layout);
   if (action.kind == PadAction::Kind::kMouseButton) pad.held &= ~BitOf(action);
+  if (action.kind == PadAction::Kind::kKey) repeat_.Let(action.key);
 }
 
-void PadInput::Trigger(bool& held, bool now, PadButton button, Pad& pad, Keyboard& keyboard, WindowTitle& title) {
+void PadInput::Repeat(Keyboard& keyboard, uint64_t now_ms) {
+  for (int n = repeat_.Due(now_ms); n > 0; --n) keyboard.PushChar(static_cast<uint8_t>(repeat_.key()));
+}
+
+void PadInput::Trigger(bool& held, bool now, PadButton button, Pad& pad, Keyboard& keyboard, TitleNotices& title) {
   if (now == held) return;
   held = now;
   if (now) {
@@ -139,7 +151,7 @@ void PadInput::Trigger(bool& held, bool now, PadButton button, Pad& pad, Keyboar
   }
 }
 
-bool PadInput::OnEvent(const SDL_Event& e, Steering& steering, Keyboard& keyboard, WindowTitle& title) {
+bool PadInput::OnEvent(const SDL_Event& e, Steering& steering, Keyboard& keyboard, TitleNotices& title) {
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
       Added(e.cdevice.which);
@@ -213,6 +225,7 @@ void PadInput::Release(Steering& steering) {
     pad.left_trigger = pad.right_trigger = false;
   }
   pressed_ = 0;
+  repeat_.Stop();
   if (deflected) steering.StickGone();
 }
 

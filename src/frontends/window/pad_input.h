@@ -9,7 +9,7 @@
 
 #include "platform/keyboard.h"
 #include "frontends/window/gamepad.h"
-#include "frontends/window/window_title.h"
+#include "frontends/window/title_notices.h"
 
 namespace voxflight::window {
 
@@ -33,7 +33,9 @@ class PadInput {
   void BeginFrame(int view_mode) { view_mode_ = view_mode; }
   // Takes a controller event (false for any other); keys go to `keyboard`, the stick to
   // `steering`, Start's question to `title`.
-  bool OnEvent(const SDL_Event& e, Steering& steering, Keyboard& keyboard, WindowTitle& title);
+  bool OnEvent(const SDL_Event& e, Steering& steering, Keyboard& keyboard, TitleNotices& title);
+  // A d-pad direction still held: its repeats due by now, into `keyboard`.
+  void Repeat(Keyboard& keyboard, uint64_t now_ms);
   // The mouse's left and right buttons as the pads hold them, or pressed since the last call.
   bool TakeLeft();
   bool TakeRight();
@@ -54,9 +56,9 @@ class PadInput {
   Pad* Find(SDL_JoystickID id);
   void Added(int device_index);
   void Removed(SDL_JoystickID id, Steering& steering);
-  void Press(PadButton button, Pad& pad, Keyboard& keyboard, WindowTitle& title);
+  void Press(PadButton button, Pad& pad, Keyboard& keyboard, TitleNotices& title);
   void Let(PadButton button, Pad& pad);
-  void Trigger(bool& held, bool now, PadButton button, Pad& pad, Keyboard& keyboard, WindowTitle& title);
+  void Trigger(bool& held, bool now, PadButton button, Pad& pad, Keyboard& keyboard, TitleNotices& title);
   DriverPosition StickOf(const Pad& pad) const;
 
   PadFeel feel_;
@@ -64,6 +66,7 @@ class PadInput {
   int view_mode_ = 1;
   int pressed_ = 0;  // mouse-button bits pressed since the last frame
   StartConfirmation start_;
+  HeldKeyRepeat repeat_;
 };
 
 }  // namespace voxflight::window

@@ -2,13 +2,13 @@
 #include "frontends/window/screenshot.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "frontends/common/output_file.h"
+#include "frontends/common/png_file.h"
 
 extern char** environ;
 
@@ -125,96 +126,48 @@ PictureSize ScreenshotSize(int scale) {
 
 namespace {
 
-struct PngSink {
-  output::OutputFile* file;
-};
-
-void WriteToSink(png_structp png, png_bytep data, png_size_t size) {
-  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-  if (!sink->file->Write(data, size)) png_error(png, "write failed");
-}
-
-void FlushSink(png_structp) {}
-
-// libpng's own handlers print; the caller reports one line of its own instead.
-[[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void QuietWarning(png_structp, png_const_charp) {}
-
-// The PNG encoding itself, apart from anything with a destructor, since libpng's errors
-// return here by longjmp. `rows` yields row y of the picture.
-template <typename RowSource>
-bool EncodePng(output::OutputFile& file, PictureSize size, RowSource& rows) {
-  PngSink sink{&file};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr) {
-    png_destroy_write_struct(&png, &info);
-    return false;
+// The picture through the palette, each row made from the frame row that holds its centre and
+// each frame pixel repeated `scale` times across.
+void ScaledPicture(const Screen& screen, int scale, PictureSize size, std::vector<uint8_t>& rgb) {
+  std::array<std::array<uint8_t, 3>, kPaletteEntries> colours{};
+  for (size_t i = 0; i < kPaletteEntries; ++i) {
+    const PaletteEntry& e = screen.palette()[i];
+    colours[i] = {Expand6To8(e.red), Expand6To8(e.green), Expand6To8(e.blue)};
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, &sink, WriteToSink, FlushSink);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < size.height; ++y) png_write_row(png, rows.Row(y));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-// Rows of the enlarged picture, each made once from the frame row nearest its centre.
-class ScaledRows {
- public:
-  ScaledRows(const Screen& screen, int scale, PictureSize size)
-      : screen_(screen), scale_(scale <= 1 ? 1 : scale), size_(size), row_(static_cast<size_t>(size.width) * 3) {
-    for (size_t i = 0; i < kPaletteEntries; ++i) {
-      const PaletteEntry& e = screen.palette()[i];
-      rgb_[i] = {Expand6To8(e.red), Expand6To8(e.green), Expand6To8(e.blue)};
+  const int across = scale <= 1 ? 1 : scale;
+  const size_t row_bytes = static_cast<size_t>(size.width) * 3;
+  rgb.resize(row_bytes * static_cast<size_t>(size.height));
+  int made = -1;
+  for (int y = 0; y < size.height; ++y) {
+    uint8_t* row = rgb.data() + row_bytes * static_cast<size_t>(y);
+    const int source = static_cast<int>((int64_t{2} * y + 1) * kScreenHeight / (int64_t{2} * size.height));
+    if (source == made) {
+      std::copy_n(row - row_bytes, row_bytes, row);
+      continue;
     }
-  }
-
-  png_bytep Row(int y) {
-    const int source = static_cast<int>((int64_t{2} * y + 1) * kScreenHeight / (int64_t{2} * size_.height));
-    if (source != made_) {
-      const uint8_t* pixels = screen_.framebuffer().data() + static_cast<size_t>(source) * kScreenWidth;
-      size_t n = 0;
-      for (int x = 0; x < kScreenWidth; ++x) {
-        const std::array<uint8_t, 3>& c = rgb_[pixels[x]];
-        for (int k = 0; k < scale_; ++k) {
-          row_[n++] = c[0];
-          row_[n++] = c[1];
-          row_[n++] = c[2];
-        }
+    const uint8_t* pixels = screen.framebuffer().data() + static_cast<size_t>(source) * kScreenWidth;
+    size_t n = 0;
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::array<uint8_t, 3>& c = colours[pixels[x]];
+      for (int k = 0; k < across; ++k) {
+        row[n++] = c[0];
+        row[n++] = c[1];
+        row[n++] = c[2];
       }
-      made_ = source;
     }
-    return row_.data();
+    made = source;
   }
-
- private:
-  const Screen& screen_;
-  int scale_;
-  PictureSize size_;
-  std::array<std::array<uint8_t, 3>, kPaletteEntries> rgb_{};
-  std::vector<uint8_t> row_;
-  int made_ = -1;
-};
+}
 
 }  // namespace
 
 std::string WriteScreenshotPng(const std::string& path, const Screen& screen, int scale) {
   const PictureSize size = ScreenshotSize(scale);
-  ScaledRows rows(screen, scale, size);
+  std::vector<uint8_t> rgb;
+  ScaledPicture(screen, scale, size, rgb);
   output::OutputFile file(path);
   if (!file.ok()) return file.error();
-  if (!EncodePng(file, size, rows)) {
-    return file.ok() ? "cannot write " + path + ": PNG encoding failed" : file.error();
-  }
-  file.Commit();
-  return file.error();
+  return png::Write(file, size.width, size.height, rgb.data());
 }
 
 SavedScreenshot SaveScreenshot(const Screen& screen, int scale, const std::string& folder, const std::tm& when) {
@@ -231,6 +184,32 @@ SavedScreenshot SaveScreenshot(const Screen& screen, int scale, const std::strin
     return {std::move(path), ""};
   }
   return {"", "cannot save a screenshot in " + folder + ": too many taken in one second"};
+}
+
+bool ScreenshotSaver::Start(const Screen& screen, const std::tm& when) {
+  if (busy_) return false;
+  Wait();  // the thread of a screenshot whose outcome was taken
+  if (!frame_) frame_ = std::make_unique<Screen>();
+  *frame_ = screen;
+  busy_ = true;
+  done_.store(false, std::memory_order_relaxed);
+  worker_ = std::thread([this, when] {
+    if (!folder_) folder_ = ScreenshotFolder(DesktopPicturesFolder(), std::getenv("HOME"));
+    result_ = SaveScreenshot(*frame_, scale_, *folder_, when);
+    done_.store(true, std::memory_order_release);
+  });
+  return true;
+}
+
+std::optional<SavedScreenshot> ScreenshotSaver::TakeResult() {
+  if (!busy_ || !done_.load(std::memory_order_acquire)) return std::nullopt;
+  Wait();
+  busy_ = false;
+  return std::move(result_);
+}
+
+void ScreenshotSaver::Wait() {
+  if (worker_.joinable()) worker_.join();
 }
 
 }  // namespace voxflight::window

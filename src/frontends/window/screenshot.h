@@ -1,15 +1,19 @@
 // Screenshots: the folder they go to, their names, and the frame written as a PNG.
 #pragma once
 
+#include <cstdint>
+#include <atomic>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/screen.h"
 
 namespace voxflight::window {
 
-inline constexpr int kLargestScreenshotScale = 16;
+inline constexpr int32_t kLargestScreenshotScale = 16;
 
 // The desktop's pictures folder: $XDG_PICTURES_DIR when set to an absolute path, else what
 // `xdg-user-dir PICTURES` answers. Nothing when neither knows one; xdg-user-dir answering the
@@ -47,5 +51,33 @@ struct SavedScreenshot {
   std::string error;  // or why it did not
 };
 SavedScreenshot SaveScreenshot(const Screen& screen, int scale, const std::string& folder, const std::tm& when);
+
+// Saves screenshots away from the frame loop, so that a large one (hundreds of milliseconds at
+// the largest scales) does not stall the game: the frame is copied, and the folder is found,
+// the picture encoded and the file written on a thread of its own, one screenshot at a time.
+class ScreenshotSaver {
+ public:
+  explicit ScreenshotSaver(int scale) : scale_(scale) {}
+  ScreenshotSaver(const ScreenshotSaver&) = delete;
+  ScreenshotSaver& operator=(const ScreenshotSaver&) = delete;
+  ~ScreenshotSaver() { Wait(); }
+
+  // Starts saving `screen` as it is now, taken at `when`. False when the one before is still
+  // being saved; nothing is started then.
+  bool Start(const Screen& screen, const std::tm& when);
+  // The outcome of the screenshot started last, once, when it is done; nothing before.
+  std::optional<SavedScreenshot> TakeResult();
+  // Waits until the screenshot being saved, if any, is done.
+  void Wait();
+
+ private:
+  int scale_;
+  std::optional<std::string> folder_;  // found by the first screenshot
+  std::unique_ptr<Screen> frame_;
+  SavedScreenshot result_;
+  std::thread worker_;
+  std::atomic<bool> done_{false};
+  bool busy_ = false;
+};
 
 }  // namespace voxflight::window

@@ -7,27 +7,6 @@
 #include <sstream>
 
 namespace voxflight::window {
-namespace {
-
-// Buttons and axes of the virtual pad in the library's own order, so that the mapping is the
-// identity; the triggers take the positive half of their axes, as real pads report them.
-std::string MappingFor(const SDL_JoystickGUID& guid) {
-  char text[64];
-  SDL_JoystickGetGUIDString(guid, text, sizeof text);
-  std::string mapping = std::string(text) + ",voxflight test pad,";
-  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
-    const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b));
-    if (name != nullptr) mapping += std::string(name) + ":b" + std::to_string(b) + ",";
-  }
-  for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
-    const char* name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(a));
-    const bool trigger = a == SDL_CONTROLLER_AXIS_TRIGGERLEFT || a == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
-    if (name != nullptr) mapping += std::string(name) + ":" + (trigger ? "+a" : "a") + std::to_string(a) + ",";
-  }
-  return mapping;
-}
-
-}  // namespace
 
 std::unique_ptr<TestPad> TestPad::FromEnvironment(std::string& error) {
   const char* path = std::getenv(kTestPadVariable);
@@ -102,11 +81,16 @@ void TestPad::Attach() {
     std::fprintf(stderr, "voxflight: %s: cannot attach a virtual pad: %s\n", kTestPadVariable, SDL_GetError());
     return;
   }
-  SDL_GameControllerAddMapping(MappingFor(SDL_JoystickGetDeviceGUID(device_index_)).c_str());
+  // The library gives a virtual pad of the game-controller type a mapping of its own, buttons
+  // and axes in its own order, so the names of the script are the indices here.
   joystick_ = SDL_JoystickOpen(device_index_);
   if (joystick_ == nullptr) {
     std::fprintf(stderr, "voxflight: %s: cannot open the virtual pad: %s\n", kTestPadVariable, SDL_GetError());
+    return;
   }
+  // Its triggers span the whole axis, released at the bottom of it.
+  SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
+  SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
 }
 
 void TestPad::Detach() {

@@ -6,7 +6,7 @@
 // window shows, lines in frame order, `#` starts a comment:
 //   FRAME attach                 plug the pad in (it shows up as a game controller)
 //   FRAME axis NAME VALUE        NAME: leftx lefty rightx righty lefttrigger righttrigger,
-//                                VALUE -32768..32767 (triggers 0..32767)
+//                                VALUE -32768..32767 (a trigger is released at -32768)
 //   FRAME button NAME down|up    NAME as the library names controller buttons: a b x y start
 //                                dpup dpdown dpleft dpright leftshoulder rightshoulder ...
 //   FRAME detach                 pull it out
