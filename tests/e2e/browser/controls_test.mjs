@@ -6,7 +6,7 @@ import path from "node:path";
 import { describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { EscapeConfirm, GamepadMapper, ModeKey, TriggerHeld } from "../../../src/frontends/web/shell/gamepad.js";
+import { EscapeConfirm, GamepadMapper, HeldKeyRepeat, ModeKey, TriggerHeld } from "../../../src/frontends/web/shell/gamepad.js";
 import { PageKey, TranslateKey } from "../../../src/frontends/web/shell/keys.js";
 import { StickToDriver } from "../../../src/frontends/web/shell/stick.js";
 import { InStickHalf, StickRadius, TouchAxes } from "../../../src/frontends/web/shell/touch.js";
@@ -124,6 +124,35 @@ describe("gamepad", () => {
     assert.deepEqual(At([0, -1], 4), [320, 0, true], "up flies forward");
     assert.deepEqual(At([0, -1], 5, { ...kSettings, invert: true }), [320, 199, true], "inverted");
     assert.deepEqual(At([NaN, 0], 6), [320, 100, true], "let go (or a faulty pad): back to the centre");
+  });
+
+  it("repeats a held d-pad direction as a held key repeats, the last one pressed only", () => {
+    const repeat = new HeldKeyRepeat();
+    repeat.Press("4", 1000);
+    // [poll time, repeats due]
+    const polls = [[1499, 0], [1500, 1], [1532, 0], [1533, 1], [1566, 1], [1700, 3], [1733, 1], [1765, 0], [1766, 1]];
+    for (const [t, due] of polls) assert.equal(repeat.Due(t), due, `at ${t} ms`);
+    repeat.Let("6");
+    assert.equal(repeat.Due(1800), 1, "letting go of another key changes nothing");
+    repeat.Let("4");
+    assert.equal(repeat.Due(3000), 0);
+
+    // Through the mapper: d-pad left held, then right pressed as well, then both let go.
+    const pad = new GamepadMapper();
+    const Keys = (held, t) => pad.Update(Pad(held), kSettings, 1, t).keys.join("");
+    assert.equal(Keys({ 14: 1 }, 0), "4");
+    assert.equal(Keys({ 14: 1 }, 499), "");
+    assert.equal(Keys({ 14: 1 }, 500), "4");
+    assert.equal(Keys({ 14: 1, 15: 1 }, 510), "6", "the newer direction takes over");
+    assert.equal(Keys({ 14: 1, 15: 1 }, 1010), "6");
+    assert.equal(Keys({ 14: 1 }, 1020), "", "the newer one let go: no repeat of the older");
+    assert.equal(Keys({}, 2000), "");
+    // Unplugged while held: nothing repeats after it comes back.
+    assert.equal(Keys({ 12: 1 }, 3000), "8");
+    assert.equal(pad.Gone(), false, "its stick was at rest");
+    assert.equal(Keys({}, 4000), "");
+    pad.Update(Pad({}, [1, 0]), kSettings, 1, 5000);
+    assert.equal(pad.Gone(), true, "its stick was pushed");
   });
 
   it("steps through the view modes in the order of their keys", () => {

@@ -1,6 +1,6 @@
 // A gamepad of the browser's standard mapping as the devices' input, with the window's mapping:
 // the left stick sets the driver position (stick.js), A fires, Y toggles the map, X and B step
-// back and forth through the view modes, the d-pad types 4 6 8 2, the triggers (or shoulders)
+// back and forth through the view modes, the d-pad types 4 6 8 2 (repeating while held), the triggers (or shoulders)
 // are the two mouse buttons, and Start is Escape once pressed again within two seconds.
 import { StickToDriver } from "./stick.js";
 
@@ -79,8 +79,50 @@ export class EscapeConfirm {
   }
 }
 
+// A d-pad direction held down repeats its key as a held key on a keyboard does: first after
+// kRepeatDelayMs, then every kRepeatIntervalMs, at most kRepeatMostAtOnce for a late poll (a
+// longer gap starts the rhythm afresh). Only the direction pressed last repeats.
+export const kRepeatDelayMs = 500;
+export const kRepeatIntervalMs = 33;
+export const kRepeatMostAtOnce = 3;
+
+export class HeldKeyRepeat {
+  constructor() {
+    this.key = null;
+    this.next_ms = 0;
+  }
+
+  Press(key, now_ms) {
+    this.key = key;
+    this.next_ms = now_ms + kRepeatDelayMs;
+  }
+
+  Let(key) {
+    if (key === this.key) this.key = null;
+  }
+
+  Stop() {
+    this.key = null;
+  }
+
+  // How many repeats of `key` are due by `now_ms` since the last call.
+  Due(now_ms) {
+    if (this.key === null) return 0;
+    let due = 0;
+    while (now_ms >= this.next_ms && due < kRepeatMostAtOnce) {
+      ++due;
+      this.next_ms += kRepeatIntervalMs;
+    }
+    if (now_ms >= this.next_ms) this.next_ms = now_ms + kRepeatIntervalMs;
+    return due;
+  }
+}
+
+const kDirections = new Set([kPadUp, kPadDown, kPadLeft, kPadRight]);
+
 export class GamepadMapper {
   constructor() {
+    this.repeat = new HeldKeyRepeat();
     this.held = [];
     this.triggers = { left: false, right: false };
     this.position = null;  // the driver position the stick gave last time
@@ -96,7 +138,15 @@ export class GamepadMapper {
   Update(pad, settings, view_mode, now_ms) {
     const keys = [];
     const edge = (index) => Pressed(pad, index) && !this.held[index];
-    for (const [index, key] of kPressKeys) if (edge(index)) keys.push(key);
+    for (const [index, key] of kPressKeys) {
+      if (edge(index)) {
+        keys.push(key);
+        if (kDirections.has(index)) this.repeat.Press(key, now_ms);
+      } else if (!Pressed(pad, index) && this.held[index]) {
+        this.repeat.Let(key);
+      }
+    }
+    for (let n = this.repeat.Due(now_ms); n > 0; --n) keys.push(this.repeat.key);
     if (edge(kX)) keys.push(ModeKey(view_mode, -1));
     if (edge(kB)) keys.push(ModeKey(view_mode, 1));
     if (edge(kStart) && this.confirm.Press(now_ms) === "escape") keys.push("escape");
@@ -113,5 +163,17 @@ export class GamepadMapper {
     const moved = position.x !== before.x || position.y !== before.y;
     this.position = position;
     return { keys, left, right, position, moved, asking: this.confirm.Asking(now_ms) };
+  }
+
+  // The pad is gone (unplugged): nothing held any more. Returns whether its stick was pushed,
+  // so that the driver it steered can come back to the centre.
+  Gone() {
+    const centre = StickToDriver(0, 0, 0, false);
+    const pushed = this.position !== null && (this.position.x !== centre.x || this.position.y !== centre.y);
+    this.held = [];
+    this.triggers = { left: false, right: false };
+    this.position = null;
+    this.repeat.Stop();
+    return pushed;
   }
 }

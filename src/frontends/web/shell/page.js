@@ -475,7 +475,12 @@ function PollGamepad(now_ms) {
       break;
     }
   }
-  if (gamepad === null) return;
+  if (gamepad === null) {
+    pad_held.left = pad_held.right = false;
+    // A pad pulled out while its stick was pushed must not leave the game turning on its own.
+    if (pad.Gone() && steering === "pad" && LiveInput()) game._voxflight_set_position(kCentreX, kCentreY);
+    return;
+  }
   const view_mode = state !== null ? state.view_mode : 1;
   const out = pad.Update(gamepad, settings, view_mode, now_ms);
   pad_held.left = out.left;
