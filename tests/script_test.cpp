@@ -178,8 +178,8 @@ std::vector<FrameInput> RandomFlight(uint32_t seed, int frames) {
   std::vector<FrameInput> flight;
   FrameInput in;
   while (static_cast<int>(flight.size()) < frames) {
-    if (below(3) == 0) in.mouse_x = below(kLargestMouseX + 1);
-    if (below(3) == 0) in.mouse_y = below(kLargestMouseY + 1);
+    if (below(3) == 0) in.mouse_x = below(kMouseLargestX + 1);
+    if (below(3) == 0) in.mouse_y = below(kMouseLargestY + 1);
     if (below(5) == 0) in.left = !in.left;
     if (below(7) == 0) in.right = !in.right;
     in.has_key = below(4) == 0;

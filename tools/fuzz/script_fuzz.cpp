@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/game_state.h"
 #include "frontends/common/script.h"
 
 namespace {
@@ -31,8 +32,8 @@ void CheckAccepted(const Script& script, size_t text_size) {
     Expect(line.line_number > previous_line);
     previous_line = line.line_number;
     Expect(line.count >= 1 && line.count <= voxflight::script::kMaxCount);
-    Expect(line.input.mouse_x >= 0 && line.input.mouse_x <= 630);
-    Expect(line.input.mouse_y >= 0 && line.input.mouse_y <= 199);
+    Expect(line.input.mouse_x >= 0 && line.input.mouse_x <= voxflight::kMouseLargestX);
+    Expect(line.input.mouse_y >= 0 && line.input.mouse_y <= voxflight::kMouseLargestY);
     // Every keystroke has a form, so any key is in range; one that is not there reads as none.
     if (!line.input.has_key) Expect(line.input.key.ascii == 0 && line.input.key.scan == 0);
   }

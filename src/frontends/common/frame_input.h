@@ -1,18 +1,15 @@
 // The input of one frame pass as a host hands it to the devices: pointer, buttons and a key.
 #pragma once
 
+#include "app/game_state.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 
 namespace voxflight {
 
-// The pointer range the game sets on the driver: x 0..630, y 0..199, centre (320, 100).
-inline constexpr int kLargestMouseX = 630;
-inline constexpr int kLargestMouseY = 199;
-
 struct FrameInput {
-  int mouse_x = 320;
-  int mouse_y = 100;
+  int mouse_x = kMouseRestX;  // the pointer range is the game's: 0..kMouseLargestX, 0..kMouseLargestY
+  int mouse_y = kMouseRestY;
   bool left = false;
   bool right = false;
   bool has_key = false;

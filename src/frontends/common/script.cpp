@@ -165,14 +165,14 @@ std::string ParseLine(std::string_view line, int number, Script& script) {
     return LineError(number, "COUNT " + Quote(fields[0]) + " is not a whole number from 1 to " + std::to_string(kMaxCount));
   }
   out.count = v;
-  if (!ParseNumber(fields[1], 0, kLargestMouseX, v)) {
+  if (!ParseNumber(fields[1], 0, kMouseLargestX, v)) {
     return LineError(number, "MOUSE_X " + Quote(fields[1]) + " is not a whole number from 0 to " +
-                                 std::to_string(kLargestMouseX));
+                                 std::to_string(kMouseLargestX));
   }
   out.input.mouse_x = static_cast<int>(v);
-  if (!ParseNumber(fields[2], 0, kLargestMouseY, v)) {
+  if (!ParseNumber(fields[2], 0, kMouseLargestY, v)) {
     return LineError(number, "MOUSE_Y " + Quote(fields[2]) + " is not a whole number from 0 to " +
-                                 std::to_string(kLargestMouseY));
+                                 std::to_string(kMouseLargestY));
   }
   out.input.mouse_y = static_cast<int>(v);
   const std::string_view buttons = fields[3];

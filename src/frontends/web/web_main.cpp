@@ -115,7 +115,7 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_script_seed() {
 
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_script_no_mouse() { return g_loaded.script.header.no_mouse ? 1 : 0; }
 
-// Starts a new game, replacing any earlier one (the page's "start again"). A seed of 0..16777215
+// Starts a new game, replacing any earlier one (the page's "start again"). A seed of 0..kLargestSeed
 // becomes the generator state of the start-up reseed; below 0 the time of day gives it, as the game
 // itself would, and the page can ask which one it was, so that a recording names it (voxflight_seed).
 // `mouse_present` 0 makes the mouse reset find no driver; `play` 1 plays the loaded recording

@@ -337,10 +337,6 @@ int RunInWindow(const Options& options, const Settings& settings) {
       status = 1;
     }
   }
-  if (game->phase == Phase::kFailed) {
-    std::fprintf(stderr, "voxflight: %s\n", game->startup_error.c_str());
-    return 1;
-  }
   if (options.frame_stats) {
     // The rate between the first and the last frame's start, the span the pacing governs.
     const double seconds = static_cast<double>(last_frame - first_frame) / static_cast<double>(frequency);
