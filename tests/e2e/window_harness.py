@@ -69,7 +69,9 @@ class XServer:
         os.close(read_end)
         self.display = ":" + number.decode().strip()
         self.games = []  # ended with the server, whatever a failed check left running
-        self.env = dict(os.environ, DISPLAY=self.display)
+        # A settings folder of its own, so that the player's settings do not change a test.
+        self.config = tempfile.TemporaryDirectory()
+        self.env = dict(os.environ, DISPLAY=self.display, XDG_CONFIG_HOME=self.config.name)
         for name in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
             self.env.pop(name, None)
 
@@ -93,6 +95,7 @@ class XServer:
                 self.proc.wait(5)
             except subprocess.TimeoutExpired:
                 self.kill()
+        self.config.cleanup()
 
     def run(self, *args, check=True, timeout=10):
         """Runs an X client (xdotool, xwd...) on this display; returns its stdout as bytes."""

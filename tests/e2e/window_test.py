@@ -91,13 +91,14 @@ def match_fraction(image, area, frame, step=2):
     return same / total
 
 
-def await_picture(game, frame, what, timeout=5.0):
-    """Waits until the window shows `frame` at the place its size calls for."""
+def await_picture(game, frame, what, timeout=5.0, layout=None):
+    """Waits until the window shows `frame` at the place its size calls for (by default the
+    largest 4:3 area; `layout` maps the window's width and height to another)."""
     best = [0.0]
 
     def shows():
         image = game.screenshot()
-        area = expected_area(image.width, image.height)
+        area = (layout or expected_area)(image.width, image.height)
         best[0] = match_fraction(image, area, frame)
         return (image, area) if best[0] >= MATCH else None
     try:
@@ -402,6 +403,51 @@ def case_hostile(binary, replay):
         if other is not None:
             other.kill()
             other.wait()
+        server.stop()
+
+
+def whole_area(width, height):
+    """Whole scaling: each frame pixel kx by ky, ky nearest 1.2 kx (else its other neighbour)."""
+    for kx in range(width // SCREEN_W, 0, -1):
+        low, high = kx * 6 // 5, (kx * 6 + 4) // 5
+        for ky in sorted({low, high}, key=lambda k: abs(5 * k - 6 * kx)):
+            if ky * SCREEN_H <= height:
+                w, h = kx * SCREEN_W, ky * SCREEN_H
+                return (width - w) // 2, (height - h) // 2, w, h
+    return expected_area(width, height)
+
+
+def case_settings(binary, replay):
+    """The settings file sets the size and the scaling; a bad value is one line and its default;
+    an option wins over the file."""
+    server = XServer(1280, 1024)
+    try:
+        folder = os.path.join(server.config.name, "voxflight")
+        os.makedirs(folder)
+        path = os.path.join(folder, "settings.ini")
+        with open(path, "w") as f:
+            f.write("# mine\nwindow-size = 800x600\nscaling = whole\nmouse-sensitivity = 99\n")
+        frame = reference(replay, [])
+        game = start(server, binary)
+        if game.geometry() != (800, 600):
+            raise Failure(f"window-size = 800x600 opened {game.geometry()}")
+        _, area = await_picture(game, frame, "the whole-scaled picture", layout=whole_area)
+        if area != (80, 100, 640, 400):
+            raise Failure(f"whole scaling in 800x600 laid out {area}, want 640x400 at (80,100)")
+        end_with_escape(server, game)
+        lines = [l for l in game.stderr().splitlines() if l.startswith("voxflight:")]
+        want = f"voxflight: {path}:4: mouse-sensitivity: \"99\" is out of range 0.1..10; keeping 1"
+        if lines != [want]:
+            raise Failure(f"stderr {lines!r}, want [{want!r}]")
+        log(f"800x600 whole: picture {area[2]}x{area[3]} at ({area[0]},{area[1]}); {lines[0]}")
+
+        game = start(server, binary, "--window-size", "640x480", "--scaling", "smooth")
+        if game.geometry() != (640, 480):
+            raise Failure(f"--window-size 640x480 over the file opened {game.geometry()}")
+        await_picture(game, frame, "the smooth picture")
+        end_with_escape(server, game)
+        log("--window-size 640x480 --scaling smooth win over the file")
+    finally:
         server.stop()
 
 

@@ -56,13 +56,20 @@ GameWindow::~GameWindow() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
-std::string GameWindow::Open(PresentPath path) {
+std::string GameWindow::Open(const WindowSetup& setup, PresentPath path) {
+  scaling_ = setup.scaling;
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
-  const WindowSize size = DefaultWindowSize(usable.w, usable.h);
+  const WindowSize size = setup.size ? *setup.size : DefaultWindowSize(usable.w, usable.h);
   window_ = SDL_CreateWindow("voxflight", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                              size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) return SDL_GetError();
+  std::string error = OpenPresenter(path);
+  if (error.empty() && setup.fullscreen) ToggleFullscreen();
+  return error;
+}
+
+std::string GameWindow::OpenPresenter(PresentPath path) {
 
   // The frame rate is the program's own; a renderer waiting for the monitor would impose its rate.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -153,7 +160,7 @@ void GameWindow::RecreateTextures() {
 }
 
 void GameWindow::SetLayout(int width, int height) {
-  presentation_ = ComputePresentation(width, height, max_texture_);
+  presentation_ = LayOutPicture(width, height, scaling_, max_texture_);
   output_width_ = width;
   output_height_ = height;
   stale_ = true;
@@ -192,7 +199,8 @@ bool GameWindow::UpdateRendererLayout() {
     return false;
   }
   if (width != output_width_ || height != output_height_) SetLayout(width, height);
-  if (targets_supported_ && enlarged_factor_ != presentation_.prescale) {
+  // Whole multiples need no pre-scale: the frame, nearest-neighbour, is already exact.
+  if (targets_supported_ && scaling_ == Scaling::kSmooth && enlarged_factor_ != presentation_.prescale) {
     if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
     enlarged_factor_ = presentation_.prescale;
     enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,

@@ -5,12 +5,15 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/presentation.h"
 #include "platform/screen.h"
 #include "frontends/window/frame_scaler.h"
+#include "frontends/window/settings.h"
+#include "frontends/window/window_layout.h"
 
 namespace voxflight::window {
 
@@ -24,6 +27,13 @@ enum class PresentPath {
   kRenderer,  // a renderer
 };
 
+// What the settings ask of the window.
+struct WindowSetup {
+  std::optional<WindowSize> size;  // none: from the display
+  bool fullscreen = false;
+  Scaling scaling = Scaling::kSmooth;
+};
+
 class GameWindow {
  public:
   GameWindow() = default;
@@ -33,7 +43,7 @@ class GameWindow {
 
   // Creates the window and what draws into it (SDL's video must be up). On failure returns the
   // reason.
-  std::string Open(PresentPath path = PresentPath::kAuto);
+  std::string Open(const WindowSetup& setup = {}, PresentPath path = PresentPath::kAuto);
   // The renderer in use, or "surface" for the window's pixels, for messages.
   const char* renderer_name() const { return renderer_name_; }
   bool draws_into_surface() const { return surface_path_; }
@@ -54,6 +64,7 @@ class GameWindow {
   PixelRect PictureInWindow() const;
 
  private:
+  std::string OpenPresenter(PresentPath path);
   // The window's pixels as the place to draw; false when it has none in a layout of 8-bit
   // channels in 32-bit pixels.
   bool AttachSurface();
@@ -73,6 +84,7 @@ class GameWindow {
   int windowed_width_ = 0;  // the size before fullscreen, given back on leaving it
   int windowed_height_ = 0;
   const char* renderer_name_ = "";
+  Scaling scaling_ = Scaling::kSmooth;
   int output_width_ = 0;
   int output_height_ = 0;
   Presentation presentation_;

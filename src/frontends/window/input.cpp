@@ -1,6 +1,9 @@
 // Pumping the window's events into the mouse driver and the keystroke buffer.
 #include "frontends/window/input.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "frontends/window/window_layout.h"
 
 namespace voxflight::window {
@@ -69,6 +72,11 @@ HostKey ToHostKey(const SDL_Keysym& key) {
 }
 
 }  // namespace
+
+InputPump::InputPump(bool pointer_present, const PointerFeel& feel)
+    : pointer_present_(pointer_present),
+      sensitivity_thousandths_(std::max(1, static_cast<int>(std::lround(feel.sensitivity * 1000.0f)))),
+      invert_(feel.invert) {}
 
 void InputPump::Capture() {
   if (!pointer_present_ || captured_ || absolute_) return;
@@ -185,11 +193,16 @@ void InputPump::Pump(GameWindow& window, Machine& machine, uint8_t ending_key) {
   if (motion_x_ != 0 || motion_y_ != 0 || has_position_) {
     const PixelRect picture = window.PictureInWindow();
     if (has_position_) {
-      mouse.SetPosition(PointerToVirtual(position_x_, picture.x, picture.width, mouse.x_min(), mouse.x_max()),
-                        PointerToVirtual(position_y_, picture.y, picture.height, mouse.y_min(), mouse.y_max()));
+      int y = PointerToVirtual(position_y_, picture.y, picture.height, mouse.y_min(), mouse.y_max());
+      if (invert_) y = mouse.y_max() - (y - mouse.y_min());
+      mouse.SetPosition(PointerToVirtual(position_x_, picture.x, picture.width, mouse.x_min(), mouse.x_max()), y);
     } else {
-      mouse.MoveBy(scale_x_.Scale(motion_x_, mouse.x_max() - mouse.x_min() + 1, picture.width),
-                   scale_y_.Scale(motion_y_, mouse.y_max() - mouse.y_min() + 1, picture.height));
+      // Crossing the picture spans the range at sensitivity 1; the factor scales the span.
+      constexpr int kThousand = 1000;
+      const int factor = sensitivity_thousandths_;
+      mouse.MoveBy(scale_x_.Scale(motion_x_, (mouse.x_max() - mouse.x_min() + 1) * factor, picture.width * kThousand),
+                   scale_y_.Scale(invert_ ? -motion_y_ : motion_y_, (mouse.y_max() - mouse.y_min() + 1) * factor,
+                                  picture.height * kThousand));
     }
     motion_x_ = motion_y_ = 0;
     has_position_ = false;

@@ -10,11 +10,18 @@
 
 namespace voxflight::window {
 
+// How pointer motion becomes the driver's: a factor on relative motion, and forward/back
+// swapped.
+struct PointerFeel {
+  float sensitivity = 1.0f;
+  bool invert = false;
+};
+
 class InputPump {
  public:
   // `pointer_present`: whether the game is told of a mouse at all; without one the pointer is
   // never captured.
-  explicit InputPump(bool pointer_present) : pointer_present_(pointer_present) {}
+  InputPump(bool pointer_present, const PointerFeel& feel);
 
   // Takes every waiting event. `ending_key` is the key that ends the program in the phase it
   // is in (Escape in flight, Enter at the line input), pushed when the window is closed.
@@ -30,6 +37,8 @@ class InputPump {
   void OnButton(const SDL_MouseButtonEvent& button, bool down, GameWindow& window);
 
   bool pointer_present_;
+  int sensitivity_thousandths_;  // the motion factor, exactly, for the scalers' whole arithmetic
+  bool invert_;
   bool started_ = false;
   bool focused_ = false;
   bool captured_ = false;      // relative motion is ours

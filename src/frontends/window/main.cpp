@@ -19,6 +19,7 @@
 #include "frontends/window/game_window.h"
 #include "frontends/window/input.h"
 #include "frontends/window/options.h"
+#include "frontends/window/settings.h"
 
 namespace voxflight::window {
 namespace {
@@ -94,9 +95,10 @@ bool IsDisplaylessDriver() {
   return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
-int RunInWindow(const Options& options) {
+int RunInWindow(const Options& options, const Settings& settings) {
   GameWindow window;
-  if (const std::string error = window.Open(); !error.empty()) {
+  if (const std::string error = window.Open({settings.window_size, settings.fullscreen, settings.scaling});
+      !error.empty()) {
     std::fprintf(stderr, "voxflight: cannot open a window: %s\n", error.c_str());
     return 1;
   }
@@ -105,14 +107,14 @@ int RunInWindow(const Options& options) {
   // SDL cannot ask whether a pointing device is attached; every desktop video driver has one,
   // the displayless ones (chosen on purpose through SDL_VIDEODRIVER) do not.
   game->machine.mouse.set_present(!options.no_mouse && !IsDisplaylessDriver());
-  game->seed_override = options.seed;
+  game->seed_override = settings.seed;
   StartUp(*game);
   if (game->phase == Phase::kFailed) {
     std::fprintf(stderr, "voxflight: %s\n", game->startup_error.c_str());
     return 1;
   }
 
-  InputPump input(game->machine.mouse.present());
+  InputPump input(game->machine.mouse.present(), {settings.mouse_sensitivity, settings.invert});
   SDL_StartTextInput();
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   FramePacer pacer(frequency, kFramesPerSecond);
@@ -161,17 +163,25 @@ int main(int argc, char** argv) {
   Options options;
   std::string error;
   if (!ParseOptions(args, options, error)) {
-    std::fprintf(stderr, "voxflight: %s\n%s", error.c_str(), kUsage);
+    std::fprintf(stderr, "voxflight: %s (see voxflight --help)\n", error.c_str());
     return 2;
   }
   if (options.help) {
-    std::fputs(kUsage, stdout);
+    std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
   if (options.version) {
     std::printf("voxflight %s\n", VOXFLIGHT_VERSION);
     return 0;
   }
+  // The file first, the command line over it; a bad value in the file is said and skipped.
+  Settings settings;
+  if (const auto path = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))) {
+    std::vector<std::string> problems;
+    LoadSettings(*path, settings, problems);
+    for (const std::string& problem : problems) std::fprintf(stderr, "voxflight: %s\n", problem.c_str());
+  }
+  ApplyOptions(options, settings);
   // A display connection that dies under a write must end in the library's error path with a
   // message, not in a silent signal.
   std::signal(SIGPIPE, SIG_IGN);
@@ -184,7 +194,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "voxflight: cannot open a window: no display found (check DISPLAY or WAYLAND_DISPLAY)\n");
     return 1;
   }
-  const int status = RunInWindow(options);
+  const int status = RunInWindow(options, settings);
   SDL_Quit();
   return status;
 }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/screen.h"
+
 namespace voxflight::window {
 
 namespace {
@@ -25,6 +27,30 @@ WindowSize DefaultWindowSize(int usable_width, int usable_height) {
     return {std::max(1, usable_height * 4 / 3), usable_height};
   }
   return {usable_width, std::max(1, usable_width * 3 / 4)};
+}
+
+Presentation LayOutPicture(int width, int height, Scaling scaling, int max_texture) {
+  if (scaling == Scaling::kWhole) {
+    // A frame row is 6/5 of a frame column's width on a 4:3 picture (240 rows' height over
+    // 200 rows).
+    constexpr int kShapeRows = kScreenWidth * 3 / 4;
+    for (int kx = width / kScreenWidth; kx >= 1; --kx) {
+      const int below = kx * kShapeRows / kScreenHeight;
+      const int above = (kx * kShapeRows + kScreenHeight - 1) / kScreenHeight;
+      // No ties: 6 kx / 5 is never a half.
+      const bool below_nearer = kx * kShapeRows - below * kScreenHeight <= above * kScreenHeight - kx * kShapeRows;
+      for (const int ky : {below_nearer ? below : above, below_nearer ? above : below}) {
+        if (ky < 1 || ky * kScreenHeight > height) continue;
+        Presentation p;
+        p.area.width = kx * kScreenWidth;
+        p.area.height = ky * kScreenHeight;
+        p.area.x = (width - p.area.width) / 2;
+        p.area.y = (height - p.area.height) / 2;
+        return p;
+      }
+    }
+  }
+  return ComputePresentation(width, height, max_texture);
 }
 
 int PointerToVirtual(int position, int area_start, int area_extent, int range_min, int range_max) {

@@ -1,6 +1,8 @@
 // Window sizing and pointer placement for the game window; plain arithmetic, no windowing library.
 #pragma once
 
+#include "platform/presentation.h"
+
 namespace voxflight::window {
 
 struct WindowSize {
@@ -13,6 +15,17 @@ struct WindowSize {
 // `usable_width` x `usable_height`: a whole multiple of 320x240, at least 960x720, that leaves a
 // fifth of the area free; on a display too small for 960x720, the largest 4:3 size that fits.
 WindowSize DefaultWindowSize(int usable_width, int usable_height);
+
+// How the 4:3 picture fills the window: smoothly to the largest 4:3 area, or in whole
+// multiples of the frame's pixels, with wider bars.
+enum class Scaling { kSmooth, kWhole };
+
+// Where the picture goes in an output of `width` x `height` pixels. Smooth: the largest 4:3
+// area, with its pre-scale. Whole: every frame pixel kx by ky output pixels, ky the whole
+// number nearest to the 4:3 shape's 1.2 kx (or the other neighbour when that one does not
+// fit), kx as large as fits; centred, pre-scale 1. An output smaller than the frame is laid
+// out smoothly.
+Presentation LayOutPicture(int width, int height, Scaling scaling, int max_texture = 4096);
 
 // Where an absolute pointer coordinate falls on the mouse driver's range along one axis: the
 // picture's extent, from `area_start` over `area_extent` pixels, spans range_min..range_max.
