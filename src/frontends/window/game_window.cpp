@@ -48,6 +48,18 @@ bool LayoutOf(const SDL_PixelFormat& format, PixelLayout& layout) {
   return true;
 }
 
+void FillRect(SDL_Surface* surface, const PixelRect& r, uint32_t colour) {
+  if (r.width <= 0 || r.height <= 0) return;
+  const SDL_Rect rect{r.x, r.y, r.width, r.height};
+  SDL_FillRect(surface, &rect, colour);
+}
+
+void FillRect(SDL_Renderer* renderer, const PixelRect& r) {
+  if (r.width <= 0 || r.height <= 0) return;
+  const SDL_Rect rect{r.x, r.y, r.width, r.height};
+  SDL_RenderFillRect(renderer, &rect);
+}
+
 }  // namespace
 
 GameWindow::~GameWindow() {
@@ -159,8 +171,17 @@ void GameWindow::RecreateTextures() {
   output_width_ = output_height_ = 0;  // the layout is worked out again at the next present
 }
 
+void GameWindow::SetCrosshair(bool shown) {
+  if (shown == crosshair_) return;
+  crosshair_ = shown;
+  // Drawn again whole, so that a crosshair turned off leaves the picture under it.
+  stale_ = true;
+  picture_current_ = false;
+}
+
 void GameWindow::SetLayout(int width, int height) {
   presentation_ = LayOutPicture(width, height, scaling_, max_texture_);
+  crosshair_bars_ = CrosshairFor(presentation_.area);
   output_width_ = width;
   output_height_ = height;
   stale_ = true;
@@ -261,6 +282,13 @@ bool GameWindow::PresentToSurface(bool any_changed) {
   }
   picture_current_ = true;
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  // Over the rows just drawn; elsewhere it is still there from before.
+  if (crosshair_ && any_changed) {
+    const uint32_t dark = SDL_MapRGB(surface_->format, 0, 0, 0);
+    const uint32_t light = SDL_MapRGB(surface_->format, 255, 255, 255);
+    for (const PixelRect& r : crosshair_bars_.dark) FillRect(surface_, r, dark);
+    for (const PixelRect& r : crosshair_bars_.light) FillRect(surface_, r, light);
+  }
   int result = 0;
   if (whole) {
     result = SDL_UpdateWindowSurface(window_);
@@ -301,6 +329,12 @@ bool GameWindow::PresentWithRenderer(bool any_changed) {
   const PixelRect& a = presentation_.area;
   const SDL_Rect area{a.x, a.y, a.width, a.height};
   SDL_RenderCopy(renderer_, shown, nullptr, &area);
+  if (crosshair_) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    for (const PixelRect& r : crosshair_bars_.dark) FillRect(renderer_, r);
+    SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+    for (const PixelRect& r : crosshair_bars_.light) FillRect(renderer_, r);
+  }
   SDL_RenderPresent(renderer_);
   return true;
 }

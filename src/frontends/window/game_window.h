@@ -11,6 +11,7 @@
 
 #include "platform/presentation.h"
 #include "platform/screen.h"
+#include "frontends/window/crosshair.h"
 #include "frontends/window/frame_scaler.h"
 #include "frontends/window/settings.h"
 #include "frontends/window/window_layout.h"
@@ -55,6 +56,9 @@ class GameWindow {
   // The window's contents must be shown again at the next present (exposed, resized, restored).
   void Invalidate() { stale_ = true; }
   void ToggleFullscreen();
+  // Whether the crosshair is drawn over the picture. Only the window's pixels get it: the
+  // frame, and everything made from it, never does.
+  void SetCrosshair(bool shown);
   // The textures' contents or the textures themselves are gone (a lost device); make them anew.
   void RecreateTextures();
 
@@ -88,6 +92,8 @@ class GameWindow {
   int output_width_ = 0;
   int output_height_ = 0;
   Presentation presentation_;
+  bool crosshair_ = false;
+  CrosshairBars crosshair_bars_;  // for presentation_.area
   PaletteCache palette_;
 
   // Drawing into the window's pixels. SDL makes them anew when the window changes size, so

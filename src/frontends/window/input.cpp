@@ -97,15 +97,55 @@ void InputPump::Release() {
   held_ = pressed_ = swallowed_ = 0;
 }
 
-void InputPump::OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyboard& keyboard) {
+bool InputPump::WindowKey(const SDL_KeyboardEvent& key, GameWindow& window, const Phase& phase) {
   const SDL_Keysym& k = key.keysym;
   const bool enter = k.sym == SDLK_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
-  // The window's own keys, which the game never sees.
   if (k.sym == SDLK_F11 || (enter && (k.mod & KMOD_ALT) != 0)) {
     if (key.repeat == 0) window.ToggleFullscreen();
-    return;
+    return true;
   }
+  if (k.sym == SDLK_F2) {
+    if (key.repeat == 0) crosshair_toggled_ = true;
+    return true;
+  }
+  // P by what the layout makes of it, without Ctrl, Alt or the system key, which may mean
+  // something to the desktop; its text event follows and is dropped.
+  if (!phase.reading_line && k.sym == SDLK_p && (k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0) {
+    if (key.repeat == 0) pause_.PauseKey();
+    swallow_pause_text_ = true;
+    return true;
+  }
+  return false;
+}
+
+void InputPump::OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyboard& keyboard,
+                          const Phase& phase) {
+  swallow_pause_text_ = false;
+  if (WindowKey(key, window, phase)) return;
+  const SDL_Keysym& k = key.keysym;
+  translator_.set_arrows_steer(!phase.reading_line);
   translator_.KeyDown(ToHostKey(k), {(k.mod & KMOD_SHIFT) != 0, (k.mod & KMOD_NUM) != 0}, keyboard);
+}
+
+void InputPump::OnText(const char* text, Keyboard& keyboard) {
+  if (swallow_pause_text_) {
+    swallow_pause_text_ = false;
+    if ((text[0] == 'p' || text[0] == 'P') && text[1] == '\0') return;
+  }
+  translator_.Text(text, keyboard);
+}
+
+void InputPump::EndPauseOnEscape(Machine& machine, uint8_t ending_key) {
+  bool escape = false;
+  for (KeyText k = paused_keys_.PollKey(); !k.empty(); k = paused_keys_.PollKey()) {
+    escape = escape || k.Is(static_cast<char>(kKeyEscape));
+  }
+  if (!escape) return;
+  // Read in the very next pass, which ends the game, whatever was queued before the pause.
+  pause_.End();
+  machine.keyboard.Clear();
+  machine.keyboard.PushChar(ending_key);
+  if (latency_ != nullptr) latency_->KeysCleared();
 }
 
 void InputPump::OnButton(const SDL_MouseButtonEvent& button, bool down, GameWindow& window) {
@@ -129,67 +169,106 @@ void InputPump::OnButton(const SDL_MouseButtonEvent& button, bool down, GameWind
   pressed_ |= bit;
 }
 
-void InputPump::Pump(GameWindow& window, Machine& machine, uint8_t ending_key) {
-  if (!started_) {
-    started_ = true;
-    if (SDL_GetKeyboardFocus() == window.handle()) {
-      focused_ = true;
-      Capture();
-    }
+void InputPump::StartOnce(GameWindow& window) {
+  if (started_) return;
+  started_ = true;
+  if (SDL_GetKeyboardFocus() == window.handle()) {
+    focused_ = true;
+    Capture();
   }
-  SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) {
-    switch (e.type) {
-      case SDL_QUIT:
-        close_requested_ = true;
-        break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-          close_requested_ = true;
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-          focused_ = true;
-          Capture();
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          focused_ = false;
-          Release();
-        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                   e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
-                   e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          window.Invalidate();
-        }
-        break;
-      case SDL_KEYDOWN:
-        if (!close_requested_) OnKeyDown(e.key, window, machine.keyboard);
-        break;
-      case SDL_TEXTINPUT:
-        if (!close_requested_) translator_.Text(e.text.text, machine.keyboard);
-        break;
-      case SDL_MOUSEMOTION:
-        if (captured_) {
-          motion_x_ += e.motion.xrel;
-          motion_y_ += e.motion.yrel;
-        } else if (absolute_ && focused_) {
-          has_position_ = true;
-          position_x_ = e.motion.x;
-          position_y_ = e.motion.y;
-        }
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        OnButton(e.button, e.type == SDL_MOUSEBUTTONDOWN, window);
-        break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        window.RecreateTextures();
-        break;
-      default:
-        break;
-    }
-  }
+}
 
-  translator_.EndOfEvents(machine.keyboard);
+void InputPump::Take(const SDL_Event& e, GameWindow& window, Machine& machine, const Phase& phase) {
+  StartOnce(window);
+  // Keys reach the game's buffer (or, paused, a buffer of their own) as they come; what got
+  // into the game's is noted with the event's time.
+  const bool key_event = e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT;
+  Keyboard& keys = pause_.paused() ? paused_keys_ : machine.keyboard;
+  const int pending_before = machine.keyboard.pending();
+  switch (e.type) {
+    case SDL_QUIT:
+      close_requested_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        close_requested_ = true;
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        focused_ = true;
+        pause_.FocusGained();
+        Capture();
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        focused_ = false;
+        if (!phase.reading_line) pause_.FocusLost(pause_on_focus_loss_);
+        Release();
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                 e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        window.Invalidate();
+      }
+      break;
+    case SDL_KEYDOWN:
+      last_key_stamp_ms_ = e.common.timestamp;
+      if (!close_requested_) OnKeyDown(e.key, window, keys, phase);
+      break;
+    case SDL_TEXTINPUT:
+      if (!close_requested_) OnText(e.text.text, keys);
+      break;
+    case SDL_MOUSEMOTION:
+      if (captured_) {
+        motion_x_ += e.motion.xrel;
+        motion_y_ += e.motion.yrel;
+        if (latency_ != nullptr) latency_->Pointer(e.common.timestamp);
+      } else if (absolute_ && focused_) {
+        has_position_ = true;
+        position_x_ = e.motion.x;
+        position_y_ = e.motion.y;
+        if (latency_ != nullptr) latency_->Pointer(e.common.timestamp);
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int pressed_before = pressed_;
+      OnButton(e.button, e.type == SDL_MOUSEBUTTONDOWN, window);
+      if (latency_ != nullptr && pressed_ != pressed_before) latency_->Pointer(e.common.timestamp);
+      break;
+    }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      window.RecreateTextures();
+      break;
+    default:
+      break;
+  }
+  if (key_event && pause_.paused()) EndPauseOnEscape(machine, phase.ending_key);
+  if (key_event && latency_ != nullptr && machine.keyboard.pending() > pending_before) {
+    latency_->KeysQueued(machine.keyboard.pending() - pending_before, e.common.timestamp);
+  }
+}
+
+void InputPump::Pump(GameWindow& window, Machine& machine, const Phase& phase) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) Take(e, window, machine, phase);
+  Finish(window, machine, phase);
+}
+
+void InputPump::Finish(GameWindow& window, Machine& machine, const Phase& phase) {
+  StartOnce(window);
+  const int pending_before = machine.keyboard.pending();
+  translator_.EndOfEvents(pause_.paused() ? paused_keys_ : machine.keyboard);
+  if (pause_.paused()) EndPauseOnEscape(machine, phase.ending_key);
+  if (latency_ != nullptr && machine.keyboard.pending() > pending_before) {
+    latency_->KeysQueued(machine.keyboard.pending() - pending_before, last_key_stamp_ms_);
+  }
+  if (close_requested_) pause_.End();
 
   MouseDriver& mouse = machine.mouse;
+  if (pause_.paused()) {
+    // Nothing the pointer did while paused reaches the game; a button held on stays held.
+    motion_x_ = motion_y_ = 0;
+    has_position_ = false;
+    pressed_ = 0;
+    if (latency_ != nullptr) latency_->PointerDropped();
+  }
   if (motion_x_ != 0 || motion_y_ != 0 || has_position_) {
     const PixelRect picture = window.PictureInWindow();
     if (has_position_) {
@@ -214,7 +293,8 @@ void InputPump::Pump(GameWindow& window, Machine& machine, uint8_t ending_key) {
   if (close_requested_ && !close_delivered_) {
     // What was still queued is dropped so that the ending key is read in the very next pass.
     machine.keyboard.Clear();
-    machine.keyboard.PushChar(ending_key);
+    machine.keyboard.PushChar(phase.ending_key);
+    if (latency_ != nullptr) latency_->KeysCleared();
     close_delivered_ = true;
   }
 }

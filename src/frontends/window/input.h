@@ -6,7 +6,9 @@
 #include "platform/machine.h"
 #include "platform/presentation.h"
 #include "frontends/window/game_window.h"
+#include "frontends/window/input_latency.h"
 #include "frontends/window/key_translation.h"
+#include "frontends/window/pause_state.h"
 
 namespace voxflight::window {
 
@@ -23,17 +25,51 @@ class InputPump {
   // never captured.
   InputPump(bool pointer_present, const PointerFeel& feel);
 
-  // Takes every waiting event. `ending_key` is the key that ends the program in the phase it
-  // is in (Escape in flight, Enter at the line input), pushed when the window is closed.
-  void Pump(GameWindow& window, Machine& machine, uint8_t ending_key);
+  // What the game is doing, which decides what some keys mean: while it reads a line of text
+  // there is no pause, and the arrows and P are keys like any other.
+  struct Phase {
+    bool reading_line = false;
+    // The key that ends the program now (Escape in flight, Enter at the line input), pushed
+    // when the window is closed.
+    uint8_t ending_key = kKeyEscape;
+  };
+
+  // One event, taken while waiting for the next frame or at its start; nothing reaches the
+  // game's mouse before Finish.
+  void Take(const SDL_Event& event, GameWindow& window, Machine& machine, const Phase& phase);
+  // The frame is about to run: what the events since the last one did to the pointer and the
+  // buttons goes to the mouse driver, a held-back keypad key to the buffer.
+  void Finish(GameWindow& window, Machine& machine, const Phase& phase);
+  // Takes every waiting event, then finishes.
+  void Pump(GameWindow& window, Machine& machine, const Phase& phase);
 
   // The window was asked to close; from then on no further keys reach the game.
   bool close_requested() const { return close_requested_; }
 
+  // P pauses and resumes; focus loss pauses unless `pause_on_focus_loss` is off. While paused,
+  // keys and pointer motion are dropped, except Escape, which ends the game.
+  bool paused() const { return pause_.paused(); }
+  void set_pause_on_focus_loss(bool on) { pause_on_focus_loss_ = on; }
+  // Whether F2, the crosshair key, was pressed since the last call.
+  bool TakeCrosshairToggle() {
+    const bool toggled = crosshair_toggled_;
+    crosshair_toggled_ = false;
+    return toggled;
+  }
+  // Where to report what input reached the game and when (for --frame-stats), or nullptr.
+  void set_latency(InputLatency* latency) { latency_ = latency; }
+
  private:
+  // The pointer is captured at the first event or frame if the window has the focus then.
+  void StartOnce(GameWindow& window);
   void Capture();
   void Release();
-  void OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyboard& keyboard);
+  // A window key (fullscreen, pause, crosshair) that the game never sees: true when taken.
+  bool WindowKey(const SDL_KeyboardEvent& key, GameWindow& window, const Phase& phase);
+  void OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyboard& keyboard, const Phase& phase);
+  void OnText(const char* text, Keyboard& keyboard);
+  // While paused the keys go to a buffer of their own: only Escape from it counts.
+  void EndPauseOnEscape(Machine& machine, uint8_t ending_key);
   void OnButton(const SDL_MouseButtonEvent& button, bool down, GameWindow& window);
 
   bool pointer_present_;
@@ -58,6 +94,14 @@ class InputPump {
   int held_ = 0;
   int pressed_ = 0;
   int swallowed_ = 0;
+
+  PauseState pause_;
+  bool pause_on_focus_loss_ = true;
+  bool swallow_pause_text_ = false;  // the text of the P that paused is no key for the game
+  Keyboard paused_keys_;
+  bool crosshair_toggled_ = false;
+  InputLatency* latency_ = nullptr;
+  uint32_t last_key_stamp_ms_ = 0;  // of the last key-down, for a keypad key held back
 };
 
 }  // namespace voxflight::window

@@ -18,8 +18,11 @@
 #include "frontends/window/frame_pacer.h"
 #include "frontends/window/game_window.h"
 #include "frontends/window/input.h"
+#include "frontends/window/input_latency.h"
+#include "frontends/window/message_echo.h"
 #include "frontends/window/options.h"
 #include "frontends/window/settings.h"
+#include "frontends/window/start_mode.h"
 
 namespace voxflight::window {
 namespace {
@@ -27,15 +30,37 @@ namespace {
 // The rate of the 320x200 mode's monitor, which every movement in the game is paced by.
 constexpr uint32_t kFramesPerSecond = 70;
 
-// One sleep for the whole wait: a busy wait would cost a core, every extra wake-up costs
-// processor time, and the schedule's fixed deadlines absorb what the sleep overruns.
-void WaitUntil(uint64_t deadline, uint64_t frequency) {
-  for (;;) {
-    const uint64_t now = SDL_GetPerformanceCounter();
-    if (now >= deadline) return;
-    std::this_thread::sleep_for(std::chrono::microseconds((deadline - now) * 1'000'000 / frequency + 1));
+// The wait for the next frame. Events are taken as they arrive rather than all at the frame's
+// start: SDL stamps an event when it takes it from the system, so only then does its time
+// stamp say when the player acted. Nothing the game sees changes, since the game reads its
+// devices only when its frame runs. One sleep for the rest: a busy wait would cost a core, and
+// the schedule's fixed deadlines absorb what the sleep overruns.
+class FrameWait {
+ public:
+  explicit FrameWait(uint64_t frequency) : frequency_(frequency) {}
+
+  void Until(uint64_t deadline, InputPump& input, GameWindow& window, Machine& machine,
+             const InputPump::Phase& phase) const {
+    for (;;) {
+      const uint64_t now = SDL_GetPerformanceCounter();
+      if (now >= deadline) return;
+      const uint64_t left_us = (deadline - now) * 1'000'000 / frequency_;
+      // SDL waits in whole milliseconds, and with a joystick open only by polling each one.
+      if (left_us > 2 * kMicrosecondsPerMs && SDL_NumJoysticks() <= 0) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(left_us / kMicrosecondsPerMs) - 1) != 0) {
+          input.Take(e, window, machine, phase);
+        }
+        continue;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(left_us + 1));
+    }
   }
-}
+
+ private:
+  static constexpr uint64_t kMicrosecondsPerMs = 1000;
+  uint64_t frequency_;
+};
 
 // A moment on the wall clock and on this thread's processor clock, for --frame-stats.
 struct CostMark {
@@ -68,7 +93,7 @@ class FrameCosts {
     auto mean_ms = [](uint64_t total_ns, uint64_t count) {
       return count > 0 ? static_cast<double>(total_ns) / 1e6 / static_cast<double>(count) : 0.0;
     };
-    std::fprintf(stderr, " drawn=%llu present_ms=%.3f present_cpu_ms=%.3f step_cpu_ms=%.3f\n",
+    std::fprintf(stderr, " drawn=%llu present_ms=%.3f present_cpu_ms=%.3f step_cpu_ms=%.3f",
                  static_cast<unsigned long long>(drawn_), mean_ms(present_wall_ns_, drawn_),
                  mean_ms(present_cpu_ns_, drawn_), mean_ms(step_cpu_ns_, frames));
   }
@@ -95,7 +120,41 @@ bool IsDisplaylessDriver() {
   return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
-int RunInWindow(const Options& options, const Settings& settings) {
+// Pause, crosshair, message echo: what the window adds around the game's frame, kept in step
+// with it once per pass of the loop.
+class WindowAids {
+ public:
+  WindowAids(Settings& settings, std::optional<std::string> settings_path)
+      : settings_(settings), settings_path_(std::move(settings_path)) {}
+
+  void AfterEvents(InputPump& input, GameWindow& window, const Game& game) {
+    if (input.TakeCrosshairToggle()) {
+      settings_.crosshair = !settings_.crosshair;
+      if (settings_path_) {
+        const std::string error = SaveSettings(*settings_path_, settings_, "crosshair");
+        if (!error.empty()) std::fprintf(stderr, "voxflight: %s\n", error.c_str());
+      }
+    }
+    // Over the flight only: the line input has nothing to aim at.
+    window.SetCrosshair(settings_.crosshair && game.phase == Phase::kRunning);
+  }
+
+  void AfterFrame(const Game& game) { echo_.AfterFrame(game.state.message, game.state.message_timer, SDL_GetTicks64()); }
+
+  void UpdateTitle(const InputPump& input, GameWindow& window) {
+    if (title_.Set(input.paused(), echo_.Shown(SDL_GetTicks64()), echo_.hits())) {
+      SDL_SetWindowTitle(window.handle(), title_.c_str());
+    }
+  }
+
+ private:
+  Settings& settings_;
+  std::optional<std::string> settings_path_;
+  MessageEcho echo_;
+  WindowTitle title_;
+};
+
+int RunInWindow(const Options& options, Settings settings, std::optional<std::string> settings_path) {
   GameWindow window;
   if (const std::string error = window.Open({settings.window_size, settings.fullscreen, settings.scaling});
       !error.empty()) {
@@ -113,11 +172,20 @@ int RunInWindow(const Options& options, const Settings& settings) {
     std::fprintf(stderr, "voxflight: %s\n", game->startup_error.c_str());
     return 1;
   }
+  // The view mode at start, chosen by its key before the first frame as a player would.
+  if (const uint8_t key = StartModeKey(settings.start_mode); key != 0 && game->phase == Phase::kRunning) {
+    game->machine.keyboard.PushChar(key);
+  }
 
   InputPump input(game->machine.mouse.present(), {settings.mouse_sensitivity, settings.invert});
+  input.set_pause_on_focus_loss(settings.pause_on_focus_loss);
+  InputLatency latency;
+  if (options.frame_stats) input.set_latency(&latency);
+  WindowAids aids(settings, std::move(settings_path));
   SDL_StartTextInput();
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   FramePacer pacer(frequency, kFramesPerSecond);
+  const FrameWait wait(frequency);
   const uint64_t first_frame = SDL_GetPerformanceCounter();
   uint64_t last_frame = first_frame;
   uint64_t frames = 0;
@@ -125,16 +193,36 @@ int RunInWindow(const Options& options, const Settings& settings) {
   in_frame_loop = true;
   std::atexit(ReportLostDisplay);
   FrameCosts costs;
+  auto phase_now = [&game] {
+    const bool reading_line = game->phase == Phase::kReadingLine;
+    return InputPump::Phase{reading_line, reading_line ? kKeyEnter : kKeyEscape};
+  };
+  // Each pass: the events, the game's frame, its present, then the wait. The present follows
+  // the frame at once, so what a frame shows is on the screen as early as it can be; input
+  // reaches the game only at the start of a frame, when the game reads its devices.
   for (;;) {
-    input.Pump(window, game->machine, game->phase == Phase::kReadingLine ? kKeyEnter : kKeyEscape);
-    const CostMark before_step = options.frame_stats ? CostMark::Now() : CostMark{};
-    const bool running = Step(*game);
-    ++frames;
-    const CostMark before_present = options.frame_stats ? CostMark::Now() : CostMark{};
-    const bool drawn = window.Present(game->machine.screen);
-    if (options.frame_stats) costs.Add(before_step, before_present, CostMark::Now(), drawn);
-    if (!running) break;
-    WaitUntil(pacer.NextDeadline(), frequency);
+    input.Pump(window, game->machine, phase_now());
+    aids.AfterEvents(input, window, *game);
+    if (input.paused()) {
+      // No frame runs: the picture stays, shown again only when the window needs it.
+      window.Present(game->machine.screen);
+      aids.UpdateTitle(input, window);
+    } else {
+      const int keys_before = game->machine.keyboard.pending();
+      const CostMark before_step = options.frame_stats ? CostMark::Now() : CostMark{};
+      const bool running = Step(*game);
+      ++frames;
+      aids.AfterFrame(*game);
+      const CostMark before_present = options.frame_stats ? CostMark::Now() : CostMark{};
+      const bool drawn = window.Present(game->machine.screen);
+      if (options.frame_stats) {
+        costs.Add(before_step, before_present, CostMark::Now(), drawn);
+        latency.FramePresented(keys_before - game->machine.keyboard.pending(), SDL_GetTicks());
+      }
+      if (!running) break;
+      aids.UpdateTitle(input, window);
+    }
+    wait.Until(pacer.NextDeadline(), input, window, game->machine, phase_now());
     last_frame = SDL_GetPerformanceCounter();
     pacer.BeginFrame(last_frame);
   }
@@ -150,6 +238,8 @@ int RunInWindow(const Options& options, const Settings& settings) {
     std::fprintf(stderr, "frames=%llu seconds=%.3f fps=%.2f renderer=%s", static_cast<unsigned long long>(frames),
                  seconds, fps, window.renderer_name());
     costs.Print(frames);
+    std::fprintf(stderr, " inputs=%llu latency_median_ms=%u latency_worst_ms=%u\n",
+                 static_cast<unsigned long long>(latency.count()), latency.MedianMs(), latency.WorstMs());
   }
   return 0;
 }
@@ -181,6 +271,8 @@ int main(int argc, char** argv) {
     LoadSettings(*path, settings, problems);
     for (const std::string& problem : problems) std::fprintf(stderr, "voxflight: %s\n", problem.c_str());
   }
+  const std::optional<std::string> settings_path =
+      SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   ApplyOptions(options, settings);
   // A display connection that dies under a write must end in the library's error path with a
   // message, not in a silent signal.
@@ -194,7 +286,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "voxflight: cannot open a window: no display found (check DISPLAY or WAYLAND_DISPLAY)\n");
     return 1;
   }
-  const int status = RunInWindow(options, settings);
+  const int status = RunInWindow(options, settings, settings_path);
   SDL_Quit();
   return status;
 }
