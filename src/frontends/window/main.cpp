@@ -1,7 +1,6 @@
 // voxflight: the game in a window, at 70 frames a second.
 #include <SDL.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -9,13 +8,13 @@
 #include <ctime>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/game.h"
 #include "app/program.h"
 #include "platform/clock.h"
 #include "frontends/window/frame_pacer.h"
+#include "frontends/window/frame_wait.h"
 #include "frontends/window/game_window.h"
 #include "frontends/window/input.h"
 #include "frontends/window/input_latency.h"
@@ -29,38 +28,6 @@ namespace {
 
 // The rate of the 320x200 mode's monitor, which every movement in the game is paced by.
 constexpr uint32_t kFramesPerSecond = 70;
-
-// The wait for the next frame. Events are taken as they arrive rather than all at the frame's
-// start: SDL stamps an event when it takes it from the system, so only then does its time
-// stamp say when the player acted. Nothing the game sees changes, since the game reads its
-// devices only when its frame runs. One sleep for the rest: a busy wait would cost a core, and
-// the schedule's fixed deadlines absorb what the sleep overruns.
-class FrameWait {
- public:
-  explicit FrameWait(uint64_t frequency) : frequency_(frequency) {}
-
-  void Until(uint64_t deadline, InputPump& input, GameWindow& window, Machine& machine,
-             const InputPump::Phase& phase) const {
-    for (;;) {
-      const uint64_t now = SDL_GetPerformanceCounter();
-      if (now >= deadline) return;
-      const uint64_t left_us = (deadline - now) * 1'000'000 / frequency_;
-      // SDL waits in whole milliseconds, and with a joystick open only by polling each one.
-      if (left_us > 2 * kMicrosecondsPerMs && SDL_NumJoysticks() <= 0) {
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, static_cast<int>(left_us / kMicrosecondsPerMs) - 1) != 0) {
-          input.Take(e, window, machine, phase);
-        }
-        continue;
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(left_us + 1));
-    }
-  }
-
- private:
-  static constexpr uint64_t kMicrosecondsPerMs = 1000;
-  uint64_t frequency_;
-};
 
 // A moment on the wall clock and on this thread's processor clock, for --frame-stats.
 struct CostMark {
@@ -185,7 +152,7 @@ int RunInWindow(const Options& options, Settings settings, std::optional<std::st
   SDL_StartTextInput();
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   FramePacer pacer(frequency, kFramesPerSecond);
-  const FrameWait wait(frequency);
+  FrameWait wait(window.handle(), frequency);
   const uint64_t first_frame = SDL_GetPerformanceCounter();
   uint64_t last_frame = first_frame;
   uint64_t frames = 0;
