@@ -1,20 +1,14 @@
 // Pumping the window's events into the mouse driver and the keystroke buffer.
 #include "frontends/window/input.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "frontends/window/window_layout.h"
 
 namespace voxflight::window {
 namespace {
 
-constexpr int kLeftBit = 1;
-constexpr int kRightBit = 2;
-
 int ButtonBit(uint8_t button) {
-  if (button == SDL_BUTTON_LEFT) return kLeftBit;
-  if (button == SDL_BUTTON_RIGHT) return kRightBit;
+  if (button == SDL_BUTTON_LEFT) return PointerCapture::kLeftButton;
+  if (button == SDL_BUTTON_RIGHT) return PointerCapture::kRightButton;
   return 0;
 }
 
@@ -73,28 +67,15 @@ HostKey ToHostKey(const SDL_Keysym& key) {
 
 }  // namespace
 
-InputPump::InputPump(bool pointer_present, const PointerFeel& feel)
-    : pointer_present_(pointer_present),
-      sensitivity_thousandths_(std::max(1, static_cast<int>(std::lround(feel.sensitivity * 1000.0f)))),
-      invert_(feel.invert) {}
-
-void InputPump::Capture() {
-  if (!pointer_present_ || captured_ || absolute_) return;
-  scale_x_.Reset();
-  scale_y_.Reset();
-  if (SDL_SetRelativeMouseMode(SDL_TRUE) == 0) {
-    captured_ = true;
-  } else {
-    absolute_ = true;
+void InputPump::Carry(PointerCapture::Request request) {
+  if (request == PointerCapture::Request::kCapture) {
+    motion_.Reset();
+    capture_.Captured(SDL_SetRelativeMouseMode(SDL_TRUE) == 0);
+  } else if (request == PointerCapture::Request::kRelease) {
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    motion_x_ = motion_y_ = 0;
+    has_position_ = false;
   }
-}
-
-void InputPump::Release() {
-  if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
-  captured_ = false;
-  motion_x_ = motion_y_ = 0;
-  has_position_ = false;
-  held_ = pressed_ = swallowed_ = 0;
 }
 
 bool InputPump::WindowKey(const SDL_KeyboardEvent& key, GameWindow& window, const Phase& phase) {
@@ -148,34 +129,38 @@ void InputPump::EndPauseOnEscape(Machine& machine, uint8_t ending_key) {
   if (latency_ != nullptr) latency_->KeysCleared();
 }
 
-void InputPump::OnButton(const SDL_MouseButtonEvent& button, bool down, GameWindow& window) {
-  const int bit = ButtonBit(button.button);
-  if (bit == 0 || !pointer_present_) return;
-  if (!down) {
-    held_ &= ~bit;
-    swallowed_ &= ~bit;
-    return;
+void InputPump::OnWindowEvent(const SDL_WindowEvent& event, GameWindow& window, const Phase& phase) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      close_requested_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      pause_.FocusGained();
+      Carry(capture_.FocusGained());
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (!phase.reading_line) pause_.FocusLost(pause_on_focus_loss_);
+      Carry(capture_.FocusLost());
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      window.SizeChanged();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      window.Invalidate();
+      break;
+    default:
+      break;
   }
-  if (!captured_ && !absolute_) {
-    // The click that takes the pointer back is not a button press for the game. Without a
-    // window manager nothing gives the clicked window the keyboard, and without it the pointer
-    // cannot be held; the click is the user's say-so.
-    if (!focused_) SDL_SetWindowInputFocus(window.handle());
-    Capture();
-    swallowed_ |= bit;
-    return;
-  }
-  held_ |= bit;
-  pressed_ |= bit;
 }
 
 void InputPump::StartOnce(GameWindow& window) {
   if (started_) return;
   started_ = true;
-  if (SDL_GetKeyboardFocus() == window.handle()) {
-    focused_ = true;
-    Capture();
-  }
+  if (SDL_GetKeyboardFocus() == window.handle()) Carry(capture_.FocusGained());
 }
 
 void InputPump::Take(const SDL_Event& e, GameWindow& window, Machine& machine, const Phase& phase) {
@@ -190,21 +175,7 @@ void InputPump::Take(const SDL_Event& e, GameWindow& window, Machine& machine, c
       close_requested_ = true;
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-        close_requested_ = true;
-      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-        focused_ = true;
-        pause_.FocusGained();
-        Capture();
-      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        focused_ = false;
-        if (!phase.reading_line) pause_.FocusLost(pause_on_focus_loss_);
-        Release();
-      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                 e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
-                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        window.Invalidate();
-      }
+      OnWindowEvent(e.window, window, phase);
       break;
     case SDL_KEYDOWN:
       last_key_stamp_ms_ = e.common.timestamp;
@@ -214,24 +185,31 @@ void InputPump::Take(const SDL_Event& e, GameWindow& window, Machine& machine, c
       if (!close_requested_) OnText(e.text.text, keys);
       break;
     case SDL_MOUSEMOTION:
-      if (captured_) {
+      if (capture_.takes_motion()) {
         motion_x_ += e.motion.xrel;
         motion_y_ += e.motion.yrel;
         if (latency_ != nullptr) latency_->Pointer(e.common.timestamp);
-      } else if (absolute_ && focused_) {
+      } else if (capture_.takes_position()) {
         has_position_ = true;
         position_x_ = e.motion.x;
         position_y_ = e.motion.y;
         if (latency_ != nullptr) latency_->Pointer(e.common.timestamp);
       }
       break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      const int pressed_before = pressed_;
-      OnButton(e.button, e.type == SDL_MOUSEBUTTONDOWN, window);
-      if (latency_ != nullptr && pressed_ != pressed_before) latency_->Pointer(e.common.timestamp);
+    case SDL_MOUSEBUTTONDOWN: {
+      const bool taken = capture_.takes_motion() || capture_.takes_position();
+      const PointerCapture::Click click = capture_.ButtonDown(ButtonBit(e.button.button));
+      if (click.take_focus) SDL_SetWindowInputFocus(window.handle());
+      Carry(click.request);
+      if (latency_ != nullptr && taken && click.request == PointerCapture::Request::kNone &&
+          ButtonBit(e.button.button) != 0) {
+        latency_->Pointer(e.common.timestamp);
+      }
       break;
     }
+    case SDL_MOUSEBUTTONUP:
+      capture_.ButtonUp(ButtonBit(e.button.button));
+      break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       window.RecreateTextures();
@@ -263,32 +241,30 @@ void InputPump::Finish(GameWindow& window, Machine& machine, const Phase& phase)
 
   MouseDriver& mouse = machine.mouse;
   if (pause_.paused()) {
-    // Nothing the pointer did while paused reaches the game; a button held on stays held.
+    // Nothing the pointer did while paused reaches the game.
     motion_x_ = motion_y_ = 0;
     has_position_ = false;
-    pressed_ = 0;
+    capture_.TakeButtons();
     if (latency_ != nullptr) latency_->PointerDropped();
+    return;
   }
   if (motion_x_ != 0 || motion_y_ != 0 || has_position_) {
     const PixelRect picture = window.PictureInWindow();
     if (has_position_) {
-      int y = PointerToVirtual(position_y_, picture.y, picture.height, mouse.y_min(), mouse.y_max());
-      if (invert_) y = mouse.y_max() - (y - mouse.y_min());
-      mouse.SetPosition(PointerToVirtual(position_x_, picture.x, picture.width, mouse.x_min(), mouse.x_max()), y);
+      mouse.SetPosition(
+          PointerToVirtual(position_x_, picture.x, picture.width, mouse.x_min(), mouse.x_max()),
+          motion_.PlaceY(PointerToVirtual(position_y_, picture.y, picture.height, mouse.y_min(), mouse.y_max()),
+                         mouse.y_min(), mouse.y_max()));
     } else {
-      // Crossing the picture spans the range at sensitivity 1; the factor scales the span.
-      constexpr int kThousand = 1000;
-      const int factor = sensitivity_thousandths_;
-      mouse.MoveBy(scale_x_.Scale(motion_x_, (mouse.x_max() - mouse.x_min() + 1) * factor, picture.width * kThousand),
-                   scale_y_.Scale(invert_ ? -motion_y_ : motion_y_, (mouse.y_max() - mouse.y_min() + 1) * factor,
-                                  picture.height * kThousand));
+      const auto [dx, dy] = motion_.Steps(motion_x_, motion_y_, mouse.x_max() - mouse.x_min() + 1,
+                                          mouse.y_max() - mouse.y_min() + 1, picture.width, picture.height);
+      mouse.MoveBy(dx, dy);
     }
     motion_x_ = motion_y_ = 0;
     has_position_ = false;
   }
-  const int buttons = (held_ | pressed_) & ~swallowed_;
-  pressed_ = 0;
-  mouse.SetButtons((buttons & kLeftBit) != 0, (buttons & kRightBit) != 0);
+  const int buttons = capture_.TakeButtons();
+  mouse.SetButtons((buttons & PointerCapture::kLeftButton) != 0, (buttons & PointerCapture::kRightButton) != 0);
 
   if (close_requested_ && !close_delivered_) {
     // What was still queued is dropped so that the ending key is read in the very next pass.

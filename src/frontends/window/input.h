@@ -9,6 +9,7 @@
 #include "frontends/window/input_latency.h"
 #include "frontends/window/key_translation.h"
 #include "frontends/window/pause_state.h"
+#include "frontends/window/pointer_capture.h"
 
 namespace voxflight::window {
 
@@ -23,14 +24,15 @@ class InputPump {
  public:
   // `pointer_present`: whether the game is told of a mouse at all; without one the pointer is
   // never captured.
-  InputPump(bool pointer_present, const PointerFeel& feel);
+  InputPump(bool pointer_present, const PointerFeel& feel)
+      : capture_(pointer_present), motion_(feel.sensitivity, feel.invert) {}
 
   // What the game is doing, which decides what some keys mean: while it reads a line of text
   // there is no pause, and the arrows and P are keys like any other.
   struct Phase {
     bool reading_line = false;
     // The key that ends the program now (Escape in flight, Enter at the line input), pushed
-    // when the window is closed.
+    // when the window is closed; from then on no further keys reach the game.
     uint8_t ending_key = kKeyEscape;
   };
 
@@ -43,11 +45,8 @@ class InputPump {
   // Takes every waiting event, then finishes.
   void Pump(GameWindow& window, Machine& machine, const Phase& phase);
 
-  // The window was asked to close; from then on no further keys reach the game.
-  bool close_requested() const { return close_requested_; }
-
   // P pauses and resumes; focus loss pauses unless `pause_on_focus_loss` is off. While paused,
-  // keys and pointer motion are dropped, except Escape, which ends the game.
+  // keys, pointer motion and clicks are dropped, except Escape, which ends the game.
   bool paused() const { return pause_.paused(); }
   void set_pause_on_focus_loss(bool on) { pause_on_focus_loss_ = on; }
   // Whether F2, the crosshair key, was pressed since the last call.
@@ -62,38 +61,26 @@ class InputPump {
  private:
   // The pointer is captured at the first event or frame if the window has the focus then.
   void StartOnce(GameWindow& window);
-  void Capture();
-  void Release();
-  // A window key (fullscreen, pause, crosshair) that the game never sees: true when taken.
+  void Carry(PointerCapture::Request request);
+  // A window key (full screen, pause, crosshair) that the game never sees: true when taken.
   bool WindowKey(const SDL_KeyboardEvent& key, GameWindow& window, const Phase& phase);
   void OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyboard& keyboard, const Phase& phase);
   void OnText(const char* text, Keyboard& keyboard);
+  void OnWindowEvent(const SDL_WindowEvent& event, GameWindow& window, const Phase& phase);
   // While paused the keys go to a buffer of their own: only Escape from it counts.
   void EndPauseOnEscape(Machine& machine, uint8_t ending_key);
-  void OnButton(const SDL_MouseButtonEvent& button, bool down, GameWindow& window);
 
-  bool pointer_present_;
-  int sensitivity_thousandths_;  // the motion factor, exactly, for the scalers' whole arithmetic
-  bool invert_;
   bool started_ = false;
-  bool focused_ = false;
-  bool captured_ = false;      // relative motion is ours
-  bool absolute_ = false;      // relative mode is unavailable: the pointer's place is used
   bool close_requested_ = false;
   bool close_delivered_ = false;
+  PointerCapture capture_;
+  PointerMotion motion_;
   KeyTranslator translator_;
-  MotionScaler scale_x_;
-  MotionScaler scale_y_;
   int motion_x_ = 0;           // relative motion gathered since the last frame
   int motion_y_ = 0;
   bool has_position_ = false;  // absolute mode: a new pointer position this frame
   int position_x_ = 0;
   int position_y_ = 0;
-  // Buttons: held now, pressed at any time since the last frame (so that a click shorter than
-  // a frame still counts), and swallowed (the click that captured the pointer).
-  int held_ = 0;
-  int pressed_ = 0;
-  int swallowed_ = 0;
 
   PauseState pause_;
   bool pause_on_focus_loss_ = true;

@@ -1,6 +1,8 @@
 // Window sizing and pointer placement for the game window; plain arithmetic, no windowing library.
 #pragma once
 
+#include <optional>
+
 #include "platform/presentation.h"
 
 namespace voxflight::window {
@@ -26,6 +28,16 @@ enum class Scaling { kSmooth, kWhole };
 // fit), kx as large as fits; centred, pre-scale 1. An output smaller than the frame is laid
 // out smoothly.
 Presentation LayOutPicture(int width, int height, Scaling scaling, int max_texture = 4096);
+
+// The part of the `drawable` pixels that the display shows. SDL sizes what it draws into by its
+// own idea of the window's size (`window`, in window coordinates); where the window really has
+// a smaller size (`real`, from the display, e.g. when no window manager carried out full
+// screen), only the top-left part of the pixels is seen, and the picture must be laid out in it.
+WindowSize VisibleOutput(WindowSize drawable, WindowSize window, std::optional<WindowSize> real);
+
+// `area`, in output pixels, in window coordinates, which pointer events use (on a high-density
+// display these differ). Without a known size, the whole window.
+PixelRect OutputToWindow(const PixelRect& area, WindowSize output, WindowSize window);
 
 // Where an absolute pointer coordinate falls on the mouse driver's range along one axis: the
 // picture's extent, from `area_start` over `area_extent` pixels, spans range_min..range_max.
