@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/program.h"
-#include "frontends/headless/headless.h"
 #include "render/cast_view.h"
 #include "render/cell_walk.h"
 #include "render/exact_reciprocal.h"
@@ -26,11 +25,9 @@ namespace cw = cell_walk;
 
 // One started game with a fixed seed: the world every frame below is drawn in.
 Game& World4242() {
-  static const FixedClock clock(0.0);
   static const std::unique_ptr<Game> game = [] {
-    auto g = std::make_unique<Game>(clock);
-    g->seed_override = 4242;
-    StartUp(*g);
+    auto g = std::make_unique<Game>();
+    StartUp(*g, 4242);
     return g;
   }();
   return *game;

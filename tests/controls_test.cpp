@@ -31,13 +31,13 @@ class ControlsTest : public ::testing::Test {
   void Steer(int mouse_x, int mouse_y) {
     state().mouse_x = static_cast<int16_t>(mouse_x);
     state().mouse_y = static_cast<int16_t>(mouse_y);
-    SteerByMouse(game());
+    SteerByMouse(state(), game_->tables);
   }
   void Keys(KeyText key, bool left = false, bool right = false) {
     state().key = key;
     state().mouse_left = left ? int16_t{-1} : int16_t{0};
     state().mouse_right = right ? int16_t{-1} : int16_t{0};
-    ApplyKeys(game());
+    ApplyKeys(game_->state, game_->tables, game_->machine.screen, game_->world.targets, game_->rng);
   }
   static KeyText Char(char c) { return KeyText::Char(static_cast<uint8_t>(c)); }
   bool ScreenAll(uint8_t colour) const {

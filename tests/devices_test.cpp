@@ -391,29 +391,6 @@ TEST(RandomTest, ValuesStayInTheHalfOpenUnitInterval) {
   }
 }
 
-TEST(RandomTest, SeedFromTimeOfDayTakesHundredthsSinceMidnight) {
-  struct Case {
-    double seconds;
-    uint32_t state;
-  };
-  const std::array<Case, 6> cases = {{{0.0, 0},
-                                      {0.01, 1},
-                                      {1.0, 100},
-                                      {3661.25, 366125},
-                                      {45296.78, 4529678},
-                                      {86399.99, 8639999}}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.seconds << " s");
-    Random rng;
-    rng.SeedFromTimeOfDay(c.seconds);
-    EXPECT_EQ(rng.state(), c.state);
-  }
-  // The seed replaces the start state: the sequence then runs from it.
-  Random seeded;
-  seeded.SeedFromTimeOfDay(1.0);
-  EXPECT_EQ(seeded.Next(), ((100u * 214013u + 2531011u) % 16777216u) / 16777216.0);
-}
-
 TEST(ClockTest, SystemClockGivesATimeOfDayInHundredths) {
   const SystemClock clock;
   const double t = clock.SecondsSinceMidnight();

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/headless/headless.h"
 #include "play/controls.h"
 #include "play/tactical_map.h"
 #include "play/weapon.h"
@@ -68,7 +69,7 @@ std::optional<int32_t> CrosshairDistance(const Game& game, int i) {
     Target& t = TargetOf(*probe, i);
     t.x = s.player_x - d * probe->tables.StepX[s.heading] / 1000;
     t.y = s.player_y - d * probe->tables.StepY[s.heading] / 1000;
-    RenderView(*probe);
+    RenderView(probe->state, probe->tables, probe->world, probe->machine.screen);
     if (Pixel(*probe, 160, 100) == kColourTarget && probe->state.seen_target == i) return d;
   }
   return std::nullopt;

@@ -126,7 +126,7 @@ class WeaponTest : public ::testing::Test {
     state().key = key;
     state().mouse_left = left ? int16_t{-1} : int16_t{0};
     state().mouse_right = 0;
-    ApplyKeys(game());
+    ApplyKeys(game_->state, game_->tables, game_->machine.screen, game_->world.targets, game_->rng);
   }
   void Space(bool left = false) { Keys(KeyText::Char(' '), left); }
   void Centre(int colour) { game_->machine.screen.SetPixel(160, 100, colour); }
@@ -207,7 +207,7 @@ TEST_F(WeaponTest, ShotsAreTwoFramesApart) {
   state().seen_target = 1;
   Centre(kColourTarget);
   Space();
-  CountDownLaser(game());
+  CountDownLaser(game().state, game().machine.screen);
   EXPECT_EQ(state().laser_timer, 1);
   EXPECT_TRUE(BeamsShow(game(), kColourBeam));
   const std::vector<Point> beams = PixelsOf(game(), kColourBeam);
@@ -222,11 +222,11 @@ TEST_F(WeaponTest, ShotsAreTwoFramesApart) {
   EXPECT_EQ(target(1).x, 70500);
   EXPECT_EQ(state().message_timer, 0);
   EXPECT_EQ(game().rng.state(), rng);
-  CountDownLaser(game());
+  CountDownLaser(game().state, game().machine.screen);
   EXPECT_EQ(state().laser_timer, 0);
   EXPECT_TRUE(PixelsOf(game(), kColourBeam).empty());
   for (const Point p : beams) ASSERT_EQ(fixture::Pixel(game(), p.x, p.y), kColourBlack);
-  CountDownLaser(game());  // nothing more to erase
+  CountDownLaser(game().state, game().machine.screen);  // nothing more to erase
   EXPECT_EQ(state().laser_timer, 0);
 
   Space();
@@ -244,7 +244,7 @@ TEST_F(WeaponTest, TheMessageShowsForNineFramesAndIsBlankedInTheTenth) {
     SCOPED_TRACE(Str("frame ", frame));
     // The landscape of each frame paints over the line before the message is printed.
     game().machine.screen.FillBox(0, 184, 319, 191, kMarker);
-    ShowMessageLine(game());
+    ShowMessageLine(game().state, game().machine.screen);
     EXPECT_EQ(game().machine.screen.text_colour(), kColourText);
     if (frame <= 9) {
       EXPECT_EQ(state().message_timer, 10 - frame);
@@ -270,7 +270,7 @@ TEST_F(WeaponTest, AWarningInTheFrameOfAHitReplacesItsMessage) {
   EXPECT_EQ(target(1).y, 20000);
   EXPECT_EQ(state().message, kMessageGroundContact);
   EXPECT_EQ(state().message_timer, 10);
-  ShowMessageLine(game());
+  ShowMessageLine(game().state, game().machine.screen);
   EXPECT_TRUE(LineShows(game(), kMessageGroundContact, 1, kColourTarget));
 }
 
@@ -281,14 +281,14 @@ TEST_F(WeaponTest, AShorterMessageLeavesNoTailOfTheLongerOne) {
   state().vertical_offset = 200;
   Keys(KeyText::Char('-'));
   ASSERT_EQ(state().message, kMessageRadarDetection);
-  ShowMessageLine(game());
-  ShowMessageLine(game());
+  ShowMessageLine(game().state, game().machine.screen);
+  ShowMessageLine(game().state, game().machine.screen);
   EXPECT_TRUE(LineShows(game(), kMessageRadarDetection, 1, kColourTarget));
 
   state().seen_target = 1;
   Centre(kColourTarget);
   Space();
-  ShowMessageLine(game());
+  ShowMessageLine(game().state, game().machine.screen);
   EXPECT_EQ(state().message_timer, 9);
   EXPECT_TRUE(LineShows(game(), kMessageTargetTerminated, 1, kColourTarget));
   EXPECT_TRUE(LineBandIs(game(), 8 * 17, 8 * 24 - 1, 0));
@@ -339,7 +339,7 @@ class MapTest : public WeaponTest {
   }
   void MoveOrPlot() {
     if (state().map_shown != 0) {
-      PlotMap(game());
+      PlotMap(game().state, game().machine.screen, game().world.targets, game().rng);
     } else {
       MoveTargets(game().world.targets, state().last_target, game().rng);
     }
@@ -379,7 +379,7 @@ TEST_F(MapTest, MInTwoFramesHidesAndShowsThePanel) {
 
 // The first plot erases the player's previous dot position, (0, 0) at the start, to 1.
 TEST_F(MapTest, TheFirstPlotErasesTheTopLeftPixel) {
-  PlotMap(game());
+  PlotMap(game().state, game().machine.screen, game().world.targets, game().rng);
   EXPECT_EQ(fixture::Pixel(game(), 0, 0), kColourMapPanel);
   EXPECT_EQ(fixture::Pixel(game(), 35, 51), kColourPlayerDot);
   EXPECT_EQ(state().map_dot_x, 35);
@@ -394,7 +394,7 @@ TEST_F(MapTest, ATargetDotMovesWhenItsSquareChanges) {
   target(1) = {70500, 30500, -60, 120};
   target(2) = {60000, 20100, 0, -200};
   const uint32_t rng = game().rng.state();
-  PlotMap(game());
+  PlotMap(game().state, game().machine.screen, game().world.targets, game().rng);
   EXPECT_EQ(fixture::Pixel(game(), 25, 61), kColourMapPanel);
   EXPECT_EQ(fixture::Pixel(game(), 27, 61), kColourTarget);
   EXPECT_EQ(fixture::Pixel(game(), 55, 31), kMarker);
@@ -421,7 +421,7 @@ TEST_F(MapTest, ThePlayerDotIsRedrawnInEveryTargetsPass) {
     target(mover) = {58100, 50500, -200, 0};  // from (43, 51) to (41, 51)
     state().map_dot_x = 41;
     state().map_dot_y = 51;
-    PlotMap(game());
+    PlotMap(game().state, game().machine.screen, game().world.targets, game().rng);
     EXPECT_EQ(fixture::Pixel(game(), 43, 51), kColourMapPanel);
     EXPECT_EQ(fixture::Pixel(game(), 41, 51), mover == 0 ? kColourMapPanel : kColourTarget);
     EXPECT_EQ(fixture::Pixel(game(), 35, 51), kColourPlayerDot);
@@ -433,7 +433,7 @@ TEST_F(MapTest, ThePlayerDotIsRedrawnInEveryTargetsPass) {
     target(mover) = {52100, 50000, -200, 0};  // from (37, 51) to (35, 51)
     state().map_dot_x = 35;
     state().map_dot_y = 51;
-    PlotMap(game());
+    PlotMap(game().state, game().machine.screen, game().world.targets, game().rng);
     EXPECT_EQ(fixture::Pixel(game(), 37, 51), kColourMapPanel);
     EXPECT_EQ(fixture::Pixel(game(), 35, 51), kColourPlayerDot);
   }
@@ -449,7 +449,7 @@ TEST(HiddenMapTest, TargetsMoveAndDrawAsWithTheMapShown) {
   int draws = 0;
   for (int frame = 1; frame <= 20000; ++frame) {
     const uint32_t before = shown->rng.state();
-    PlotMap(*shown);
+    PlotMap(shown->state, shown->machine.screen, shown->world.targets, shown->rng);
     MoveTargets(hidden->world.targets, hidden->state.last_target, hidden->rng);
     draws += shown->rng.state() != before ? 1 : 0;
     ASSERT_EQ(shown->rng.state(), hidden->rng.state()) << "frame " << frame;

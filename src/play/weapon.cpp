@@ -3,10 +3,13 @@
 
 #include <string_view>
 
-#include "app/game.h"
+#include "app/game_state.h"
 #include "play/tactical_map.h"
 #include "render/cast_view.h"
+#include "platform/screen.h"
 #include "tables/palette.h"
+#include "tables/random.h"
+#include "world/targets.h"
 
 namespace voxflight {
 
@@ -15,14 +18,12 @@ void DrawBeams(Screen& screen, int colour) {
   screen.DrawLine(319, 199, 162, 100, colour);
 }
 
-void FireLaser(Game& game) {
-  GameState& s = game.state;
-  Screen& screen = game.machine.screen;
+void FireLaser(GameState& s, Screen& screen, Targets& targets, Random& rng) {
   if (screen.ReadPixel(kCrosshairColumn, kCrosshairRow) == kColourTarget) {
-    Target& target = game.world.targets.targets[static_cast<size_t>(s.seen_target)];
+    Target& target = targets.targets[static_cast<size_t>(s.seen_target)];
     const MapPoint dot = MapDot(target.x, target.y);
     screen.SetPixel(dot.column, dot.row, kColourMapPanel);
-    if (game.rng.Next() > 0.5) {
+    if (rng.Next() > 0.5) {
       target.x = 20000;
       target.y = 20000;
     } else {
@@ -36,17 +37,14 @@ void FireLaser(Game& game) {
   DrawBeams(screen, kColourBeam);
 }
 
-void CountDownLaser(Game& game) {
-  GameState& s = game.state;
+void CountDownLaser(GameState& s, Screen& screen) {
   if (s.laser_timer > 0) {
     --s.laser_timer;
-    if (s.laser_timer == 0) DrawBeams(game.machine.screen, kColourBlack);
+    if (s.laser_timer == 0) DrawBeams(screen, kColourBlack);
   }
 }
 
-void ShowMessageLine(Game& game) {
-  GameState& s = game.state;
-  Screen& screen = game.machine.screen;
+void ShowMessageLine(GameState& s, Screen& screen) {
   if (s.message_timer <= 0) return;
   --s.message_timer;
   screen.SetCursor(24, 1);

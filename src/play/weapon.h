@@ -3,7 +3,9 @@
 
 namespace voxflight {
 
-struct Game;
+struct GameState;
+struct Targets;
+class Random;
 class Screen;
 
 inline constexpr const char* kMessageTargetTerminated = "Target terminated";
@@ -12,10 +14,10 @@ inline constexpr int kMessageWidth = 24;
 
 void DrawBeams(Screen& screen, int colour);
 // Tests the crosshair pixel of the previous frame; a hit re-places seen_target. Draws the beams.
-void FireLaser(Game& game);
+void FireLaser(GameState& state, Screen& screen, Targets& targets, Random& rng);
 // Counts the laser down; erases the beams when it reaches 0.
-void CountDownLaser(Game& game);
+void CountDownLaser(GameState& state, Screen& screen);
 // Prints the message at text row 24 while its count-down runs; blanks the line at its end.
-void ShowMessageLine(Game& game);
+void ShowMessageLine(GameState& state, Screen& screen);
 
 }  // namespace voxflight

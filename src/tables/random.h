@@ -16,10 +16,6 @@ class Random {
     return static_cast<double>(state_) / 16777216.0;
   }
 
-  // Reseeds from the time of day: the hundredths of a second since midnight (0..8639999,
-  // which fits the 24 bits) become the state.
-  void SeedFromTimeOfDay(double seconds_since_midnight);
-
   uint32_t state() const { return state_; }
   void set_state(uint32_t state) { state_ = state & kMask; }
 

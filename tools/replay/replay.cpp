@@ -195,11 +195,9 @@ int RunReplay(const Options& o, std::ostream& err) {
     }
   }
 
-  SystemClock clock;
-  auto game = std::make_unique<Game>(clock);
-  game->seed_override = o.seed;
+  auto game = std::make_unique<Game>();
   game->machine.mouse.set_present(!o.no_mouse);
-  StartUp(*game);
+  StartUp(*game, o.seed ? *o.seed : SeedFromClock(SystemClock()));
   if (game->phase == Phase::kFailed) {
     err << "voxflight-replay: start-up failed: " << game->startup_error << "\n";
     return 1;

@@ -5,20 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/clock.h"
 #include "platform/machine.h"
 
 namespace voxflight {
-
-// A clock that always shows the same time of day.
-class FixedClock final : public Clock {
- public:
-  explicit FixedClock(double seconds_since_midnight) : seconds_(seconds_since_midnight) {}
-  double SecondsSinceMidnight() const override { return seconds_; }
-
- private:
-  double seconds_;
-};
 
 // The input of one pass: where the pointer stands, the buttons held, the key that arrives.
 struct FrameInput {

@@ -17,7 +17,6 @@ using voxflight::Game;
 static_assert(sizeof(voxflight::PaletteEntry) == 3);
 static_assert(sizeof(voxflight::Screen::Palette) == voxflight::kPaletteEntries * 3);
 
-voxflight::SystemClock g_clock;
 std::unique_ptr<Game> g_game;
 voxflight::MotionScaler g_motion_x;
 voxflight::MotionScaler g_motion_y;
@@ -32,11 +31,10 @@ extern "C" {
 // becomes the generator state of the start-up reseed; below 0 the time of day seeds it.
 // Returns the phase reached (voxflight_phase).
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_start(int32_t seed) {
-  g_game = std::make_unique<Game>(g_clock);
-  if (seed >= 0) g_game->seed_override = static_cast<uint32_t>(seed & 0xFFFFFF);
+  g_game = std::make_unique<Game>();
   g_motion_x.Reset();
   g_motion_y.Reset();
-  voxflight::StartUp(*g_game);
+  voxflight::StartUp(*g_game, seed >= 0 ? static_cast<uint32_t>(seed) : voxflight::SeedFromClock(voxflight::SystemClock()));
   return static_cast<int32_t>(g_game->phase);
 }
 

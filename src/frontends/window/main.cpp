@@ -128,13 +128,11 @@ int RunInWindow(const Options& options, Settings settings, std::optional<std::st
     std::fprintf(stderr, "voxflight: cannot open a window: %s\n", error.c_str());
     return 1;
   }
-  SystemClock clock;
-  auto game = std::make_unique<Game>(clock);
+  auto game = std::make_unique<Game>();
   // SDL cannot ask whether a pointing device is attached; every desktop video driver has one,
   // the displayless ones (chosen on purpose through SDL_VIDEODRIVER) do not.
   game->machine.mouse.set_present(!options.no_mouse && !IsDisplaylessDriver());
-  game->seed_override = settings.seed;
-  StartUp(*game);
+  StartUp(*game, settings.seed ? *settings.seed : SeedFromClock(SystemClock()));
   if (game->phase == Phase::kFailed) {
     std::fprintf(stderr, "voxflight: %s\n", game->startup_error.c_str());
     return 1;
