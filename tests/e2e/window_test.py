@@ -680,6 +680,14 @@ def case_command_line(binary, replay):
         if result.returncode != status or text not in out:
             raise Failure(f"{args}: status {result.returncode}, {stream} {out!r}")
         log(f"{' '.join(args)}: status {status}")
+    # The window's keys and aids are there to be found.
+    out = subprocess.run([binary, "--help"], capture_output=True, timeout=10).stdout.decode()
+    missing = [t for t in ("left / right arrow", "up / down arrow", "\n  P ", "\n  F2 ", "--start-mode",
+                           "--crosshair", "--pause-on-focus-loss", "y gives the full-resolution view")
+               if t not in out]
+    if missing:
+        raise Failure(f"--help does not mention {missing}")
+    log("--help names the arrows, P, F2, the aids' settings and the full-resolution view")
 
 
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
