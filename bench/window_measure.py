@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The window's input latency and processor time on a private Xvfb, as the window tests drive it.
 
-usage: window_measure.py BINARY latency [PRESSES] | cpu [SIZE] [RUNS]
+usage: window_measure.py BINARY latency [PRESSES] | cpu [SIZE] [RUNS] [idle]
 
 latency: presses 4 and 6 (and moves the pointer) PRESSES times at random moments, at least a
   frame apart and then as close as 5 ms, and prints for each
@@ -9,7 +9,8 @@ latency: presses 4 and 6 (and moves the pointer) PRESSES times at random moments
   present of the frame that used it.
 cpu: the game's processor time over 5 s with the view turning at SIZE (default 960x720), RUNS
   times (default 5): the median and each run, from /proc/PID/stat (the window tests' figure)
-  and from the threads' schedstat (nanoseconds).
+  and from the threads' schedstat (nanoseconds); with `idle`, the pointer left alone (only the
+  targets move).
 Needs Xvfb, xdotool and xwd (tests/e2e/window_harness.py).
 """
 
@@ -52,7 +53,7 @@ def latency(binary, presses, low_s):
         server.stop()
 
 
-def cpu(binary, size, runs):
+def cpu(binary, size, runs, idle):
     width, height = (int(v) for v in size.split("x"))
     ticks, precise = [], []
     for _ in range(runs):
@@ -67,7 +68,8 @@ def cpu(binary, size, runs):
             def turning():
                 server.xdotool("mousemove_relative", "--", str(max(width // 4, 20)), "0")
                 return keeps_changing(game, 0.3)
-            wait_for(turning, 5, what="the view to keep turning")
+            if not idle:
+                wait_for(turning, 5, what="the view to keep turning")
 
             def thread_ns():
                 return sum(int(open(f).read().split()[0]) for f in glob.glob(f"/proc/{game.proc.pid}/task/*/schedstat"))
@@ -82,7 +84,7 @@ def cpu(binary, size, runs):
             print(f"  present_cpu_ms={s['present_cpu_ms']} step_cpu_ms={s['step_cpu_ms']} fps={s['fps']}")
         finally:
             server.stop()
-    print(f"{size} turning: /proc stat median {statistics.median(ticks):.1%} "
+    print(f"{size} {'idle' if idle else 'turning'}: /proc stat median {statistics.median(ticks):.1%} "
           f"({' '.join(f'{x:.1%}' for x in ticks)}); schedstat median {statistics.median(precise):.2%} "
           f"({' '.join(f'{x:.2%}' for x in precise)})")
 
@@ -99,7 +101,8 @@ def main():
             print(f"gaps {low_s * 1000:.0f}..45 ms: ", end="", flush=True)
             latency(sys.argv[1], presses, low_s)
     else:
-        cpu(sys.argv[1], sys.argv[3] if len(sys.argv) > 3 else "960x720", int(sys.argv[4]) if len(sys.argv) > 4 else 5)
+        cpu(sys.argv[1], sys.argv[3] if len(sys.argv) > 3 else "960x720", int(sys.argv[4]) if len(sys.argv) > 4 else 5,
+            len(sys.argv) > 5 and sys.argv[5] == "idle")
     return 0
 
 
