@@ -102,9 +102,9 @@ TEST(StartUpTest, PreparesTheDevicesAndBuildsTheWorld) {
   EXPECT_EQ(mouse.call_buffer().front(), 0x55);
   EXPECT_EQ(mouse.call_buffer().back(), 0x00);
   EXPECT_EQ(mouse.x_min(), 0);
-  EXPECT_EQ(mouse.x_max(), 630);
+  EXPECT_EQ(mouse.x_max(), kMouseLargestX);
   EXPECT_EQ(mouse.y_min(), 0);
-  EXPECT_EQ(mouse.y_max(), 199);
+  EXPECT_EQ(mouse.y_max(), kMouseLargestY);
   EXPECT_LT(mouse.cursor_level(), 0) << "the cursor stays hidden";
 
   EXPECT_EQ(game->tables.StepY[0], 1000);

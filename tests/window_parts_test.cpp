@@ -271,6 +271,29 @@ TEST(WindowPartsTest, LayoutFollowsTheSizeTheWindowReallyHas) {
   EXPECT_EQ(LayOutPicture(shown.width, shown.height, Scaling::kSmooth).area, (PixelRect{0, 0, 960, 720}));
 }
 
+struct FullscreenCase {
+  bool fullscreen;
+  bool covering;
+  std::optional<bool> window_manager;
+  FullscreenMove expected;
+};
+
+TEST(WindowPartsTest, FullScreenWithoutAWindowManagerCoversTheDisplay) {
+  const FullscreenCase cases[] = {
+      {false, false, true, FullscreenMove::kEnter},
+      {false, false, std::nullopt, FullscreenMove::kEnter},  // not X11: SDL's full screen
+      {false, false, false, FullscreenMove::kCoverDisplay},
+      {true, false, true, FullscreenMove::kLeave},
+      {true, false, false, FullscreenMove::kLeave},  // entered under a manager that has gone
+      {false, true, false, FullscreenMove::kUncoverDisplay},
+      {false, true, true, FullscreenMove::kUncoverDisplay},  // covered, then a manager started
+  };
+  for (const FullscreenCase& c : cases) {
+    EXPECT_EQ(NextFullscreenMove(c.fullscreen, c.covering, c.window_manager), c.expected)
+        << c.fullscreen << c.covering << c.window_manager.value_or(false);
+  }
+}
+
 TEST(WindowPartsTest, PictureInWindowCoordinates) {
   EXPECT_EQ(OutputToWindow({160, 0, 1280, 960}, {1600, 960}, {1600, 960}), (PixelRect{160, 0, 1280, 960}));
   EXPECT_EQ(OutputToWindow({160, 0, 1280, 960}, {1600, 960}, {800, 480}), (PixelRect{80, 0, 640, 480}));

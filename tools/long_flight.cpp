@@ -106,8 +106,8 @@ struct Tally {
 struct Leg {
   int frames_left = 0;
   bool relative = false;
-  int x = 320;
-  int y = 100;
+  int x = voxflight::kMouseRestX;
+  int y = voxflight::kMouseRestY;
   bool left = false;
   bool right = false;
 };

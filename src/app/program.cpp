@@ -34,7 +34,7 @@ void StartUp(Game& game, uint32_t seed) {
     return;
   }
   mouse.MouseShow();
-  mouse.MouseSetRange(0, 0, 630, 199);
+  mouse.MouseSetRange(0, 0, kMouseLargestX, kMouseLargestY);
   static constexpr std::array<uint8_t, 256 * 3> kBlack{};
   screen.SetDacEntries(0, kBlack);
   mouse.MouseHide();

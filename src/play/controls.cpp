@@ -13,12 +13,7 @@
 namespace voxflight {
 namespace {
 
-constexpr int kMouseCentreX = 320;
-constexpr int kMouseCentreY = 100;
 constexpr int kDeadRows = 5;
-constexpr int16_t kLowestOffset = -100;
-constexpr int16_t kHighestOffset = 200;
-constexpr int16_t kMessageFrames = 10;
 
 void TryMove(GameState& s, const LookupTables& tables, float factor, Direction direction) {
   const Candidate c = MoveAlongHeading(s, tables, factor, direction);
@@ -45,8 +40,8 @@ Candidate MoveAlongHeading(const GameState& s, const LookupTables& t, float fact
 }
 
 void SteerByMouse(GameState& s, const LookupTables& tables) {
-  const auto turn_amount = static_cast<int16_t>(RoundHalfEven((s.mouse_x - kMouseCentreX) / 20.0));
-  const auto move_delta = static_cast<int16_t>(s.mouse_y - kMouseCentreY);
+  const auto turn_amount = static_cast<int16_t>(RoundHalfEven((s.mouse_x - kMouseRestX) / 20.0));
+  const auto move_delta = static_cast<int16_t>(s.mouse_y - kMouseRestY);
   if (turn_amount < -1) Turn(s, -turn_amount);
   if (turn_amount > 1) Turn(s, -turn_amount);
   if (move_delta < -kDeadRows) {
@@ -69,7 +64,7 @@ void ApplyKeys(GameState& s, const LookupTables& tables, Screen& screen, Targets
   if (key.Is('m')) ToggleMap(s, screen);
   if (key.Is(' ') && s.laser_timer == 0) FireLaser(s, screen, targets, rng);
   if (key.Is('+') || s.mouse_left != 0) {
-    if (s.vertical_offset > kLowestOffset) {
+    if (s.vertical_offset > kLowestHorizon) {
       --s.vertical_offset;
     } else {
       s.message = kMessageGroundContact;
@@ -77,7 +72,7 @@ void ApplyKeys(GameState& s, const LookupTables& tables, Screen& screen, Targets
     }
   }
   if (key.Is('-') || s.mouse_right != 0) {
-    if (s.vertical_offset < kHighestOffset) {
+    if (s.vertical_offset < kHighestHorizon) {
       ++s.vertical_offset;
     } else {
       s.message = kMessageRadarDetection;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "world/map_grid.h"
+
 namespace voxflight {
 
 struct GameState;
@@ -20,8 +22,10 @@ struct Candidate {
 
 // Where a move by factor x (StepX, StepY)[heading] would take the player; changes nothing.
 Candidate MoveAlongHeading(const GameState& state, const LookupTables& tables, float factor, Direction direction);
-// True inside the open area 20000 < x, y < 110000.
-constexpr bool InOpenArea(Candidate c) { return 20000 < c.x && c.x < 110000 && 20000 < c.y && c.y < 110000; }
+// True strictly inside the open area (kOpenLow, kOpenHigh) on both axes.
+constexpr bool InOpenArea(Candidate c) {
+  return kOpenLow < c.x && c.x < kOpenHigh && kOpenLow < c.y && c.y < kOpenHigh;
+}
 
 // Turns by the mouse column and moves by the mouse row.
 void SteerByMouse(GameState& state, const LookupTables& tables);

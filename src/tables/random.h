@@ -13,7 +13,7 @@ class Random {
   // Next value: state = (state * 214013 + 2531011) mod 2^24, value = state / 2^24.
   double Next() {
     state_ = static_cast<uint32_t>((uint64_t{state_} * 214013u + 2531011u) & kMask);
-    return static_cast<double>(state_) / 16777216.0;
+    return static_cast<double>(state_) / (double{kMask} + 1.0);
   }
 
   uint32_t state() const { return state_; }

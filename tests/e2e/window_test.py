@@ -11,6 +11,7 @@ window's picture must show that index's colour by the 6-bit to 8-bit rule. Exit 
 
 import argparse
 import glob
+import json
 import os
 import subprocess
 import sys
@@ -19,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_harness import (Failure, Game, XServer, expand6to8, missing_tools,  # noqa: E402
-                            wait_for, SCREEN_W, SCREEN_H)
+                            read_png_rgb, wait_for, SCREEN_W, SCREEN_H)
 
 SEED = "4660"
 SKY = (4, 255, 255)        # colour 125, (1, 63, 63) in the 6-bit palette
@@ -166,6 +167,14 @@ def keeps_changing(game, share, times=3, within=0.5):
 
 def start(server, binary, *args):
     game = Game(server, binary, "--seed", SEED, *args)
+    game.await_window()
+    game.focus()
+    return game
+
+
+def start_with(server, binary, env, *args, seed=True):
+    """The game with its own environment and arguments, its window shown and focused."""
+    game = Game(server, binary, *(("--seed", SEED) if seed else ()), *args, extra_env=env)
     game.await_window()
     game.focus()
     return game
@@ -404,6 +413,124 @@ def case_hostile(binary, replay):
             other.kill()
             other.wait()
         server.stop()
+
+
+def start_idle_window_manager(server):
+    """A window that claims to be the window manager and does nothing one does: no focus, no
+    full screen. Returns its process, to be killed at the end."""
+    proc = subprocess.Popen(["xlogo", "-geometry", "1x1+0+0", "-name", "idlewm"], env=server.env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window = wait_for(lambda: server.find_windows("idlewm"), 5, what="the idle window manager")[0]
+    server.claim_window_manager(window)
+    return proc
+
+
+def case_focus(binary, replay, idle_wm=False):
+    """Without a window manager, with the pointer away from where the window opens: the game
+    takes the keyboard and the pointer at start, and a click on the picture takes them back
+    from another window."""
+    server = XServer(1280, 1024)
+    other = None
+    wm = None
+    try:
+        if idle_wm:
+            wm = start_idle_window_manager(server)
+        server.xdotool("mousemove", "3", "3")  # the window opens centred, far from here
+        game = Game(server, binary, "--seed", SEED)
+        game.await_window()  # no focus given: the game must take it
+        wait_for(server.pointer_grabbed, 3, what="the pointer to be captured at start")
+        server.xdotool("key", "x")
+        await_picture(game, reference(replay, ["x"]), "mode 1 after x, typed with no focus given")
+        log("at start: the pointer captured and the keys read, with no focus given")
+
+        other = subprocess.Popen(["xlogo", "-geometry", "200x200+0+0"], env=server.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        logo = wait_for(lambda: server.find_windows("xlogo"), 5, what="another window")[0]
+        server.xdotool("windowfocus", "--sync", logo)
+        wait_for(lambda: not server.pointer_grabbed(), 2, what="the pointer to be released")
+        server.xdotool("mousemove", "1270", "1010")  # outside the game's window
+        server.xdotool("key", "y")  # for the other window
+        server.xdotool("mousemove", "640", "512")
+        server.xdotool("click", "1")
+        wait_for(server.pointer_grabbed, 3, what="a click on the picture to capture the pointer")
+        server.xdotool("key", "y")
+        await_picture(game, reference(replay, ["x", "y"]), "mode 2 after the click and y")
+        log("a click on the picture took the pointer and the keyboard back from another window")
+        end_with_escape(server, game)
+    finally:
+        for proc in (other, wm):
+            if proc is not None:
+                proc.kill()
+                proc.wait()
+        server.stop()
+
+
+def case_focus_idle_wm(binary, replay):
+    """The same under a window manager that claims to be there and gives no focus."""
+    case_focus(binary, replay, idle_wm=True)
+
+
+def bars_black(image, area, step=5):
+    """The share of lit pixels outside the picture's area (sampled), and how many were looked at."""
+    x, y, w, h = area
+    bars = [(px, py) for py in range(0, image.height, step) for px in range(0, image.width, step)
+            if not (x <= px < x + w and y <= py < y + h)]
+    return sum(image.pixel(*p) != BLACK for p in bars), len(bars)
+
+
+def case_fullscreen(binary, replay, idle_wm=False):
+    """F11 without a window manager: the window covers the display, the whole 4:3 picture in
+    it, centred between black bars; F11 again gives the window back. Under a window manager
+    that does nothing, the window keeps its size and the picture is laid out for that size,
+    not for the display's."""
+    server = XServer(1280, 1024)
+    wm = None
+    try:
+        if idle_wm:
+            wm = start_idle_window_manager(server)
+        frame = reference(replay, [])
+        game = start(server, binary)
+        await_picture(game, frame, "the first picture")
+        server.xdotool("key", "F11")
+        size = (960, 720) if idle_wm else (1280, 1024)
+        wait_for(lambda: game.geometry() == size, 3, what=f"the window at {size[0]}x{size[1]} after F11")
+        # Watched for a while: a picture laid out for another size, or drawn only in part,
+        # shows within a few frames.
+        area = keeps_picture(game, frame, 1.0, "the picture after F11")
+        want = expected_area(*size)
+        if area != want:
+            raise Failure(f"after F11 the picture is at {area}, want {want} in {size[0]}x{size[1]}")
+        lit, total = bars_black(game.screenshot(), area)
+        if lit:
+            raise Failure(f"after F11: {lit} of {total} bar pixels are not black")
+        log(f"F11: window {size[0]}x{size[1]}, picture {area[2]}x{area[3]} at ({area[0]},{area[1]}), "
+            f"{total} bar samples black")
+        server.xdotool("key", "F11")
+        wait_for(lambda: game.geometry() == (960, 720), 3, what="the window back at 960x720")
+        area = keeps_picture(game, frame, 0.5, "the picture after F11 again")
+        if area != expected_area(960, 720):
+            raise Failure(f"back from full screen the picture is at {area}")
+        log("F11 again: the window is back at 960x720 with the whole picture")
+        end_with_escape(server, game)
+
+        # The setting: full screen from the start, the same way.
+        game = start(server, binary, "--fullscreen", "true")
+        wait_for(lambda: game.geometry() == size, 3, what=f"--fullscreen true at {size[0]}x{size[1]}")
+        area = keeps_picture(game, frame, 0.5, "the picture in full screen from the start")
+        if area != want:
+            raise Failure(f"--fullscreen true: the picture is at {area}, want {want}")
+        log(f"--fullscreen true: window {size[0]}x{size[1]}, picture at ({area[0]},{area[1]})")
+        end_with_escape(server, game)
+    finally:
+        if wm is not None:
+            wm.kill()
+            wm.wait()
+        server.stop()
+
+
+def case_fullscreen_idle_wm(binary, replay):
+    """F11 under a window manager that claims to be there and carries nothing out."""
+    case_fullscreen(binary, replay, idle_wm=True)
 
 
 def whole_area(width, height):
@@ -655,23 +782,35 @@ def case_display_lost(binary, replay):
 
 
 def case_no_display(binary, replay):
-    """No display to open: one line naming the cause, status 1."""
+    """No display to open: one line on standard error naming the cause, nothing from the
+    layers below, status 1."""
     del replay
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-    for display in (None, ":31999"):
-        if display:
-            env["DISPLAY"] = display
-        result = subprocess.run([binary], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, timeout=10)
-        lines = [l for l in result.stderr.decode(errors="replace").splitlines() if l.startswith("voxflight:")]
-        if result.returncode != 1 or len(lines) != 1 or "cannot open a window" not in lines[0]:
-            raise Failure(f"DISPLAY={display}: status {result.returncode}, stderr {result.stderr!r}")
-        log(f"DISPLAY={display}: {lines[0]}")
+    base = {k: v for k, v in os.environ.items()
+            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
+    with tempfile.TemporaryDirectory() as runtime:
+        for display, runtime_dir in ((None, runtime), (":31999", runtime), (None, None), (":31999", None)):
+            env = dict(base)
+            if display:
+                env["DISPLAY"] = display
+            if runtime_dir:
+                env["XDG_RUNTIME_DIR"] = runtime_dir
+            result = subprocess.run([binary], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                    timeout=10)
+            lines = result.stderr.decode(errors="replace").splitlines()
+            what = f"DISPLAY={display} XDG_RUNTIME_DIR={'set' if runtime_dir else 'unset'}"
+            if result.returncode != 1 or len(lines) != 1 or not lines[0].startswith("voxflight: cannot open a window"):
+                raise Failure(f"{what}: status {result.returncode}, stderr {result.stderr!r}")
+            log(f"{what}: {lines[0]}")
 
 
 def case_command_line(binary, replay):
     """--help and --version answer without a display; a wrong argument is refused."""
     del replay
     for args, status, stream, text in ((["--help"], 0, "stdout", "--no-mouse"),
+                                       (["--help"], 0, "stdout", "F11, Alt+Enter"),
+                                       (["--help"], 0, "stdout", "x y c v X Y C V"),
+                                       (["--help"], 0, "stdout", "--mouse-sensitivity 0.1..10"),
+                                       (["--scaling", "sharp"], 2, "stderr", "--scaling: \"sharp\" is not one of"),
                                        (["--version"], 0, "stdout", "voxflight "),
                                        (["--bogus"], 2, "stderr", "unknown argument --bogus")):
         result = subprocess.run([binary, *args], capture_output=True, timeout=10,
@@ -688,6 +827,282 @@ def case_command_line(binary, replay):
     if missing:
         raise Failure(f"--help does not mention {missing}")
     log("--help names the arrows, P, F2, the aids' settings and the full-resolution view")
+
+
+def private_places(folder):
+    """An environment with its own home, settings folder and pictures folder under `folder`."""
+    places = {"HOME": os.path.join(folder, "home"), "XDG_CONFIG_HOME": os.path.join(folder, "config"),
+              "XDG_PICTURES_DIR": os.path.join(folder, "pictures")}
+    os.makedirs(places["HOME"])
+    return places
+
+
+def read_lines(path):
+    with open(path) as f:
+        return f.read().splitlines()
+
+
+def script_frames(lines):
+    return sum(int(line.split()[0]) for line in lines if line.strip() and not line.startswith("#"))
+
+
+def dumped_frame_rgb(dump, name, colours):
+    """A frame dumped by the replay tool as rows of RGB bytes, through `colours`."""
+    with open(os.path.join(dump, name), "rb") as f:
+        indices = f.read()
+    return [b"".join(colours[i] for i in indices[y * SCREEN_W:(y + 1) * SCREEN_W]) for y in range(SCREEN_H)]
+
+
+def case_record_replay(binary, replay):
+    """A flight flown in the window with mouse and keys is recorded; the replay tool and the
+    window's own playback reproduce every frame's state, and the screenshot taken as it ended."""
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        recording, window_states = os.path.join(d, "flight.txt"), os.path.join(d, "window.jsonl")
+        try:
+            game = start_with(server, binary, env, "--record", recording, "--state", window_states)
+            wait_for(server.pointer_grabbed, 2, what="the pointer to be captured")
+            x = server.xdotool
+            for dx, dy in ((60, 0), (0, -30), (-90, 10), (20, 45)):
+                x("mousemove_relative", "--", dx, dy)
+                time.sleep(0.15)
+            x("key", "--delay", "40", "x", "BackSpace", "m", "c", "plus", "plus", "minus", "4", "8", "numbersign")
+            x("mousedown", "1")
+            time.sleep(0.2)
+            x("mouseup", "1")
+            x("mousedown", "3")
+            time.sleep(0.1)
+            x("mouseup", "3")
+            x("key", "space")
+            x("mousemove_relative", "--", "-40", "-20")
+            time.sleep(1.0)
+            x("key", "--delay", "40", "Y", "m", "space")
+            x("mousemove_relative", "--", "30", "50")
+            time.sleep(1.0)
+            x("key", "--delay", "40", "V", "6", "2")
+            time.sleep(0.5)
+            x("key", "--delay", "0", "F12", "Escape")
+            status = game.wait_exit(3)
+            if status != 0:
+                raise Failure(f"the recorded flight ended with status {status}: {game.stderr()}")
+            saved = [line.rsplit(" ", 1)[1] for line in game.stdout().splitlines()
+                     if line.startswith("voxflight: screenshot saved to ")]
+        finally:
+            server.stop()
+
+        lines = read_lines(recording)
+        frames = script_frames(lines)
+        if lines[0] != f"# seed {SEED}":
+            raise Failure(f"the recording starts with {lines[0]!r}, not '# seed {SEED}'")
+        keys = [line.split()[4] for line in lines if not line.startswith("#")]
+        for form, what in (("code:8", "Backspace"), ("code:35", "#"), ("Y", "Y"), ("m", "m")):
+            if form not in keys:
+                raise Failure(f"{what} is not in the recording as {form}: {keys}")
+        buttons = {line.split()[3] for line in lines if not line.startswith("#")}
+        if not {"L", "R"} <= buttons:
+            raise Failure(f"the recording holds buttons {sorted(buttons)}; want L and R among them")
+        log(f"recorded {frames} frames in {len(lines)} lines: seed, Backspace as code:8, # as code:35, buttons")
+        if frames < 200:
+            raise Failure(f"only {frames} frames recorded")
+
+        replay_states, dump = os.path.join(d, "replay.jsonl"), os.path.join(d, "dump")
+        result = subprocess.run([replay, "--script", recording, "--state", replay_states, "--dump", dump],
+                                stderr=subprocess.PIPE, timeout=60)
+        if result.returncode != 0:
+            raise Failure("the replay tool failed: " + result.stderr.decode(errors="replace"))
+        flown, replayed = read_lines(window_states), read_lines(replay_states)
+        if len(flown) != frames or flown != replayed:
+            first = next((i for i, (a, b) in enumerate(zip(flown, replayed)) if a != b), min(len(flown), len(replayed)))
+            raise Failure(f"window and replay differ: {len(flown)} and {len(replayed)} states for {frames} "
+                          f"frames, first difference at line {first + 1}")
+        log(f"the replay tool's {len(replayed)} states equal the window's, frame by frame")
+
+        # The screenshot was asked for together with Escape, so it shows the last frame, or, when
+        # the two keys fell into successive frames, the one before it.
+        if len(saved) != 1:
+            raise Failure(f"want one screenshot saved, stdout says {saved}")
+        width, height, shot = read_png_rgb(saved[0])
+        if (width, height) != (SCREEN_W, SCREEN_H):
+            raise Failure(f"the screenshot is {width}x{height}, not the frame's 320x200")
+        with open(os.path.join(dump, "palette.raw"), "rb") as f:
+            palette = f.read()
+        colours = [bytes(expand6to8(palette[3 * i + k]) for k in range(3)) for i in range(256)]
+        names = sorted(n for n in os.listdir(dump) if n[0].isdigit())
+        back = next((b for b in range(3) if dumped_frame_rgb(dump, names[-1 - b], colours) == shot), None)
+        if back is None:
+            raise Failure("the screenshot matches none of the replay's last three frames")
+        log(f"the screenshot equals the replay's {'last' if back == 0 else f'last but {back}'} frame exactly")
+
+        # The window plays the recording back to the same states and then holds its last frame.
+        server = XServer()
+        try:
+            played_states = os.path.join(d, "played.jsonl")
+            game = start_with(server, binary, env, "--playback", recording, "--state", played_states, seed=False)
+            wait_for(lambda: "recording has ended" in game.title(), frames / 70 + 10,
+                     what="the title to say the recording has ended")
+            time.sleep(0.3)
+            if not game.running():
+                raise Failure("the window closed when the recording ended")
+            end_with_escape(server, game)
+        finally:
+            server.stop()
+        if read_lines(played_states) != flown:
+            raise Failure("the window's playback does not repeat the recorded states")
+        log("the window's playback repeats every state, says the recording has ended and waits for Escape")
+
+        # Closing the window ends a playback half way, with status 0.
+        server = XServer()
+        try:
+            game = start_with(server, binary, env, "--playback", recording, "--state", played_states, seed=False)
+            time.sleep(1.0)
+            server.send_close(game.window)
+            status = game.wait_exit(2)
+        finally:
+            server.stop()
+        shown = len(read_lines(played_states))
+        if status != 0 or not 0 < shown < frames or read_lines(played_states) != flown[:shown]:
+            raise Failure(f"closing the playback: status {status}, {shown} of {frames} frames shown")
+        log(f"closing the window ended the playback after {shown} of {frames} frames, status 0")
+
+
+def case_output_failures(binary, replay):
+    """A recording or screenshot that cannot be written: one line on stderr, the game goes on."""
+    del replay
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        blocker = os.path.join(d, "a-file")
+        with open(blocker, "w") as f:
+            f.write("x")
+        env["XDG_PICTURES_DIR"] = os.path.join(blocker, "pictures")  # a folder that cannot be made
+        for target, when in ((os.path.join(d, "missing", "flight.txt"), "at the start"), ("/dev/full", "at the end")):
+            server = XServer()
+            try:
+                game = start_with(server, binary, env, "--record", target)
+                server.xdotool("key", "F12")
+                wait_for(lambda: "cannot make" in game.stderr(), 3, what="the screenshot's failure line")
+                time.sleep(0.3)
+                if not game.running():
+                    raise Failure("the game ended after a screenshot failed")
+                end_with_escape(server, game)
+            finally:
+                server.stop()
+            lines = [line for line in game.stderr().splitlines() if line]
+            if len(lines) != 2 or not all(line.startswith("voxflight: ") for line in lines):
+                raise Failure(f"recording to {target}: want two lines on stderr, got {lines}")
+            if not any(target in line and "recording" in line for line in lines):
+                raise Failure(f"no line names {target} and the recording: {lines}")
+            log(f"recording to {target} fails {when}, the screenshot into a folder under a file fails: "
+                f"{lines[0]!r}, {lines[1]!r}; the game went on and ended with status 0")
+        if sorted(os.listdir(d)) != ["a-file", "home"]:
+            raise Failure(f"files left behind: {sorted(os.listdir(d))}")
+
+
+def case_gamepad(binary, replay):
+    """A virtual gamepad: the stick turns and flies, A fires, Y hides the map, B steps the view
+    mode, the trigger moves the horizon; pulled out it lets go; plugged in again and at rest it
+    leaves the mouse in charge; Start quits on a second press."""
+    del replay
+    events = """
+        0 attach
+        5 button dpleft down
+        50 button dpleft up
+        60 axis leftx 32767
+        100 axis leftx 0
+        110 button a down
+        112 button a up
+        130 button y down
+        131 button y up
+        150 button b down
+        151 button b up
+        170 axis lefttrigger 32767
+        180 axis lefttrigger -32768
+        190 axis lefty -32767
+        220 detach
+        260 attach
+        270 button start down
+        271 button start up
+        430 button start down
+        431 button start up
+        450 button start down
+        451 button start up
+    """
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        pad, states = os.path.join(d, "pad.txt"), os.path.join(d, "states.jsonl")
+        with open(pad, "w") as f:
+            f.write("\n".join(line.strip() for line in events.strip().splitlines()) + "\n")
+        env["VOXFLIGHT_TEST_VIRTUAL_PAD"] = pad
+        try:
+            game = start_with(server, binary, env, "--state", states)
+            shown, moved, asked = time.monotonic(), False, False
+            while game.running():
+                asked = asked or "press Start again" in game.title()
+                # Once the pad is back and at rest (about frame 280), the mouse moves: it steers.
+                if not moved and time.monotonic() - shown > 4.0:
+                    server.xdotool("mousemove_relative", "--", "400", "0", check=False)
+                    moved = True
+                time.sleep(0.03)
+            status = game.wait_exit(1)
+        finally:
+            server.stop()
+        if status != 0:
+            raise Failure(f"the game ended with status {status}: {game.stderr()}")
+        out = game.stdout()
+        plugs = (out.count("gamepad connected: voxflight test pad"), out.count("gamepad disconnected"))
+        if plugs != (2, 1):
+            raise Failure(f"stdout says connected/disconnected {plugs} times, want 2 and 1: {out!r}")
+        log("plugged in, out and in again, each said on stdout")
+
+        # A pad event of loop frame N takes effect in the game's step N + 1, the log's frame N + 1.
+        state = {}
+        for line in read_lines(states):
+            entry = json.loads(line)
+            state[entry["frame"]] = entry
+
+        def field(name, frame):
+            return state[frame][name]
+
+        def turns(a, b):
+            return {(field("heading", f) - field("heading", f - 1)) % 1800 for f in range(a, b + 1)}
+        # d-pad left held from frame 6 to 50 (0.63 s): "4" once, then repeated after half a second.
+        steps = [(field("heading", f) - field("heading", f - 1)) % 1800 for f in range(2, 61)]
+        if set(steps) - {0, 30} or field("heading", 6) != 30 or not 2 <= steps.count(30) <= 20 \
+                or turns(52, 60) != {0}:
+            raise Failure(f"d-pad left held: turns {steps}")
+        log(f"d-pad left held for 0.63 s turned {steps.count(30)} times by the key's 30 units, "
+            f"the first at once and the rest as a held key repeats")
+        if turns(61, 100) != {1800 - 16} or turns(102, 189) != {0}:
+            raise Failure(f"turning: {turns(61, 100)} while pushed right (want 16 a frame the other way), "
+                          f"{turns(102, 189)} after")
+        log("stick full right turns 16 units a frame, exactly as the mouse at the right edge; let go, none")
+        if field("laser_timer", 110) != 0 or field("laser_timer", 111) == 0:
+            raise Failure(f"A did not fire: laser timer {field('laser_timer', 110)}, then {field('laser_timer', 111)}")
+        if field("map_shown", 130) != 1 or field("map_shown", 131) != 0:
+            raise Failure("Y did not hide the map")
+        if field("view_mode", 150) != 1 or field("view_mode", 151) != 2:
+            raise Failure(f"B stepped view mode {field('view_mode', 150)} to {field('view_mode', 151)}, want 1 to 2")
+        log("A fired, Y hid the map, B stepped from view mode 1 to 2")
+        drop = field("vertical_offset", 170) - field("vertical_offset", 180)
+        if drop != 10 or field("vertical_offset", 181) != field("vertical_offset", 180):
+            raise Failure(f"the left trigger held for 10 frames moved the horizon by {drop}")
+        log("the left trigger held for 10 frames is the left button: the horizon moved 10 rows")
+
+        def place(f):
+            return field("player_x", f), field("player_y", f)
+        if place(190) == place(200) or len({place(f) for f in range(222, 260)}) != 1:
+            raise Failure(f"stick forward: {place(190)} -> {place(200)}; after the pad was pulled out "
+                          f"{len({place(f) for f in range(222, 260)})} different places")
+        log("stick forward flies; the pad pulled out while pushed leaves the game at rest")
+        if turns(262, 269) != {0} or turns(270, max(state)) == {0}:
+            raise Failure(f"the mouse moved after the pad came back did not steer: turns {turns(270, max(state))}")
+        log("with the pad plugged in again and at rest, the mouse steers")
+        last = max(state)
+        if not 451 <= last <= 453 or not asked:
+            raise Failure(f"the game ended after frame {last} (want the second Start press, 451); "
+                          f"title asked: {asked}")
+        log(f"Start asked in the title, a press 2.3 s later asked again, one 0.3 s after that ended it at frame {last}")
 
 
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}

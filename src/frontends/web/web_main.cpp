@@ -27,7 +27,7 @@ int32_t g_presentation[5] = {};
 
 extern "C" {
 
-// Starts a new game, replacing any earlier one (the page's "start again"). A seed of 0..16777215
+// Starts a new game, replacing any earlier one (the page's "start again"). A seed of 0..kLargestSeed
 // becomes the generator state of the start-up reseed; below 0 the time of day seeds it.
 // Returns the phase reached (voxflight_phase).
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_start(int32_t seed) {

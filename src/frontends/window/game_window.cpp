@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "frontends/window/x11_window.h"
+
 namespace voxflight::window {
 
 GameWindow::~GameWindow() {
@@ -18,7 +20,6 @@ std::string GameWindow::Open(const WindowSetup& setup, PresentPath path) {
   window_ = SDL_CreateWindow("voxflight", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                              size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) return SDL_GetError();
-
   // The frame rate is the program's own; a renderer waiting for the monitor would impose its rate.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
@@ -29,8 +30,16 @@ std::string GameWindow::Open(const WindowSetup& setup, PresentPath path) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   std::string error = OpenDrawer(DrawerChoices(path, driver_chosen_));
-  if (error.empty() && setup.fullscreen) ToggleFullscreen();
-  return error;
+  if (!error.empty()) return error;
+  // On top, with the keyboard: without a window manager, or under one that does not hand a
+  // new window the keyboard, nothing else would, and the game would see no key and could not
+  // hold the pointer until the player found out to click. Only now: trying a renderer may
+  // have made the window anew, and the keyboard would have gone with the old one.
+  SDL_RaiseWindow(window_);
+  SDL_SetWindowInputFocus(window_);
+  SizeChanged();
+  if (setup.fullscreen) ToggleFullscreen();
+  return {};
 }
 
 std::string GameWindow::OpenDrawer(const std::vector<DrawerChoice>& choices) {
@@ -61,7 +70,7 @@ std::string GameWindow::OpenDrawer(const std::vector<DrawerChoice>& choices) {
     if (presenter_ != nullptr) break;
     error = SDL_GetError();
   }
-  output_ = {};  // laid out again at the next present
+  drawable_ = output_ = {};  // laid out again at the next present
   stale_ = true;
   return presenter_ != nullptr ? std::string() : error;
 }
@@ -86,6 +95,8 @@ void GameWindow::SetCrosshair(bool shown) {
 
 void GameWindow::SizeChanged() {
   stale_ = true;
+  if (presenter_) presenter_->Resized();
+  displayed_ = DisplayedSize(window_);
 }
 
 bool GameWindow::Present(const Screen& screen) {
@@ -102,8 +113,12 @@ bool GameWindow::Present(const Screen& screen) {
     target = presenter_->Target(fresh);
   }
   if (!target) return false;
-  if (fresh || *target != output_) {
-    output_ = *target;
+  // Laid out for what the display shows of the pixels, which is less than SDL draws into when
+  // it took a change of size for done that never happened.
+  const WindowSize visible = VisibleOutput(*target, WindowPoints(), displayed_);
+  if (fresh || visible != output_ || *target != drawable_) {
+    drawable_ = *target;
+    output_ = visible;
     layout_ = LayOutPicture(output_.width, output_.height, scaling_, presenter_->max_texture());
     presenter_->SetLayout(layout_, scaling_);
     crosshair_bars_ = CrosshairFor(layout_.area);
@@ -119,18 +134,40 @@ bool GameWindow::Present(const Screen& screen) {
 }
 
 void GameWindow::ToggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  if (!full) windowed_ = WindowPoints();
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  // With no window manager to carry out fullscreen, the window never changed size, and SDL,
-  // hearing nothing back, would go on taking it for the size of the display: the picture would
-  // be laid out for a window it is not in. Saying the size again puts SDL right; under a window
-  // manager it is the size the window gets back anyway.
-  if (full && windowed_.width > 0 && windowed_.height > 0) {
-    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  const FullscreenMove move = NextFullscreenMove(fullscreen, covering_, HasWindowManager(window_));
+  if (move == FullscreenMove::kEnter || move == FullscreenMove::kCoverDisplay) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
   }
+  switch (move) {
+    case FullscreenMove::kEnter:
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      break;
+    case FullscreenMove::kLeave:
+      SDL_SetWindowFullscreen(window_, 0);
+      // Where full screen was never carried out, SDL, hearing nothing back, would go on taking
+      // the window for the size of the display. Saying the size again puts SDL right; under a
+      // window manager it is the size the window gets back anyway.
+      if (windowed_.w > 0 && windowed_.h > 0) SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      break;
+    case FullscreenMove::kCoverDisplay: {
+      SDL_Rect display{0, 0, 0, 0};
+      if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) break;
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_SetWindowSize(window_, display.w, display.h);
+      covering_ = true;
+      break;
+    }
+    case FullscreenMove::kUncoverDisplay:
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+      covering_ = false;
+      break;
+  }
+  SizeChanged();
 }
 
-PixelRect GameWindow::PictureInWindow() const { return OutputToWindow(layout_.area, output_, WindowPoints()); }
+PixelRect GameWindow::PictureInWindow() const { return OutputToWindow(layout_.area, drawable_, WindowPoints()); }
 
 }  // namespace voxflight::window

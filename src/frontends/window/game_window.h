@@ -66,11 +66,14 @@ class GameWindow {
   WindowSize WindowPoints() const;
 
   SDL_Window* window_ = nullptr;
-  WindowSize windowed_;  // the size before full screen, given back on leaving it
+  SDL_Rect windowed_{};  // the place and size before full screen, given back on leaving it
+  bool covering_ = false;  // full screen without a window manager: the window over the display
+  std::optional<WindowSize> displayed_;  // the size the display gives the window, where it says
   Scaling scaling_ = Scaling::kSmooth;
   bool driver_chosen_ = false;  // SDL_RENDER_DRIVER names a renderer
   std::unique_ptr<Presenter> presenter_;
-  WindowSize output_;      // the output pixels the layout is for
+  WindowSize drawable_;    // the pixels drawn into
+  WindowSize output_;      // the part of them the display shows, which the layout is for
   Presentation layout_;
   bool crosshair_ = false;
   CrosshairBars crosshair_bars_;  // for layout_

@@ -73,8 +73,7 @@ void InputPump::Carry(PointerCapture::Request request) {
     capture_.Captured(SDL_SetRelativeMouseMode(SDL_TRUE) == 0);
   } else if (request == PointerCapture::Request::kRelease) {
     SDL_SetRelativeMouseMode(SDL_FALSE);
-    motion_x_ = motion_y_ = 0;
-    has_position_ = false;
+    steering_.EndFrame();  // motion gathered so far is dropped
   }
 }
 
@@ -83,6 +82,10 @@ bool InputPump::WindowKey(const SDL_KeyboardEvent& key, GameWindow& window, cons
   const bool enter = k.sym == SDLK_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
   if (k.sym == SDLK_F11 || (enter && (k.mod & KMOD_ALT) != 0)) {
     if (key.repeat == 0) window.ToggleFullscreen();
+    return true;
+  }
+  if (k.sym == SDLK_F12) {
+    if (key.repeat == 0) screenshot_requested_ = true;
     return true;
   }
   if (k.sym == SDLK_F2) {
@@ -129,6 +132,12 @@ void InputPump::EndPauseOnEscape(Machine& machine, uint8_t ending_key) {
   if (latency_ != nullptr) latency_->KeysCleared();
 }
 
+void InputPump::NoteKeys(const Machine& machine, int pending_before, uint32_t stamp_ms) {
+  if (latency_ != nullptr && machine.keyboard.pending() > pending_before) {
+    latency_->KeysQueued(machine.keyboard.pending() - pending_before, stamp_ms);
+  }
+}
+
 void InputPump::OnWindowEvent(const SDL_WindowEvent& event, GameWindow& window, const Phase& phase) {
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
@@ -141,6 +150,9 @@ void InputPump::OnWindowEvent(const SDL_WindowEvent& event, GameWindow& window, 
     case SDL_WINDOWEVENT_FOCUS_LOST:
       if (!phase.reading_line) pause_.FocusLost(pause_on_focus_loss_);
       Carry(capture_.FocusLost());
+      // Unfocused, the window hears nothing more from the pads: let go of them rather than
+      // keep a pushed stick or a held trigger in force.
+      pad_.Release(steering_);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
@@ -165,9 +177,8 @@ void InputPump::StartOnce(GameWindow& window) {
 
 void InputPump::Take(const SDL_Event& e, GameWindow& window, Machine& machine, const Phase& phase) {
   StartOnce(window);
-  // Keys reach the game's buffer (or, paused, a buffer of their own) as they come; what got
-  // into the game's is noted with the event's time.
-  const bool key_event = e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT;
+  // Keystrokes reach the game's buffer (or, paused, a buffer of their own) as they come; what
+  // got into the game's is noted with the event's time.
   Keyboard& keys = pause_.paused() ? paused_keys_ : machine.keyboard;
   const int pending_before = machine.keyboard.pending();
   switch (e.type) {
@@ -186,13 +197,10 @@ void InputPump::Take(const SDL_Event& e, GameWindow& window, Machine& machine, c
       break;
     case SDL_MOUSEMOTION:
       if (capture_.takes_motion()) {
-        motion_x_ += e.motion.xrel;
-        motion_y_ += e.motion.yrel;
+        steering_.MouseMoved(e.motion.xrel, e.motion.yrel);
         if (latency_ != nullptr) latency_->Pointer(e.common.timestamp);
       } else if (capture_.takes_position()) {
-        has_position_ = true;
-        position_x_ = e.motion.x;
-        position_y_ = e.motion.y;
+        steering_.MousePlaced(e.motion.x, e.motion.y);
         if (latency_ != nullptr) latency_->Pointer(e.common.timestamp);
       }
       break;
@@ -215,12 +223,11 @@ void InputPump::Take(const SDL_Event& e, GameWindow& window, Machine& machine, c
       window.RecreateTextures();
       break;
     default:
+      pad_.OnEvent(e, steering_, keys, notices_);
       break;
   }
-  if (key_event && pause_.paused()) EndPauseOnEscape(machine, phase.ending_key);
-  if (key_event && latency_ != nullptr && machine.keyboard.pending() > pending_before) {
-    latency_->KeysQueued(machine.keyboard.pending() - pending_before, e.common.timestamp);
-  }
+  if (pause_.paused()) EndPauseOnEscape(machine, phase.ending_key);
+  NoteKeys(machine, pending_before, e.common.timestamp);
 }
 
 void InputPump::Pump(GameWindow& window, Machine& machine, const Phase& phase) {
@@ -231,40 +238,48 @@ void InputPump::Pump(GameWindow& window, Machine& machine, const Phase& phase) {
 
 void InputPump::Finish(GameWindow& window, Machine& machine, const Phase& phase) {
   StartOnce(window);
-  const int pending_before = machine.keyboard.pending();
-  translator_.EndOfEvents(pause_.paused() ? paused_keys_ : machine.keyboard);
+  Keyboard& keys = pause_.paused() ? paused_keys_ : machine.keyboard;
+  int pending_before = machine.keyboard.pending();
+  translator_.EndOfEvents(keys);
+  NoteKeys(machine, pending_before, last_key_stamp_ms_);
+  pending_before = machine.keyboard.pending();
+  if (!close_requested_) pad_.Repeat(keys, SDL_GetTicks64());
+  NoteKeys(machine, pending_before, SDL_GetTicks());
   if (pause_.paused()) EndPauseOnEscape(machine, phase.ending_key);
-  if (latency_ != nullptr && machine.keyboard.pending() > pending_before) {
-    latency_->KeysQueued(machine.keyboard.pending() - pending_before, last_key_stamp_ms_);
-  }
   if (close_requested_) pause_.End();
 
   MouseDriver& mouse = machine.mouse;
   if (pause_.paused()) {
-    // Nothing the pointer did while paused reaches the game.
-    motion_x_ = motion_y_ = 0;
-    has_position_ = false;
+    // Nothing the pointer or a pad's stick and triggers did while paused reaches the game.
+    steering_.EndFrame();
     capture_.TakeButtons();
+    pad_.TakeLeft();
+    pad_.TakeRight();
     if (latency_ != nullptr) latency_->PointerDropped();
     return;
   }
-  if (motion_x_ != 0 || motion_y_ != 0 || has_position_) {
+  const Steering::Plan plan = steering_.EndFrame();
+  if (plan.stick) mouse.SetPosition(plan.stick->x, plan.stick->y);
+  if (plan.mouse_moved()) {
     const PixelRect picture = window.PictureInWindow();
-    if (has_position_) {
+    if (plan.mouse_place) {
       mouse.SetPosition(
-          PointerToVirtual(position_x_, picture.x, picture.width, mouse.x_min(), mouse.x_max()),
-          motion_.PlaceY(PointerToVirtual(position_y_, picture.y, picture.height, mouse.y_min(), mouse.y_max()),
+          PointerToVirtual(plan.mouse_place->x, picture.x, picture.width, mouse.x_min(), mouse.x_max()),
+          motion_.PlaceY(PointerToVirtual(plan.mouse_place->y, picture.y, picture.height, mouse.y_min(), mouse.y_max()),
                          mouse.y_min(), mouse.y_max()));
-    } else {
-      const auto [dx, dy] = motion_.Steps(motion_x_, motion_y_, mouse.x_max() - mouse.x_min() + 1,
+    }
+    if (plan.mouse_dx != 0 || plan.mouse_dy != 0) {
+      const auto [dx, dy] = motion_.Steps(plan.mouse_dx, plan.mouse_dy, mouse.x_max() - mouse.x_min() + 1,
                                           mouse.y_max() - mouse.y_min() + 1, picture.width, picture.height);
       mouse.MoveBy(dx, dy);
     }
-    motion_x_ = motion_y_ = 0;
-    has_position_ = false;
   }
   const int buttons = capture_.TakeButtons();
-  mouse.SetButtons((buttons & PointerCapture::kLeftButton) != 0, (buttons & PointerCapture::kRightButton) != 0);
+  // Both pad buttons are taken every frame, so that a press shorter than a frame is seen once.
+  const bool pad_left = pad_.TakeLeft();
+  const bool pad_right = pad_.TakeRight();
+  mouse.SetButtons((buttons & PointerCapture::kLeftButton) != 0 || pad_left,
+                   (buttons & PointerCapture::kRightButton) != 0 || pad_right);
 
   if (close_requested_ && !close_delivered_) {
     // What was still queued is dropped so that the ending key is read in the very next pass.

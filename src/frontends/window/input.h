@@ -3,13 +3,17 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "platform/machine.h"
 #include "platform/presentation.h"
 #include "frontends/window/game_window.h"
 #include "frontends/window/input_latency.h"
 #include "frontends/window/key_translation.h"
+#include "frontends/window/pad_input.h"
 #include "frontends/window/pause_state.h"
 #include "frontends/window/pointer_capture.h"
+#include "frontends/window/title_notices.h"
 
 namespace voxflight::window {
 
@@ -23,9 +27,12 @@ struct PointerFeel {
 class InputPump {
  public:
   // `pointer_present`: whether the game is told of a mouse at all; without one the pointer is
-  // never captured.
-  InputPump(bool pointer_present, const PointerFeel& feel)
-      : capture_(pointer_present), motion_(feel.sensitivity, feel.invert) {}
+  // never captured. `notices` is where the window's own messages go (Start's question).
+  InputPump(bool pointer_present, const PointerFeel& feel, const PadFeel& pad_feel, TitleNotices& notices)
+      : capture_(pointer_present), motion_(feel.sensitivity, feel.invert), pad_(pad_feel), notices_(notices) {}
+
+  // The game's view mode before this frame's events, which the pad's X and B step from.
+  void SetViewMode(int mode) { pad_.BeginFrame(mode); }
 
   // What the game is doing, which decides what some keys mean: while it reads a line of text
   // there is no pause, and the arrows and P are keys like any other.
@@ -46,29 +53,33 @@ class InputPump {
   void Pump(GameWindow& window, Machine& machine, const Phase& phase);
 
   // P pauses and resumes; focus loss pauses unless `pause_on_focus_loss` is off. While paused,
-  // keys, pointer motion and clicks are dropped, except Escape, which ends the game.
+  // keys, pointer motion, clicks and the pads are dropped, except Escape, which ends the game.
   bool paused() const { return pause_.paused(); }
   void set_pause_on_focus_loss(bool on) { pause_on_focus_loss_ = on; }
-  // Whether F2, the crosshair key, was pressed since the last call.
-  bool TakeCrosshairToggle() {
-    const bool toggled = crosshair_toggled_;
-    crosshair_toggled_ = false;
-    return toggled;
-  }
+  // F2, the crosshair key, was pressed since the last call.
+  bool TakeCrosshairToggle() { return std::exchange(crosshair_toggled_, false); }
   // Where to report what input reached the game and when (for --frame-stats), or nullptr.
   void set_latency(InputLatency* latency) { latency_ = latency; }
+
+  // The window was asked to close.
+  bool close_requested() const { return close_requested_; }
+  // F12 was pressed since the last call.
+  bool TakeScreenshotRequest() { return std::exchange(screenshot_requested_, false); }
 
  private:
   // The pointer is captured at the first event or frame if the window has the focus then.
   void StartOnce(GameWindow& window);
   void Carry(PointerCapture::Request request);
-  // A window key (full screen, pause, crosshair) that the game never sees: true when taken.
+  // A window key (full screen, screenshot, pause, crosshair) that the game never sees: true
+  // when taken.
   bool WindowKey(const SDL_KeyboardEvent& key, GameWindow& window, const Phase& phase);
   void OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyboard& keyboard, const Phase& phase);
   void OnText(const char* text, Keyboard& keyboard);
   void OnWindowEvent(const SDL_WindowEvent& event, GameWindow& window, const Phase& phase);
   // While paused the keys go to a buffer of their own: only Escape from it counts.
   void EndPauseOnEscape(Machine& machine, uint8_t ending_key);
+  // Keystrokes that reached the game's buffer since `pending_before`, for the latency.
+  void NoteKeys(const Machine& machine, int pending_before, uint32_t stamp_ms);
 
   bool started_ = false;
   bool close_requested_ = false;
@@ -76,11 +87,11 @@ class InputPump {
   PointerCapture capture_;
   PointerMotion motion_;
   KeyTranslator translator_;
-  int motion_x_ = 0;           // relative motion gathered since the last frame
-  int motion_y_ = 0;
-  bool has_position_ = false;  // absolute mode: a new pointer position this frame
-  int position_x_ = 0;
-  int position_y_ = 0;
+  // Pointer motion and the pad's stick since the last frame, whichever moved last steering.
+  Steering steering_;
+  PadInput pad_;
+  TitleNotices& notices_;
+  bool screenshot_requested_ = false;
 
   PauseState pause_;
   bool pause_on_focus_loss_ = true;

@@ -21,8 +21,8 @@ std::string_view MessageEcho::Shown(uint64_t now_ms) const {
   return message_;
 }
 
-bool WindowTitle::Set(bool paused, std::string_view message, int hits) {
-  std::array<char, 96> text{};
+bool WindowTitle::Set(bool paused, std::string_view notices, std::string_view message, int hits) {
+  std::array<char, 192> text{};
   int at = std::snprintf(text.data(), text.size(), "voxflight");
   auto append = [&](const char* format, auto... values) {
     if (at >= 0 && static_cast<size_t>(at) < text.size()) {
@@ -30,6 +30,7 @@ bool WindowTitle::Set(bool paused, std::string_view message, int hits) {
     }
   };
   if (paused) append(" - paused");
+  if (!notices.empty()) append(" - %.*s", static_cast<int>(notices.size()), notices.data());
   if (!message.empty()) append(" - %.*s", static_cast<int>(message.size()), message.data());
   if (hits > 0) append(" - hits: %d", hits);
   if (std::strcmp(text.data(), text_.data()) == 0) return false;

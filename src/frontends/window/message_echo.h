@@ -33,16 +33,17 @@ class MessageEcho {
   int hits_ = 0;
 };
 
-// The window's title: the program's name, then "paused", the echoed message and the hit count
-// when there are any. Kept in place, so that the frame loop never allocates.
+// The window's title: the program's name, then "paused", the window's own notices, the echoed
+// message and the hit count when there are any. Kept in place, so that the frame loop never
+// allocates; a part too long for it is cut.
 class WindowTitle {
  public:
   // Returns true when the text differs from what it was.
-  bool Set(bool paused, std::string_view message, int hits);
+  bool Set(bool paused, std::string_view notices, std::string_view message, int hits);
   const char* c_str() const { return text_.data(); }
 
  private:
-  std::array<char, 96> text_{};
+  std::array<char, 192> text_{};
 };
 
 }  // namespace voxflight::window

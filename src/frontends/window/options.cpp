@@ -3,13 +3,12 @@
 
 #include <CLI/CLI.hpp>
 
-
 #include "frontends/common/cli_options.h"
+#include "frontends/window/screenshot.h"
 
 namespace voxflight::window {
 namespace {
 
-constexpr int32_t kLargestScreenshotScale = 16;
 
 const char* const kDescription = "voxflight: fly over the landscape and shoot the targets, in a window.";
 
@@ -30,7 +29,15 @@ const char* const kKeys =
     "  P                            pause / resume (switching away pauses too); Escape still ends\n"
     "  F2                           crosshair on / off (saved as the crosshair setting)\n"
     "  click on the picture         capture the pointer (again, after switching away)\n"
-    "  closing the window           ends the game as Escape does\n";
+    "  F12                          save a screenshot of the frame in the pictures folder\n"
+    "  closing the window           ends the game as Escape does\n"
+    "A gamepad (plug it in any time):\n"
+    "  left stick                   as the mouse: turn, fly forward/back\n"
+    "  A / Y                        fire / tactical map\n"
+    "  X / B                        previous / next view mode\n"
+    "  d-pad                        4 6 8 2: turn and step, repeating while held\n"
+    "  triggers (or shoulders)      the mouse buttons: horizon up / down\n"
+    "  Start, twice within 2 s      end the game\n";
 
 // Every option on `app`, stored into `options`; the settings' values into `setting_values`, one
 // a row of the settings table, which must not grow while `app` lives.

@@ -50,7 +50,7 @@ void FillRect(SDL_Renderer* renderer, const PixelRect& r) {
 
 // The processor scales the frame into the window's pixels. SDL makes them anew when the window
 // changes size, so they are asked for at every present and compared with the ones drawn into
-// last.
+// last, and taken anew on every size event.
 class SurfacePresenter final : public Presenter {
  public:
   explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
@@ -139,6 +139,10 @@ class SurfacePresenter final : public Presenter {
     surface_ = nullptr;  // taken again, bars and all
     picture_current_ = false;
   }
+  // SDL makes new pixels on every size event, even one for the size the window already had,
+  // and new pixels may well lie where the old ones were: comparing them with the old would
+  // take blank pixels for the picture.
+  void Resized() override { Lost(); }
 
  private:
   // The processor's scaling has no texture to fit in.

@@ -47,6 +47,8 @@ class Presenter {
   virtual Shown Show(const FrameChanges& frame, bool any_changed, bool stale) = 0;
   // The textures or the pixels are gone (a lost device): made anew at the next present.
   virtual void Lost() = 0;
+  // The window changed size, or SDL said so again.
+  virtual void Resized() {}
 
   // The crosshair drawn over the picture at each show, or none. Only the window's pixels get
   // it; the frame, and everything made from it, never does.

@@ -51,8 +51,15 @@ bool ReadReal(std::string_view text, float& value) {
   return result.ec == std::errc() && result.ptr == text.data() + text.size() && std::isfinite(value);
 }
 
-template <auto Field, float Lowest, float Highest>
+// Real bounds are given in thousandths: a real template parameter needs a newer compiler than
+// some we build with.
+template <int32_t Thousandths>
+constexpr float kThousandths = static_cast<float>(Thousandths) / 1000.0F;
+
+template <auto Field, int32_t LowestThousandths, int32_t HighestThousandths>
 bool ParseReal(std::string_view text, Settings& settings, std::string& why) {
+  constexpr float Lowest = kThousandths<LowestThousandths>;
+  constexpr float Highest = kThousandths<HighestThousandths>;
   float value = 0;
   if (!ReadReal(text, value)) {
     why = "not a number";
@@ -208,10 +215,11 @@ SettingSpec Row(const char* name, const char* default_value, std::string value_f
   return {name, default_value, std::move(value_form), help, parse, format};
 }
 
-template <auto Field, float Lowest, float Highest>
+template <auto Field, int32_t LowestThousandths, int32_t HighestThousandths>
 SettingSpec RealRow(const char* name, const char* default_value, const char* help) {
-  return Row(name, default_value, FormatReal(Lowest) + ".." + FormatReal(Highest), help,
-             ParseReal<Field, Lowest, Highest>, FormatRealField<Field>);
+  return Row(name, default_value,
+             FormatReal(kThousandths<LowestThousandths>) + ".." + FormatReal(kThousandths<HighestThousandths>), help,
+             ParseReal<Field, LowestThousandths, HighestThousandths>, FormatRealField<Field>);
 }
 
 template <auto Field, int32_t Lowest, int32_t Highest>
@@ -232,7 +240,7 @@ SettingSpec ChoiceRow(const char* name, const char* default_value, const char* h
 
 std::vector<SettingSpec> MakeTable() {
   return {
-      RealRow<&Settings::mouse_sensitivity, 0.1f, 10.0f>("mouse-sensitivity", "1.0",
+      RealRow<&Settings::mouse_sensitivity, 100, 10000>("mouse-sensitivity", "1.0",
                                                          "factor on the pointer's motion"),
       BoolRow<&Settings::invert>("invert", "false", "forward and back swapped, for the mouse and the stick"),
       BoolRow<&Settings::fullscreen>("fullscreen", "false", "start in full screen"),
@@ -240,7 +248,7 @@ std::vector<SettingSpec> MakeTable() {
           "scaling", "smooth", "smooth: the largest 4:3 picture; whole: whole multiples of the pixels, wider bars"),
       Row("window-size", "auto", "auto|WIDTHxHEIGHT", "the window's size at start (auto: from the display)",
           ParseWindowSize, FormatWindowSize),
-      RealRow<&Settings::deadzone, 0.0f, 0.9f>("deadzone", "0.15",
+      RealRow<&Settings::deadzone, 0, 900>("deadzone", "0.15",
                                                "share of the gamepad stick's travel that counts as centred"),
       ChoiceRow<&Settings::button_layout, kButtonLayoutChoices>("button-layout", "triggers",
                                                                 "the gamepad buttons that move the horizon"),

@@ -73,6 +73,13 @@ PixelRect OutputToWindow(const PixelRect& area, WindowSize output, WindowSize wi
           std::max(1, to_window(area.height, window.height, output.height))};
 }
 
+FullscreenMove NextFullscreenMove(bool fullscreen, bool covering, std::optional<bool> window_manager) {
+  if (covering) return FullscreenMove::kUncoverDisplay;
+  if (fullscreen) return FullscreenMove::kLeave;
+  if (window_manager == false) return FullscreenMove::kCoverDisplay;
+  return FullscreenMove::kEnter;
+}
+
 int PointerToVirtual(int position, int area_start, int area_extent, int range_min, int range_max) {
   if (area_extent <= 0) return range_min;
   const long long span = static_cast<long long>(range_max) - range_min + 1;

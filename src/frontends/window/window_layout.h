@@ -39,6 +39,14 @@ WindowSize VisibleOutput(WindowSize drawable, WindowSize window, std::optional<W
 // display these differ). Without a known size, the whole window.
 PixelRect OutputToWindow(const PixelRect& area, WindowSize output, WindowSize window);
 
+// The switch between window and full screen. Without a window manager nothing carries out
+// SDL's full screen (the window keeps its size while SDL takes it for the display's), so the
+// window itself is moved over the whole display instead, and put back on leaving.
+enum class FullscreenMove { kEnter, kLeave, kCoverDisplay, kUncoverDisplay };
+// `fullscreen`: SDL's full screen is on; `covering`: the window was moved over the display;
+// `window_manager`: whether one runs, none when that cannot be known (then SDL's is used).
+FullscreenMove NextFullscreenMove(bool fullscreen, bool covering, std::optional<bool> window_manager);
+
 // Where an absolute pointer coordinate falls on the mouse driver's range along one axis: the
 // picture's extent, from `area_start` over `area_extent` pixels, spans range_min..range_max.
 // Positions beyond the picture give the nearest end of the range.
