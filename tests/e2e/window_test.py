@@ -763,6 +763,71 @@ def case_arrows(binary, replay):
         server.stop()
 
 
+def case_aids_recorded(binary, replay):
+    """A flight with the aids, recorded: the start mode's key and the arrows' digits are in the
+    recording, the pause has no frames in it and nothing typed while paused reaches it, and the
+    replay tool gives the window's states frame by frame; a screenshot has no crosshair."""
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        recording, window_states = os.path.join(d, "flight.txt"), os.path.join(d, "window.jsonl")
+        try:
+            game = start_with(server, binary, env, "--record", recording, "--state", window_states,
+                              "--start-mode", "2")
+            began = time.monotonic()
+            x = server.xdotool
+            x("key", "--delay", "40", "Left", "Up", "Right")
+            time.sleep(0.3)
+            x("key", "p")
+            wait_for(lambda: "paused" in game.title(), 2, what="the pause")
+            x("key", "--delay", "40", "m", "x", "4", "space")  # dropped: the game is paused
+            x("mousemove_relative", "--", "80", "0")
+            time.sleep(1.0)
+            x("key", "p")
+            wait_for(lambda: "paused" not in game.title(), 2, what="the end of the pause")
+            paused_for = 1.0  # at least: the sleep above
+            x("key", "--delay", "40", "Down", "F12")
+            time.sleep(0.3)
+            x("key", "Escape")
+            if game.wait_exit(3) != 0:
+                raise Failure(f"the flight ended with status {game.proc.returncode}: {game.stderr()}")
+            flew_for = time.monotonic() - began
+            saved = [line.rsplit(" ", 1)[1] for line in game.stdout().splitlines()
+                     if line.startswith("voxflight: screenshot saved to ")]
+        finally:
+            server.stop()
+
+        lines = read_lines(recording)
+        keys = [line.split()[4] for line in lines if not line.startswith("#") and line.split()[4] != "none"]
+        if keys[:-1] != ["y", "4", "8", "6", "2"] or keys[-1] not in ("esc", "code:27"):
+            raise Failure(f"the recording's keys are {keys}; want y (start mode), 4 8 6 2 (arrows), esc")
+        frames = script_frames(lines)
+        if frames > 70 * (flew_for - paused_for) + 10:
+            raise Failure(f"{frames} frames recorded in {flew_for:.2f} s with {paused_for} s paused")
+        flown = read_lines(window_states)
+        replay_states = os.path.join(d, "replay.jsonl")
+        dump = os.path.join(d, "dump")
+        result = subprocess.run([replay, "--script", recording, "--state", replay_states, "--dump", dump],
+                                stderr=subprocess.PIPE, timeout=60)
+        if result.returncode != 0:
+            raise Failure("the replay tool failed: " + result.stderr.decode(errors="replace"))
+        if len(flown) != frames or flown != read_lines(replay_states):
+            raise Failure(f"{frames} frames recorded, {len(flown)} states flown: the replay differs")
+        log(f"recorded keys {' '.join(keys)}; {frames} frames, none for the pause, replayed state for state")
+
+        if len(saved) != 1:
+            raise Failure(f"want one screenshot saved, stdout says {saved}")
+        width, height, shot = read_png_rgb(saved[0])
+        with open(os.path.join(dump, "palette.raw"), "rb") as f:
+            palette = f.read()
+        colours = [bytes(expand6to8(palette[3 * i + k]) for k in range(3)) for i in range(256)]
+        names = sorted(n for n in os.listdir(dump) if n[0].isdigit())
+        if (width, height) != (SCREEN_W, SCREEN_H) or not any(
+                dumped_frame_rgb(dump, name, colours) == shot for name in names):
+            raise Failure("the F12 screenshot equals none of the replayed frames (a crosshair in it?)")
+        log("the F12 screenshot is one of the game's own frames exactly: no crosshair in it")
+
+
 def case_display_lost(binary, replay):
     """The X server dies under the running game: a clear message and an exit, not a hang."""
     server = XServer()
