@@ -173,17 +173,12 @@ TEST(SdlKeysTest, OnlyTheArrowsHaveADigit) {
 TEST(WindowStartModeTest, EachModeItsKeyAndModeOneNothing) {
   struct Case {
     int mode;
-    char view_key;
-    char start_key;
+    char key;
   };
   const Case cases[] = {
-      {1, 'x', 0}, {2, 'y', 'y'}, {3, 'c', 'c'}, {4, 'v', 'v'}, {5, 'X', 'X'},
-      {6, 'Y', 'Y'}, {7, 'C', 'C'}, {8, 'V', 'V'}, {0, 0, 0}, {9, 0, 0}, {-1, 0, 0},
+      {1, 0}, {2, 'y'}, {3, 'c'}, {4, 'v'}, {5, 'X'}, {6, 'Y'}, {7, 'C'}, {8, 'V'}, {0, 0}, {9, 0}, {-1, 0},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ViewModeKey(c.mode), static_cast<uint8_t>(c.view_key)) << c.mode;
-    EXPECT_EQ(StartModeKey(c.mode), static_cast<uint8_t>(c.start_key)) << c.mode;
-  }
+  for (const Case& c : cases) EXPECT_EQ(StartModeKey(c.mode), static_cast<uint8_t>(c.key)) << c.mode;
 }
 
 }  // namespace

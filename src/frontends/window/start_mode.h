@@ -6,11 +6,9 @@
 
 namespace voxflight::window {
 
-// The key that selects view mode 1..8 (x y c v X Y C V), or 0 for a number outside that range.
-uint8_t ViewModeKey(int mode);
-
 // What to press before the first frame for a game that should start in `mode`: nothing (0) for
-// mode 1, which the game starts in by itself, and for a number outside 1..8; else the mode's key.
+// mode 1, which the game starts in by itself, and for a number outside 1..8; else the mode's key
+// (y c v X Y C V for 2..8).
 uint8_t StartModeKey(int mode);
 
 }  // namespace voxflight::window
