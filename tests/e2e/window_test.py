@@ -828,6 +828,52 @@ def case_aids_recorded(binary, replay):
         log("the F12 screenshot is one of the game's own frames exactly: no crosshair in it")
 
 
+# A flight that hits: with the test's seed, 46 turns right and 91 frames of looking up put a
+# target under the centre (found with the replay tool), and the shot after them hits.
+HIT_SCRIPT = [f"# seed {SEED}", "46 320 100 - 6", "91 320 100 - -", "1 320 100 - space", "400 320 100 - none"]
+
+
+def case_hits(binary, replay):
+    """The window's title keeps "Target terminated" for two seconds and counts the hit once."""
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        script, states = os.path.join(d, "hit.txt"), os.path.join(d, "hit.jsonl")
+        with open(script, "w") as f:
+            f.write("\n".join(HIT_SCRIPT) + "\n")
+        subprocess.run([replay, "--script", script, "--state", states], check=True, stderr=subprocess.PIPE)
+        set_in = [json.loads(line)["frame"] for line in read_lines(states)
+                  if '"Target terminated"' in line and json.loads(line)["message_timer"] == 9]
+        if len(set_in) != 1:
+            raise Failure(f"the flight should hit once headless; 'Target terminated' set in frames {set_in}")
+        try:
+            game = start(server, binary, "--playback", script)
+            titles = []
+            shown_at = gone_at = None
+            deadline = time.monotonic() + 12
+            while gone_at is None and time.monotonic() < deadline:
+                title = game.title()
+                now = time.monotonic()
+                if not titles or titles[-1] != title:
+                    titles.append(title)
+                if shown_at is None and "Target terminated" in title:
+                    shown_at = now
+                elif shown_at is not None and "Target terminated" not in title:
+                    gone_at = now
+                time.sleep(0.02)
+            if shown_at is None or gone_at is None:
+                raise Failure(f"the message did not come and go in the title: {titles}")
+            if not 1.8 <= gone_at - shown_at <= 2.4:
+                raise Failure(f"the message stood {gone_at - shown_at:.2f} s in the title, want 2 s")
+            with_message = [t for t in titles if "Target terminated" in t]
+            after = titles[titles.index(with_message[0]):]
+            if with_message[0] != "voxflight - Target terminated - hits: 1" or any("hits: 1" not in t for t in after):
+                raise Failure(f"the hit is not counted once: titles {titles}")
+            end_with_escape(server, game)
+            log(f"title {with_message[0]!r} for {gone_at - shown_at:.2f} s, then {titles[-1]!r}")
+        finally:
+            server.stop()
+
+
 def case_display_lost(binary, replay):
     """The X server dies under the running game: a clear message and an exit, not a hang."""
     server = XServer()
