@@ -111,7 +111,9 @@ class XServer:
         return self.run("xdotool", *[str(a) for a in args], check=check)
 
     def find_windows(self, name):
-        out = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{name}$", check=False)
+        """Windows titled `name`, or `name` followed by " - " and what the game adds (its state,
+        the last message, the hits)."""
+        out = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{name}( - .*)?$", check=False)
         return [int(w) for w in out.split()]
 
     def send_close(self, window):
@@ -239,6 +241,10 @@ class Image:
         if len(data) < self._offset + bytes_per_line * height:
             raise Failure("xwd picture is cut short")
 
+    def same(self, other):
+        """Whether two screenshots hold the same pixels."""
+        return self._data[self._offset:] == other._data[other._offset:]
+
     def pixel(self, x, y):
         at = self._offset + y * self._stride + x * self._bpp
         raw = self._data[at:at + self._bpp]
@@ -315,6 +321,9 @@ class Game:
         out = self.server.run("xdotool", "getwindowgeometry", "--shell", str(self.window)).decode()
         values = dict(line.split("=", 1) for line in out.split() if "=" in line)
         return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def title(self):
+        return self.server.run("xdotool", "getwindowname", str(self.window)).decode().strip()
 
     def screenshot(self):
         return Image(self.server.run("xwd", "-silent", "-id", str(self.window)))

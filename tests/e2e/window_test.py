@@ -578,6 +578,302 @@ def case_settings(binary, replay):
         server.stop()
 
 
+def stats_of(game):
+    """The --frame-stats line, as a dict."""
+    return dict(item.split("=", 1) for item in game.stderr().strip().splitlines()[-1].split())
+
+
+def moves(game, within=2.0):
+    """Whether the picture changes within `within` seconds (the targets move in every frame)."""
+    first = game.screenshot()
+    try:
+        wait_for(lambda: not first.same(game.screenshot()), within, what="the picture to change")
+        return True
+    except Failure:
+        return False
+
+
+def holds_still(game, seconds=1.0):
+    first = game.screenshot()
+    time.sleep(seconds)  # the span watched, not a wait for a condition
+    return first.same(game.screenshot())
+
+
+def case_pause(binary, replay):
+    """P stops the frames and keeps the picture, the title says so, Escape still ends; focus
+    loss pauses and its return resumes, unless the setting is off."""
+    server = XServer()
+    other = None
+    try:
+        game = start(server, binary, "--frame-stats")
+        await_picture(game, reference(replay, []), "the first picture")
+        if not moves(game):
+            raise Failure("the picture does not change while the game runs")
+        server.xdotool("key", "p")
+        wait_for(lambda: game.title() == "voxflight - paused", 2, what="the title to say paused")
+        if not holds_still(game):
+            raise Failure("the picture changed while paused")
+        server.xdotool("key", "p")
+        wait_for(lambda: game.title() == "voxflight", 2, what="the title to lose paused")
+        if not moves(game):
+            raise Failure("the picture does not change again after P resumed")
+        log("P pauses (picture held, title 'voxflight - paused') and P resumes")
+
+        server.xdotool("key", "p")
+        wait_for(lambda: "paused" in game.title(), 2, what="the second pause")
+        paused_at = time.monotonic()
+        time.sleep(1.5)  # a pause long enough that frames run in it would show in the count
+        server.xdotool("key", "Escape")
+        status = game.wait_exit(1)
+        paused_for = time.monotonic() - paused_at
+        if status != 0:
+            raise Failure(f"Escape while paused ended the game with status {status}")
+        stats = stats_of(game)
+        frames, seconds = int(stats["frames"]), float(stats["seconds"])
+        running = seconds - paused_for
+        if frames > 70 * running + 10:
+            raise Failure(f"{frames} frames in {seconds:.2f} s of which {paused_for:.2f} s paused: "
+                          f"frames ran during the pause")
+        log(f"Escape ended the paused game with status 0; {frames} frames in {seconds:.2f} s, "
+            f"{paused_for:.2f} s of them paused")
+
+        other = subprocess.Popen(["xlogo", "-geometry", "200x200+0+0"], env=server.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        logo = wait_for(lambda: server.find_windows("xlogo"), 5, what="another window")[0]
+        for args, pauses in (((), True), (("--pause-on-focus-loss", "false"), False)):
+            game = start(server, binary, *args)
+            await_picture(game, reference(replay, []), "the first picture")
+            server.xdotool("windowfocus", "--sync", logo)
+            if pauses:
+                wait_for(lambda: game.title() == "voxflight - paused", 2, what="focus loss to pause")
+                if not holds_still(game):
+                    raise Failure("the picture changed while the focus was away")
+                game.focus()
+                wait_for(lambda: game.title() == "voxflight", 2, what="the focus's return to resume")
+                if not moves(game):
+                    raise Failure("the game did not run on when the focus came back")
+                log("focus loss pauses, its return resumes")
+            else:
+                if not moves(game) or "paused" in game.title():
+                    raise Failure("with pause-on-focus-loss false, focus loss paused the game")
+                game.focus()
+                log("with pause-on-focus-loss false the game runs on without the focus")
+            end_with_escape(server, game)
+    finally:
+        if other is not None:
+            other.kill()
+            other.wait()
+        server.stop()
+
+
+# The frame pixels on each of the crosshair's four bars, and the aimed one, which no bar covers.
+CROSSHAIR_BARS = ((157, 100), (163, 100), (160, 97), (160, 103))
+AIMED = (160, 100)
+WHITE = (255, 255, 255)
+
+
+def window_pixels_of(area, sx, sy):
+    """The window pixels inside frame pixel (sx, sy)."""
+    x, y, w, h = area
+    x0, x1 = x + sx * w // SCREEN_W, x + (sx + 1) * w // SCREEN_W
+    y0, y1 = y + sy * h // SCREEN_H, y + (sy + 1) * h // SCREEN_H
+    return [(px, py) for py in range(y0, y1) for px in range(x0, x1)]
+
+
+def crosshair_bars_shown(image, area):
+    """How many of the four bars show white in the window."""
+    return sum(any(image.pixel(*p) == WHITE for p in window_pixels_of(area, *bar)) for bar in CROSSHAIR_BARS)
+
+
+def case_crosshair(binary, replay):
+    """The crosshair is in the window's picture but not in the game's frame; F2 takes it away
+    and keeps that in the settings file for the next start."""
+    server = XServer()
+    try:
+        frame = reference(replay, [])
+        for sx, sy in CROSSHAIR_BARS + (AIMED,):
+            if frame.rgb(sx, sy) == WHITE:
+                raise Failure(f"the game's own frame is white at ({sx},{sy}): the check would prove nothing")
+        game = start(server, binary)
+        image, area = await_picture(game, frame, "the first picture")
+        shown = crosshair_bars_shown(image, area)
+        if shown != 4:
+            raise Failure(f"{shown} of the crosshair's 4 bars in the window")
+        centre = [image.pixel(*p) for p in window_pixels_of(area, *AIMED)]
+        if any(c != frame.rgb(*AIMED) for c in centre):
+            raise Failure(f"the aimed pixel is covered: {set(centre)} where the frame has {frame.rgb(*AIMED)}")
+        log("the window shows the crosshair's 4 bars around the aimed pixel, which stays the frame's")
+
+        server.xdotool("key", "F2")
+        wait_for(lambda: crosshair_bars_shown(game.screenshot(), area) == 0, 2, what="F2 to take the crosshair away")
+        image, area = await_picture(game, frame, "the picture without the crosshair")
+        for sx, sy in CROSSHAIR_BARS:
+            if any(image.pixel(*p) != frame.rgb(sx, sy) for p in window_pixels_of(area, sx, sy)):
+                raise Failure(f"without the crosshair, frame pixel ({sx},{sy}) is not the game's own colour")
+        end_with_escape(server, game)
+        path = os.path.join(server.config.name, "voxflight", "settings.ini")
+        with open(path) as f:
+            saved = [line.strip() for line in f if line.strip().startswith("crosshair")]
+        if saved != ["crosshair = false"]:
+            raise Failure(f"after F2 the settings file says {saved}, want ['crosshair = false']")
+        log("F2 takes it away, the picture under it is the frame's, and the file keeps crosshair = false")
+
+        game = start(server, binary)
+        image, area = await_picture(game, frame, "the first picture of the next start")
+        if crosshair_bars_shown(image, area) != 0:
+            raise Failure("the next start shows the crosshair though the file turned it off")
+        server.xdotool("key", "F2")
+        wait_for(lambda: crosshair_bars_shown(game.screenshot(), area) == 4, 2, what="F2 to bring it back")
+        end_with_escape(server, game)
+        log("the next start has none, and F2 brings it back")
+    finally:
+        server.stop()
+
+
+def case_arrows(binary, replay):
+    """Arrows turn and step as 4 6 8 2 do, but not at the line input; the start mode's key is
+    pressed before the first frame."""
+    server = XServer()
+    try:
+        game = start(server, binary)
+        await_picture(game, reference(replay, []), "the first picture")
+        keys = []
+        for xkey, char in (("Left", "4"), ("Left", "4"), ("Up", "8"), ("Right", "6"), ("Down", "2"),
+                           ("Down", "2"), ("Left", "4")):
+            server.xdotool("key", xkey)
+            keys.append(char)
+            await_picture(game, reference(replay, keys), f"the picture after {xkey}")
+        log("Left Right Up Down give the pictures of 4 6 8 2")
+        end_with_escape(server, game)
+
+        game = start(server, binary, "--no-mouse")
+        await_picture(game, reference(replay, [], no_mouse=True, passes_after=1), "Mouse not found")
+        server.xdotool("key", "--delay", "20", "a", "Left", "Up", "b")
+        await_picture(game, reference(replay, ["a", "b"], no_mouse=True, passes_after=1), "the line 'ab'")
+        server.xdotool("key", "Return")
+        game.wait_exit(1)
+        log("at the line input the arrows type nothing")
+
+        for mode, key in ((2, "y"), (7, "C")):
+            game = start(server, binary, "--start-mode", str(mode))
+            await_picture(game, reference(replay, [key], passes_after=4), f"the first picture in mode {mode}")
+            end_with_escape(server, game)
+        log("--start-mode 2 and 7 start with the pictures of y and C")
+    finally:
+        server.stop()
+
+
+def case_aids_recorded(binary, replay):
+    """A flight with the aids, recorded: the start mode's key and the arrows' digits are in the
+    recording, the pause has no frames in it and nothing typed while paused reaches it, and the
+    replay tool gives the window's states frame by frame; a screenshot has no crosshair."""
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        recording, window_states = os.path.join(d, "flight.txt"), os.path.join(d, "window.jsonl")
+        try:
+            game = start_with(server, binary, env, "--record", recording, "--state", window_states,
+                              "--start-mode", "2")
+            began = time.monotonic()
+            x = server.xdotool
+            x("key", "--delay", "40", "Left", "Up", "Right")
+            time.sleep(0.3)
+            x("key", "p")
+            wait_for(lambda: "paused" in game.title(), 2, what="the pause")
+            x("key", "--delay", "40", "m", "x", "4", "space")  # dropped: the game is paused
+            x("mousemove_relative", "--", "80", "0")
+            time.sleep(1.0)
+            x("key", "p")
+            wait_for(lambda: "paused" not in game.title(), 2, what="the end of the pause")
+            paused_for = 1.0  # at least: the sleep above
+            x("key", "--delay", "40", "Down", "F12")
+            time.sleep(0.3)
+            x("key", "Escape")
+            if game.wait_exit(3) != 0:
+                raise Failure(f"the flight ended with status {game.proc.returncode}: {game.stderr()}")
+            flew_for = time.monotonic() - began
+            saved = [line.rsplit(" ", 1)[1] for line in game.stdout().splitlines()
+                     if line.startswith("voxflight: screenshot saved to ")]
+        finally:
+            server.stop()
+
+        lines = read_lines(recording)
+        keys = [line.split()[4] for line in lines if not line.startswith("#") and line.split()[4] != "none"]
+        if keys[:-1] != ["y", "4", "8", "6", "2"] or keys[-1] not in ("esc", "code:27"):
+            raise Failure(f"the recording's keys are {keys}; want y (start mode), 4 8 6 2 (arrows), esc")
+        frames = script_frames(lines)
+        if frames > 70 * (flew_for - paused_for) + 10:
+            raise Failure(f"{frames} frames recorded in {flew_for:.2f} s with {paused_for} s paused")
+        flown = read_lines(window_states)
+        replay_states = os.path.join(d, "replay.jsonl")
+        dump = os.path.join(d, "dump")
+        result = subprocess.run([replay, "--script", recording, "--state", replay_states, "--dump", dump],
+                                stderr=subprocess.PIPE, timeout=60)
+        if result.returncode != 0:
+            raise Failure("the replay tool failed: " + result.stderr.decode(errors="replace"))
+        if len(flown) != frames or flown != read_lines(replay_states):
+            raise Failure(f"{frames} frames recorded, {len(flown)} states flown: the replay differs")
+        log(f"recorded keys {' '.join(keys)}; {frames} frames, none for the pause, replayed state for state")
+
+        if len(saved) != 1:
+            raise Failure(f"want one screenshot saved, stdout says {saved}")
+        width, height, shot = read_png_rgb(saved[0])
+        with open(os.path.join(dump, "palette.raw"), "rb") as f:
+            palette = f.read()
+        colours = [bytes(expand6to8(palette[3 * i + k]) for k in range(3)) for i in range(256)]
+        names = sorted(n for n in os.listdir(dump) if n[0].isdigit())
+        if (width, height) != (SCREEN_W, SCREEN_H) or not any(
+                dumped_frame_rgb(dump, name, colours) == shot for name in names):
+            raise Failure("the F12 screenshot equals none of the replayed frames (a crosshair in it?)")
+        log("the F12 screenshot is one of the game's own frames exactly: no crosshair in it")
+
+
+# A flight that hits: with the test's seed, 46 turns right and 91 frames of looking up put a
+# target under the centre (found with the replay tool), and the shot after them hits.
+HIT_SCRIPT = [f"# seed {SEED}", "46 320 100 - 6", "91 320 100 - -", "1 320 100 - space", "400 320 100 - none"]
+
+
+def case_hits(binary, replay):
+    """The window's title keeps "Target terminated" for two seconds and counts the hit once."""
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        script, states = os.path.join(d, "hit.txt"), os.path.join(d, "hit.jsonl")
+        with open(script, "w") as f:
+            f.write("\n".join(HIT_SCRIPT) + "\n")
+        subprocess.run([replay, "--script", script, "--state", states], check=True, stderr=subprocess.PIPE)
+        set_in = [json.loads(line)["frame"] for line in read_lines(states)
+                  if '"Target terminated"' in line and json.loads(line)["message_timer"] == 9]
+        if len(set_in) != 1:
+            raise Failure(f"the flight should hit once headless; 'Target terminated' set in frames {set_in}")
+        try:
+            game = start(server, binary, "--playback", script)
+            titles = []
+            shown_at = gone_at = None
+            deadline = time.monotonic() + 12
+            while gone_at is None and time.monotonic() < deadline:
+                title = game.title()
+                now = time.monotonic()
+                if not titles or titles[-1] != title:
+                    titles.append(title)
+                if shown_at is None and "Target terminated" in title:
+                    shown_at = now
+                elif shown_at is not None and "Target terminated" not in title:
+                    gone_at = now
+                time.sleep(0.02)
+            if shown_at is None or gone_at is None:
+                raise Failure(f"the message did not come and go in the title: {titles}")
+            if not 1.8 <= gone_at - shown_at <= 2.4:
+                raise Failure(f"the message stood {gone_at - shown_at:.2f} s in the title, want 2 s")
+            with_message = [t for t in titles if "Target terminated" in t]
+            after = titles[titles.index(with_message[0]):]
+            if with_message[0] != "voxflight - Target terminated - hits: 1" or any("hits: 1" not in t for t in after):
+                raise Failure(f"the hit is not counted once: titles {titles}")
+            end_with_escape(server, game)
+            log(f"title {with_message[0]!r} for {gone_at - shown_at:.2f} s, then {titles[-1]!r}")
+        finally:
+            server.stop()
+
+
 def case_display_lost(binary, replay):
     """The X server dies under the running game: a clear message and an exit, not a hang."""
     server = XServer()
@@ -634,6 +930,14 @@ def case_command_line(binary, replay):
         if result.returncode != status or text not in out:
             raise Failure(f"{args}: status {result.returncode}, {stream} {out!r}")
         log(f"{' '.join(args)}: status {status}")
+    # The window's keys and aids are there to be found.
+    out = subprocess.run([binary, "--help"], capture_output=True, timeout=10).stdout.decode()
+    missing = [t for t in ("left / right arrow", "up / down arrow", "\n  P ", "\n  F2 ", "--start-mode",
+                           "--crosshair", "--pause-on-focus-loss", "y gives the full-resolution view")
+               if t not in out]
+    if missing:
+        raise Failure(f"--help does not mention {missing}")
+    log("--help names the arrows, P, F2, the aids' settings and the full-resolution view")
 
 
 def private_places(folder):

@@ -86,6 +86,13 @@ void GameWindow::RecreateTextures() {
   if (presenter_) presenter_->Lost();
 }
 
+void GameWindow::SetCrosshair(bool shown) {
+  if (shown == crosshair_) return;
+  crosshair_ = shown;
+  // Drawn again whole, so that a crosshair turned off leaves the picture under it.
+  RecreateTextures();
+}
+
 void GameWindow::SizeChanged() {
   stale_ = true;
   if (presenter_) presenter_->Resized();
@@ -114,8 +121,10 @@ bool GameWindow::Present(const Screen& screen) {
     output_ = visible;
     layout_ = LayOutPicture(output_.width, output_.height, scaling_, presenter_->max_texture());
     presenter_->SetLayout(layout_, scaling_);
+    crosshair_bars_ = CrosshairFor(layout_.area);
     stale_ = true;
   }
+  presenter_->set_crosshair(crosshair_ ? &crosshair_bars_ : nullptr);
   const bool redraw_all = presenter_->NeedsWholeFrame(screen.palette());
   const bool any_changed = changes_.Take(screen.framebuffer(), redraw_all);
   if (!changes_.Due(any_changed, stale_)) return false;

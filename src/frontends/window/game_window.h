@@ -12,6 +12,7 @@
 
 #include "platform/presentation.h"
 #include "platform/screen.h"
+#include "frontends/window/crosshair.h"
 #include "frontends/window/frame_changes.h"
 #include "frontends/window/present_choice.h"
 #include "frontends/window/presenters.h"
@@ -49,6 +50,8 @@ class GameWindow {
   // The window changed size: the picture is laid out again for the size it has now.
   void SizeChanged();
   void ToggleFullscreen();
+  // Whether the crosshair is drawn over the picture (never into the frame).
+  void SetCrosshair(bool shown);
   // The textures' contents or the textures themselves are gone (a lost device); make them anew.
   void RecreateTextures();
 
@@ -72,6 +75,8 @@ class GameWindow {
   WindowSize drawable_;    // the pixels drawn into
   WindowSize output_;      // the part of them the display shows, which the layout is for
   Presentation layout_;
+  bool crosshair_ = false;
+  CrosshairBars crosshair_bars_;  // for layout_
   FrameChanges changes_;
   bool stale_ = true;      // the window must be shown again whole
 };

@@ -77,30 +77,78 @@ void InputPump::Carry(PointerCapture::Request request) {
   }
 }
 
-void InputPump::OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyboard& keyboard) {
+bool InputPump::WindowKey(const SDL_KeyboardEvent& key, GameWindow& window, const Phase& phase) {
   const SDL_Keysym& k = key.keysym;
   const bool enter = k.sym == SDLK_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
-  // The window's own keys, which the game never sees.
   if (k.sym == SDLK_F11 || (enter && (k.mod & KMOD_ALT) != 0)) {
     if (key.repeat == 0) window.ToggleFullscreen();
-    return;
+    return true;
   }
   if (k.sym == SDLK_F12) {
     if (key.repeat == 0) screenshot_requested_ = true;
-    return;
+    return true;
   }
+  if (k.sym == SDLK_F2) {
+    if (key.repeat == 0) crosshair_toggled_ = true;
+    return true;
+  }
+  // P by what the layout makes of it, without Ctrl, Alt or the system key, which may mean
+  // something to the desktop; its text event follows and is dropped.
+  if (!phase.reading_line && k.sym == SDLK_p && (k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0) {
+    if (key.repeat == 0) pause_.PauseKey();
+    swallow_pause_text_ = true;
+    return true;
+  }
+  return false;
+}
+
+void InputPump::OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyboard& keyboard,
+                          const Phase& phase) {
+  swallow_pause_text_ = false;
+  if (WindowKey(key, window, phase)) return;
+  const SDL_Keysym& k = key.keysym;
+  translator_.set_arrows_steer(!phase.reading_line);
   translator_.KeyDown(ToHostKey(k), {(k.mod & KMOD_SHIFT) != 0, (k.mod & KMOD_NUM) != 0}, keyboard);
 }
 
-void InputPump::OnWindowEvent(const SDL_WindowEvent& event, GameWindow& window) {
+void InputPump::OnText(const char* text, Keyboard& keyboard) {
+  if (swallow_pause_text_) {
+    swallow_pause_text_ = false;
+    if ((text[0] == 'p' || text[0] == 'P') && text[1] == '\0') return;
+  }
+  translator_.Text(text, keyboard);
+}
+
+void InputPump::EndPauseOnEscape(Machine& machine, uint8_t ending_key) {
+  bool escape = false;
+  for (KeyText k = paused_keys_.PollKey(); !k.empty(); k = paused_keys_.PollKey()) {
+    escape = escape || k.Is(static_cast<char>(kKeyEscape));
+  }
+  if (!escape) return;
+  // Read in the very next pass, which ends the game, whatever was queued before the pause.
+  pause_.End();
+  machine.keyboard.Clear();
+  machine.keyboard.PushChar(ending_key);
+  if (latency_ != nullptr) latency_->KeysCleared();
+}
+
+void InputPump::NoteKeys(const Machine& machine, int pending_before, uint32_t stamp_ms) {
+  if (latency_ != nullptr && machine.keyboard.pending() > pending_before) {
+    latency_->KeysQueued(machine.keyboard.pending() - pending_before, stamp_ms);
+  }
+}
+
+void InputPump::OnWindowEvent(const SDL_WindowEvent& event, GameWindow& window, const Phase& phase) {
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
       close_requested_ = true;
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+      pause_.FocusGained();
       Carry(capture_.FocusGained());
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (!phase.reading_line) pause_.FocusLost(pause_on_focus_loss_);
       Carry(capture_.FocusLost());
       // Unfocused, the window hears nothing more from the pads: let go of them rather than
       // keep a pushed stick or a held trigger in force.
@@ -121,56 +169,95 @@ void InputPump::OnWindowEvent(const SDL_WindowEvent& event, GameWindow& window) 
   }
 }
 
-void InputPump::Pump(GameWindow& window, Machine& machine, uint8_t ending_key) {
-  if (!started_) {
-    started_ = true;
-    if (SDL_GetKeyboardFocus() == window.handle()) Carry(capture_.FocusGained());
-  }
-  SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) {
-    switch (e.type) {
-      case SDL_QUIT:
-        close_requested_ = true;
-        break;
-      case SDL_WINDOWEVENT:
-        OnWindowEvent(e.window, window);
-        break;
-      case SDL_KEYDOWN:
-        if (!close_requested_) OnKeyDown(e.key, window, machine.keyboard);
-        break;
-      case SDL_TEXTINPUT:
-        if (!close_requested_) translator_.Text(e.text.text, machine.keyboard);
-        break;
-      case SDL_MOUSEMOTION:
-        if (capture_.takes_motion()) {
-          steering_.MouseMoved(e.motion.xrel, e.motion.yrel);
-        } else if (capture_.takes_position()) {
-          steering_.MousePlaced(e.motion.x, e.motion.y);
-        }
-        break;
-      case SDL_MOUSEBUTTONDOWN: {
-        const PointerCapture::Click click = capture_.ButtonDown(ButtonBit(e.button.button));
-        if (click.take_focus) SDL_SetWindowInputFocus(window.handle());
-        Carry(click.request);
-        break;
-      }
-      case SDL_MOUSEBUTTONUP:
-        capture_.ButtonUp(ButtonBit(e.button.button));
-        break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        window.RecreateTextures();
-        break;
-      default:
-        pad_.OnEvent(e, steering_, machine.keyboard, notices_);
-        break;
-    }
-  }
+void InputPump::StartOnce(GameWindow& window) {
+  if (started_) return;
+  started_ = true;
+  if (SDL_GetKeyboardFocus() == window.handle()) Carry(capture_.FocusGained());
+}
 
-  translator_.EndOfEvents(machine.keyboard);
-  if (!close_requested_) pad_.Repeat(machine.keyboard, SDL_GetTicks64());
+void InputPump::Take(const SDL_Event& e, GameWindow& window, Machine& machine, const Phase& phase) {
+  StartOnce(window);
+  // Keystrokes reach the game's buffer (or, paused, a buffer of their own) as they come; what
+  // got into the game's is noted with the event's time.
+  Keyboard& keys = pause_.paused() ? paused_keys_ : machine.keyboard;
+  const int pending_before = machine.keyboard.pending();
+  switch (e.type) {
+    case SDL_QUIT:
+      close_requested_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      OnWindowEvent(e.window, window, phase);
+      break;
+    case SDL_KEYDOWN:
+      last_key_stamp_ms_ = e.common.timestamp;
+      if (!close_requested_) OnKeyDown(e.key, window, keys, phase);
+      break;
+    case SDL_TEXTINPUT:
+      if (!close_requested_) OnText(e.text.text, keys);
+      break;
+    case SDL_MOUSEMOTION:
+      if (capture_.takes_motion()) {
+        steering_.MouseMoved(e.motion.xrel, e.motion.yrel);
+        if (latency_ != nullptr) latency_->Pointer(e.common.timestamp);
+      } else if (capture_.takes_position()) {
+        steering_.MousePlaced(e.motion.x, e.motion.y);
+        if (latency_ != nullptr) latency_->Pointer(e.common.timestamp);
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN: {
+      const bool taken = capture_.takes_motion() || capture_.takes_position();
+      const PointerCapture::Click click = capture_.ButtonDown(ButtonBit(e.button.button));
+      if (click.take_focus) SDL_SetWindowInputFocus(window.handle());
+      Carry(click.request);
+      if (latency_ != nullptr && taken && click.request == PointerCapture::Request::kNone &&
+          ButtonBit(e.button.button) != 0) {
+        latency_->Pointer(e.common.timestamp);
+      }
+      break;
+    }
+    case SDL_MOUSEBUTTONUP:
+      capture_.ButtonUp(ButtonBit(e.button.button));
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      window.RecreateTextures();
+      break;
+    default:
+      pad_.OnEvent(e, steering_, keys, notices_);
+      break;
+  }
+  if (pause_.paused()) EndPauseOnEscape(machine, phase.ending_key);
+  NoteKeys(machine, pending_before, e.common.timestamp);
+}
+
+void InputPump::Pump(GameWindow& window, Machine& machine, const Phase& phase) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) Take(e, window, machine, phase);
+  Finish(window, machine, phase);
+}
+
+void InputPump::Finish(GameWindow& window, Machine& machine, const Phase& phase) {
+  StartOnce(window);
+  Keyboard& keys = pause_.paused() ? paused_keys_ : machine.keyboard;
+  int pending_before = machine.keyboard.pending();
+  translator_.EndOfEvents(keys);
+  NoteKeys(machine, pending_before, last_key_stamp_ms_);
+  pending_before = machine.keyboard.pending();
+  if (!close_requested_) pad_.Repeat(keys, SDL_GetTicks64());
+  NoteKeys(machine, pending_before, SDL_GetTicks());
+  if (pause_.paused()) EndPauseOnEscape(machine, phase.ending_key);
+  if (close_requested_) pause_.End();
 
   MouseDriver& mouse = machine.mouse;
+  if (pause_.paused()) {
+    // Nothing the pointer or a pad's stick and triggers did while paused reaches the game.
+    steering_.EndFrame();
+    capture_.TakeButtons();
+    pad_.TakeLeft();
+    pad_.TakeRight();
+    if (latency_ != nullptr) latency_->PointerDropped();
+    return;
+  }
   const Steering::Plan plan = steering_.EndFrame();
   if (plan.stick) mouse.SetPosition(plan.stick->x, plan.stick->y);
   if (plan.mouse_moved()) {
@@ -197,7 +284,8 @@ void InputPump::Pump(GameWindow& window, Machine& machine, uint8_t ending_key) {
   if (close_requested_ && !close_delivered_) {
     // What was still queued is dropped so that the ending key is read in the very next pass.
     machine.keyboard.Clear();
-    machine.keyboard.PushChar(ending_key);
+    machine.keyboard.PushChar(phase.ending_key);
+    if (latency_ != nullptr) latency_->KeysCleared();
     close_delivered_ = true;
   }
 }

@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -13,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/game.h"
@@ -23,11 +21,15 @@
 #include "frontends/common/script.h"
 #include "frontends/window/flight_files.h"
 #include "frontends/window/frame_pacer.h"
+#include "frontends/window/frame_wait.h"
 #include "frontends/window/game_window.h"
 #include "frontends/window/input.h"
+#include "frontends/window/input_latency.h"
+#include "frontends/window/message_echo.h"
 #include "frontends/window/options.h"
 #include "frontends/window/screenshot.h"
 #include "frontends/window/settings.h"
+#include "frontends/window/start_mode.h"
 #include "frontends/window/test_pad.h"
 #include "frontends/window/title_notices.h"
 
@@ -36,16 +38,6 @@ namespace {
 
 // The rate of the 320x200 mode's monitor, which every movement in the game is paced by.
 constexpr uint32_t kFramesPerSecond = 70;
-
-// One sleep for the whole wait: a busy wait would cost a core, every extra wake-up costs
-// processor time, and the schedule's fixed deadlines absorb what the sleep overruns.
-void WaitUntil(uint64_t deadline, uint64_t frequency) {
-  for (;;) {
-    const uint64_t now = SDL_GetPerformanceCounter();
-    if (now >= deadline) return;
-    std::this_thread::sleep_for(std::chrono::microseconds((deadline - now) * 1'000'000 / frequency + 1));
-  }
-}
 
 // A moment on the wall clock and on this thread's processor clock, for --frame-stats.
 struct CostMark {
@@ -78,7 +70,7 @@ class FrameCosts {
     auto mean_ms = [](uint64_t total_ns, uint64_t count) {
       return count > 0 ? static_cast<double>(total_ns) / 1e6 / static_cast<double>(count) : 0.0;
     };
-    std::fprintf(stderr, " drawn=%llu present_ms=%.3f present_cpu_ms=%.3f step_cpu_ms=%.3f\n",
+    std::fprintf(stderr, " drawn=%llu present_ms=%.3f present_cpu_ms=%.3f step_cpu_ms=%.3f",
                  static_cast<unsigned long long>(drawn_), mean_ms(present_wall_ns_, drawn_),
                  mean_ms(present_cpu_ns_, drawn_), mean_ms(step_cpu_ns_, frames));
   }
@@ -190,13 +182,41 @@ class Screenshots {
   ScreenshotSaver saver_;
 };
 
-// The window's title: the program's name and the window's notices.
-void ShowNotices(GameWindow& window, TitleNotices& notices, std::string& title) {
-  if (!notices.Update(SDL_GetTicks64())) return;
-  title.assign("voxflight");
-  if (!notices.text().empty()) title.append(" - ").append(notices.text());
-  SDL_SetWindowTitle(window.handle(), title.c_str());
-}
+// Pause, crosshair, message echo and the window's notices: what the window adds around the
+// game's frame, kept in step with it once per pass of the loop.
+class WindowAids {
+ public:
+  WindowAids(Settings& settings, std::optional<std::string> settings_path)
+      : settings_(settings), settings_path_(std::move(settings_path)) {}
+
+  void AfterEvents(InputPump& input, GameWindow& window, const Game& game) {
+    if (input.TakeCrosshairToggle()) {
+      settings_.crosshair = !settings_.crosshair;
+      if (settings_path_) {
+        const std::string error = SaveSettings(*settings_path_, settings_, "crosshair");
+        if (!error.empty()) std::fprintf(stderr, "voxflight: %s\n", error.c_str());
+      }
+    }
+    // Over the flight only: the line input has nothing to aim at.
+    window.SetCrosshair(settings_.crosshair && game.phase == Phase::kRunning);
+  }
+
+  void AfterStep(const Game& game) { echo_.AfterFrame(game.state.message, game.state.message_timer, SDL_GetTicks64()); }
+
+  void ShowTitle(const InputPump& input, GameWindow& window, TitleNotices& notices) {
+    const uint64_t now_ms = SDL_GetTicks64();
+    notices.Update(now_ms);
+    if (title_.Set(input.paused(), notices.text(), echo_.Shown(now_ms), echo_.hits())) {
+      SDL_SetWindowTitle(window.handle(), title_.c_str());
+    }
+  }
+
+ private:
+  Settings& settings_;
+  std::optional<std::string> settings_path_;
+  MessageEcho echo_;
+  WindowTitle title_;
+};
 
 // A recording played back: its frames' input in turn, then the game left at its last frame.
 struct Playback {
@@ -205,7 +225,7 @@ struct Playback {
   bool ended = false;
 };
 
-int RunInWindow(const Options& options, const Settings& settings) {
+int RunInWindow(const Options& options, Settings settings, std::optional<std::string> settings_path) {
   std::string pad_error;
   const std::unique_ptr<TestPad> test_pad = TestPad::FromEnvironment(pad_error);
   if (!pad_error.empty()) {
@@ -245,6 +265,13 @@ int RunInWindow(const Options& options, const Settings& settings) {
     return 1;
   }
 
+  // The view mode at start, chosen by its key before the first frame as a player would, so
+  // that a recording holds it; a recording played back holds it already.
+  if (const uint8_t key = StartModeKey(settings.start_mode);
+      key != 0 && !playback && game->phase == Phase::kRunning) {
+    game->machine.keyboard.PushChar(key);
+  }
+
   std::optional<FlightRecording> recording;
   if (options.record) {
     recording.emplace(*options.record, *seed, !game->machine.mouse.present());
@@ -263,17 +290,20 @@ int RunInWindow(const Options& options, const Settings& settings) {
   }
 
   TitleNotices notices;
-  std::string title;
-  title.reserve(128);
   // In playback the window's input goes to a machine of its own, where only the keys that end
   // the playback are looked for; the recording drives the game.
   Machine window_only;
   InputPump input(game->machine.mouse.present() && !playback, {settings.mouse_sensitivity, settings.invert},
                   {AsWritten(settings.deadzone), settings.invert, settings.button_layout}, notices);
+  input.set_pause_on_focus_loss(settings.pause_on_focus_loss);
+  InputLatency latency;
+  if (options.frame_stats && !playback) input.set_latency(&latency);
+  WindowAids aids(settings, std::move(settings_path));
   Screenshots screenshots(options.screenshot_scale);
   SDL_StartTextInput();
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   FramePacer pacer(frequency, kFramesPerSecond);
+  FrameWait wait(window.handle(), frequency);
   const uint64_t first_frame = SDL_GetPerformanceCounter();
   uint64_t last_frame = first_frame;
   uint64_t frames = 0;  // shown
@@ -283,12 +313,19 @@ int RunInWindow(const Options& options, const Settings& settings) {
   std::atexit(ReportLostDisplay);
   FrameCosts costs;
   FrameInput played;
+  auto phase_now = [&game] {
+    const bool reading_line = game->phase == Phase::kReadingLine;
+    return InputPump::Phase{reading_line, reading_line ? kKeyEnter : kKeyEscape};
+  };
+  // Each pass: the events, the game's frame, its present at once, then the wait, which takes
+  // the events as they arrive. Input reaches the game only at a frame's start, when the game
+  // reads its devices, so the present right after the frame is the soonest it can show.
   for (;;) {
     if (test_pad) test_pad->Apply(frames);
     input.SetViewMode(game->state.view_mode);
     bool running = true;
     if (playback) {
-      input.Pump(window, window_only, kKeyEscape);
+      input.Pump(window, window_only, InputPump::Phase{});
       bool escape = input.close_requested();
       for (KeyText k = window_only.keyboard.PollKey(); !k.empty(); k = window_only.keyboard.PollKey()) {
         escape = escape || k.Is(static_cast<char>(kKeyEscape));
@@ -297,14 +334,30 @@ int RunInWindow(const Options& options, const Settings& settings) {
       if (!playback->ended && !playback->player->Next(played)) playback->ended = true;
       if (!playback->ended) ApplyFrameInput(game->machine, played);
     } else {
-      input.Pump(window, game->machine, game->phase == Phase::kReadingLine ? kKeyEnter : kKeyEscape);
+      input.Pump(window, game->machine, phase_now());
+    }
+    aids.AfterEvents(input, window, *game);
+    if (input.paused()) {
+      // No frame runs and none is recorded: the picture stays, shown again only when the
+      // window needs it.
+      window.Present(game->machine.screen);
+      if (input.TakeScreenshotRequest()) screenshots.Take(game->machine.screen, notices);
+      screenshots.Report(notices);
+      aids.ShowTitle(input, window, notices);
+      wait.Until(pacer.NextDeadline(), input, window, playback ? window_only : game->machine,
+                 playback ? InputPump::Phase{} : phase_now());
+      last_frame = SDL_GetPerformanceCounter();
+      pacer.BeginFrame(last_frame);
+      continue;
     }
     const CostMark before_step = options.frame_stats ? CostMark::Now() : CostMark{};
+    const int keys_before = game->machine.keyboard.pending();
     if (!playback || !playback->ended) {
       if (recording) recording->BeforeStep(*game);
       if (state_file) state_file->BeforeStep(*game);
       running = Step(*game);
       ++steps;
+      aids.AfterStep(*game);
       if (recording) recording->AfterStep(*game);
       if (state_file) state_file->AfterStep(steps, *game);
       // A recording that ends, or whose flight ends, leaves its last frame in view until Escape.
@@ -314,12 +367,16 @@ int RunInWindow(const Options& options, const Settings& settings) {
     ++frames;
     const CostMark before_present = options.frame_stats ? CostMark::Now() : CostMark{};
     const bool drawn = window.Present(game->machine.screen);
-    if (options.frame_stats) costs.Add(before_step, before_present, CostMark::Now(), drawn);
+    if (options.frame_stats) {
+      costs.Add(before_step, before_present, CostMark::Now(), drawn);
+      latency.FramePresented(keys_before - game->machine.keyboard.pending(), SDL_GetTicks());
+    }
     if (input.TakeScreenshotRequest()) screenshots.Take(game->machine.screen, notices);
     screenshots.Report(notices);
-    ShowNotices(window, notices, title);
+    aids.ShowTitle(input, window, notices);
     if (!running && !playback) break;
-    WaitUntil(pacer.NextDeadline(), frequency);
+    wait.Until(pacer.NextDeadline(), input, window, playback ? window_only : game->machine,
+               playback ? InputPump::Phase{} : phase_now());
     last_frame = SDL_GetPerformanceCounter();
     pacer.BeginFrame(last_frame);
   }
@@ -344,6 +401,8 @@ int RunInWindow(const Options& options, const Settings& settings) {
     std::fprintf(stderr, "frames=%llu seconds=%.3f fps=%.2f renderer=%s", static_cast<unsigned long long>(frames),
                  seconds, fps, window.renderer_name());
     costs.Print(frames);
+    std::fprintf(stderr, " inputs=%llu latency_median_ms=%u latency_worst_ms=%u\n",
+                 static_cast<unsigned long long>(latency.count()), latency.MedianMs(), latency.WorstMs());
   }
   return status;
 }
@@ -370,7 +429,8 @@ int main(int argc, char** argv) {
   }
   // The file first, the command line over it; a bad value in the file is said and skipped.
   Settings settings;
-  if (const auto path = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))) {
+  const std::optional<std::string> settings_path = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  if (const auto& path = settings_path) {
     std::vector<std::string> problems;
     LoadSettings(*path, settings, problems);
     for (const std::string& problem : problems) std::fprintf(stderr, "voxflight: %s\n", problem.c_str());
@@ -396,7 +456,7 @@ int main(int argc, char** argv) {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "voxflight: gamepads cannot be used: %s\n", SDL_GetError());
   }
-  const int status = RunInWindow(options, settings);
+  const int status = RunInWindow(options, settings, settings_path);
   SDL_Quit();
   return status;
 }

@@ -36,6 +36,18 @@ bool LayoutOf(const SDL_PixelFormat* format, PixelLayout& layout) {
   return true;
 }
 
+void FillRect(SDL_Surface* surface, const PixelRect& r, uint32_t colour) {
+  if (r.width <= 0 || r.height <= 0) return;
+  const SDL_Rect rect{r.x, r.y, r.width, r.height};
+  SDL_FillRect(surface, &rect, colour);
+}
+
+void FillRect(SDL_Renderer* renderer, const PixelRect& r) {
+  if (r.width <= 0 || r.height <= 0) return;
+  const SDL_Rect rect{r.x, r.y, r.width, r.height};
+  SDL_RenderFillRect(renderer, &rect);
+}
+
 // The processor scales the frame into the window's pixels. SDL makes them anew when the window
 // changes size, so they are asked for at every present and compared with the ones drawn into
 // last, and taken anew on every size event.
@@ -107,6 +119,13 @@ class SurfacePresenter final : public Presenter {
     }
     picture_current_ = true;
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    // Over the rows just drawn; elsewhere it is still there from before.
+    if (crosshair_ != nullptr && any_changed) {
+      const uint32_t dark = SDL_MapRGB(surface_->format, 0, 0, 0);
+      const uint32_t light = SDL_MapRGB(surface_->format, 255, 255, 255);
+      for (const PixelRect& r : crosshair_->dark) FillRect(surface_, r, dark);
+      for (const PixelRect& r : crosshair_->light) FillRect(surface_, r, light);
+    }
     int result = 0;
     if (whole) {
       result = SDL_UpdateWindowSurface(window_);
@@ -233,6 +252,12 @@ class RendererPresenter final : public Presenter {
     SDL_RenderClear(renderer_);
     const SDL_Rect area{area_.x, area_.y, area_.width, area_.height};
     SDL_RenderCopy(renderer_, shown, nullptr, &area);
+    if (crosshair_ != nullptr) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      for (const PixelRect& r : crosshair_->dark) FillRect(renderer_, r);
+      SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+      for (const PixelRect& r : crosshair_->light) FillRect(renderer_, r);
+    }
     SDL_RenderPresent(renderer_);
     return {true, false};
   }

@@ -11,6 +11,7 @@
 
 #include "platform/presentation.h"
 #include "platform/screen.h"
+#include "frontends/window/crosshair.h"
 #include "frontends/window/frame_changes.h"
 #include "frontends/window/frame_scaler.h"
 #include "frontends/window/present_choice.h"
@@ -48,6 +49,13 @@ class Presenter {
   virtual void Lost() = 0;
   // The window changed size, or SDL said so again.
   virtual void Resized() {}
+
+  // The crosshair drawn over the picture at each show, or none. Only the window's pixels get
+  // it; the frame, and everything made from it, never does.
+  void set_crosshair(const CrosshairBars* bars) { crosshair_ = bars; }
+
+ protected:
+  const CrosshairBars* crosshair_ = nullptr;
 };
 
 // The window's pixels, or nullptr when the window has none the scaler can write.
