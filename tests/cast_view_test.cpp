@@ -302,13 +302,11 @@ std::vector<int32_t> DistinctSteps(StepSource source) {
 
 constexpr StepSource kSources[] = {StepSource::kStepDiv5, StepSource::kStepDiv2, StepSource::kStepFine};
 
-TEST(CellWalk, TexelTablesAreTheDivisionBy79) {
+TEST(CellWalk, TexelTableIsTheDivisionBy79) {
   for (int32_t o = 0; o < kCellSize; ++o) {
     ASSERT_EQ(cw::kTexelOfOffset[static_cast<size_t>(o)], o / 79) << o;
-    ASSERT_EQ(cw::kPairRowOfOffset[static_cast<size_t>(o)], o / 79 * 256) << o;
   }
   EXPECT_EQ(cw::kTexelOfOffset[9999], 126);
-  EXPECT_EQ(cw::kPairRowOfOffset[9999], 126 * 256);
 }
 
 TEST(CellWalk, RunsAndCellChangesMatchTheDivisionsForEveryStepAndOffset) {

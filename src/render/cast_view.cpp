@@ -8,7 +8,7 @@
 //  - a ray is cut into runs of samples that stay inside one cell, inside or outside the same
 //    target boxes, and before or beyond the fog start. Within a run the cell's tile, the target,
 //    whether the colour takes fog and the end of the run are fixed, so a sample costs two
-//    subtractions for the offsets inside the cell, two table look-ups for the texel
+//    subtractions for the offsets inside the cell, two look-ups in one table for the texel
 //    (cell_walk.h; the tests prove them equal to the divisions), one byte for the height under
 //    the profile's rule (CastCache) and one multiplication for the rise;
 //  - the division of scale x height by the height divisor is a multiplication by a reciprocal
@@ -144,9 +144,9 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
     }
   };
   for (ptrdiff_t i = -count; i != 0; ++i) {
-    // The texel's (height, colour) pair at 2 * (texel_row * 128 + texel_col), from two small
-    // tables of offset / 79: the row's already times 256, the column's times 2 by the address.
-    const size_t pair = size_t{cell_walk::kPairRowOfOffset[static_cast<size_t>(oy)]} +
+    // The texel's (height, colour) pair at 2 * (texel_row * 128 + texel_col). One small table
+    // serves both axes, which keeps more of the grids in the first-level cache.
+    const size_t pair = (size_t{cell_walk::kTexelOfOffset[static_cast<size_t>(oy)]} << 8) +
                         (size_t{cell_walk::kTexelOfOffset[static_cast<size_t>(ox)]} << 1);
     ox -= step_x;
     oy -= step_y;

@@ -21,13 +21,6 @@ inline constexpr std::array<uint8_t, kCellSize> kTexelOfOffset = [] {
   for (int32_t o = 0; o < kCellSize; ++o) t[static_cast<size_t>(o)] = static_cast<uint8_t>(o / kTexelUnits);
   return t;
 }();
-// The same texel times 256, the offset of its row among a grid's (height, colour) pairs: the
-// caster's row look-up then needs no shift.
-inline constexpr std::array<uint16_t, kCellSize> kPairRowOfOffset = [] {
-  std::array<uint16_t, kCellSize> t{};
-  for (size_t o = 0; o < t.size(); ++o) t[o] = static_cast<uint16_t>(kTexelOfOffset[o] << 8);
-  return t;
-}();
 // One coordinate of a ray position as its cell and its offset inside the cell. Ray positions
 // are never negative (a ray ends at its first sample below 10000, and no step exceeds 500),
 // so the truncating division is the floor and the offset is 0..9999.
