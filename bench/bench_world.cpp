@@ -2,15 +2,12 @@
 #include "bench_world.h"
 
 #include "app/program.h"
-#include "frontends/headless/headless.h"
 
 namespace voxflight::bench {
 
 std::unique_ptr<Game> StartedGame(uint32_t seed) {
-  static const FixedClock clock(0.0);
-  auto game = std::make_unique<Game>(clock);
-  game->seed_override = seed;
-  StartUp(*game);
+  auto game = std::make_unique<Game>();
+  StartUp(*game, seed);
   return game;
 }
 

@@ -2,24 +2,24 @@
 // callgrind (tools/callgrind.sh), one dump per stretch of frames in one view mode.
 #include <valgrind/callgrind.h>
 
+#include <CLI/CLI.hpp>
+
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/program.h"
 #include "bench_world.h"
+#include "frontends/common/cli_options.h"
 #include "frontends/headless/headless.h"
 #include "render/cast_view.h"
 #include "sample_count.h"
-#include "script.h"
+#include "frontends/common/script.h"
+#include "frontends/common/script_file.h"
 
 namespace voxflight::bench {
-
-constexpr const char* kUsage =
-    "usage: voxflight_callgrind_flight [--reference] SEED SCRIPT\n"
-    "  --reference  count CastViewReference instead of CastView\n";
 
 namespace {
 
@@ -30,7 +30,7 @@ struct ModeTotals {
   int64_t pixels = 0;  // the grid of pixels the profile paints: its rays times its rows
 };
 
-int Fly(uint32_t seed, const replay::Script& script, bool reference) {
+int Fly(uint32_t seed, const script::Script& flight, bool reference) {
   std::unique_ptr<Game> game = StartedGame(seed);
   auto scratch = std::make_unique<Screen::Framebuffer>();
   std::array<ModeTotals, 9> totals{};
@@ -40,7 +40,7 @@ int Fly(uint32_t seed, const replay::Script& script, bool reference) {
     const std::string label = "mode-" + std::to_string(measured_mode);
     CALLGRIND_DUMP_STATS_AT(label.c_str());
   };
-  for (const replay::ScriptLine& line : script.lines) {
+  for (const script::ScriptLine& line : flight.lines) {
     for (int64_t k = 0; k < line.count; ++k) {
       ApplyFrameInput(game->machine, line.input);
       if (!Step(*game)) break;
@@ -80,30 +80,23 @@ int Fly(uint32_t seed, const replay::Script& script, bool reference) {
 
 int main(int argc, char** argv) {
   using namespace voxflight;
-  const bool reference = argc > 1 && std::string(argv[1]) == "--reference";
-  if (reference) {
-    --argc;
-    ++argv;
-  }
-  if (argc != 3) {
-    std::fputs(bench::kUsage, stderr);
-    return 2;
-  }
-  char* end = nullptr;
-  const unsigned long seed = std::strtoul(argv[1], &end, 10);
-  if (*argv[1] == '\0' || *end != '\0' || seed > 16777215) {
-    std::fprintf(stderr, "voxflight_callgrind_flight: seed '%s' is not a whole number from 0 to 16777215\n", argv[1]);
-    return 2;
-  }
+  CLI::App app("A seeded scripted flight whose ray-casting alone callgrind counts.", "voxflight_callgrind_flight");
+  bool reference = false;
+  std::optional<uint32_t> seed;
+  std::string script_path;
+  app.add_flag("--reference", reference, "count CastViewReference instead of CastView");
+  cli::AddSeedOption(app, seed)->required()->description("generator state after the start-up reseed");
+  app.add_option("SCRIPT", script_path, "the flight, a replay script")->required();
+  CLI11_PARSE(app, argc, argv);
   std::string text, error;
-  if (!replay::ReadScriptFile(argv[2], text, error)) {
+  if (!script::ReadScriptFile(script_path, text, error)) {
     std::fprintf(stderr, "voxflight_callgrind_flight: %s\n", error.c_str());
     return 2;
   }
-  replay::ParseResult parsed = replay::ParseScript(text);
+  script::ParseResult parsed = script::ParseScript(text);
   if (!parsed.ok()) {
-    std::fprintf(stderr, "voxflight_callgrind_flight: %s: %s\n", argv[2], parsed.error.c_str());
+    std::fprintf(stderr, "voxflight_callgrind_flight: %s: %s\n", script_path.c_str(), parsed.error.c_str());
     return 2;
   }
-  return bench::Fly(static_cast<uint32_t>(seed), parsed.script, reference);
+  return bench::Fly(*seed, parsed.script, reference);
 }

@@ -5,7 +5,6 @@
 
 #include "app/program.h"
 #include "bench_world.h"
-#include "frontends/headless/headless.h"
 #include "play/tactical_map.h"
 #include "world/cast_cache.h"
 #include "tables/palette.h"
@@ -15,13 +14,11 @@ namespace voxflight::bench {
 namespace {
 
 void BM_StartUp(benchmark::State& bs) {
-  static const FixedClock clock(0.0);
   for (auto _ : bs) {
     bs.PauseTiming();
-    auto game = std::make_unique<Game>(clock);
-    game->seed_override = kBenchSeed;
+    auto game = std::make_unique<Game>();
     bs.ResumeTiming();
-    StartUp(*game);
+    StartUp(*game, kBenchSeed);
     benchmark::DoNotOptimize(game->world.cast_cache.ready);
   }
   bs.SetLabel("whole start-up, fresh game each time");

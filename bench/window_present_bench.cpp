@@ -46,7 +46,7 @@ void Present(benchmark::State& state, window::PresentPath path) {
   }
   {
     window::GameWindow window;
-    const std::string error = window.Open(path);
+    const std::string error = window.Open({}, path);
     SDL_SetWindowSize(window.handle(), width, height);
     window.Present(frames[1]);
     SDL_Surface* surface = SDL_GetWindowSurface(window.handle());

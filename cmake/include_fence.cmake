@@ -1,6 +1,9 @@
 # The fence between the game and the programs that host it.
 #  - The game's code and its devices (app, tables, world, render, play, platform) include no
 #    host header and no host library (SDL, Emscripten).
+#  - Below app, the parts (tables, world, render, play, platform) take what they work on as
+#    arguments: of app/ they see only the shared record, app/game_state.h, never the Game that
+#    owns everything nor the program's spine.
 #  - A host (src/frontends, tools) reaches the game only through its entry points: the
 #    program (app/) and the devices it feeds and presents (platform/).
 # Run at configure time, so that a header on the wrong side stops the build, and as a test.
@@ -29,6 +32,10 @@ foreach(part app tables world render play platform)
       if(name MATCHES "^frontends/" OR name MATCHES "^SDL" OR name MATCHES "^emscripten")
         file(RELATIVE_PATH rel ${VOXFLIGHT_SOURCE_DIR} ${file})
         list(APPEND violations "${rel} includes ${name}, a host's header")
+      endif()
+      if(NOT part STREQUAL "app" AND name MATCHES "^app/" AND NOT name STREQUAL "app/game_state.h")
+        file(RELATIVE_PATH rel ${VOXFLIGHT_SOURCE_DIR} ${file})
+        list(APPEND violations "${rel} includes ${name}: below app only app/game_state.h is shared")
       endif()
     endforeach()
   endforeach()

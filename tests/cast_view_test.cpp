@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/program.h"
-#include "frontends/headless/headless.h"
 #include "render/cast_view.h"
 #include "render/cell_walk.h"
 #include "render/exact_reciprocal.h"
@@ -26,11 +25,9 @@ namespace cw = cell_walk;
 
 // One started game with a fixed seed: the world every frame below is drawn in.
 Game& World4242() {
-  static const FixedClock clock(0.0);
   static const std::unique_ptr<Game> game = [] {
-    auto g = std::make_unique<Game>(clock);
-    g->seed_override = 4242;
-    StartUp(*g);
+    auto g = std::make_unique<Game>();
+    StartUp(*g, 4242);
     return g;
   }();
   return *game;
@@ -140,7 +137,7 @@ TEST_P(CastViewModes, RandomStatesDrawAsTheReference) {
   const int mode = GetParam();
   std::mt19937 rng(static_cast<uint32_t>(1000 + mode));
   std::uniform_int_distribution<int32_t> open(20001, 109999);
-  std::uniform_int_distribution<int> heading(0, 1799), offset(-100, 200), seen(0, 2);
+  std::uniform_int_distribution<int> heading(0, 1799), offset(kLowestHorizon, kHighestHorizon), seen(0, 2);
   for (int i = 0; i < 150; ++i) {
     FrameCase c;
     c.mode = mode;
@@ -162,7 +159,7 @@ TEST_P(CastViewModes, EdgesOfTheOpenAreaHeadingsAndHorizon) {
   const int32_t lo = 20001, hi = 109999, mid = 65000;
   const Point places[] = {{lo, mid}, {hi, mid}, {mid, lo}, {mid, hi}, {lo, lo}, {hi, hi}, {lo, hi}, {hi, lo}};
   const int16_t headings[] = {0, 1, 159, 450, 900, 1350, 1640, 1799};
-  const int16_t offsets[] = {-100, 1, 200};
+  const int16_t offsets[] = {kLowestHorizon, 1, kHighestHorizon};
   std::mt19937 rng(static_cast<uint32_t>(2000 + GetParam()));
   for (const Point& at : places) {
     for (const int16_t h : headings) {
@@ -221,6 +218,34 @@ TEST_P(CastViewModes, TargetsUnderTheCrosshairAndOnBoxEdges) {
     }
   }
   EXPECT_TRUE(crosshair_hit) << "no frame put target 1 under the crosshair";
+}
+
+// The fast caster passes over targets no sample can reach; one whose box just takes in the
+// farthest sample of the crosshair ray, along each axis, must still be painted like the
+// reference paints it, and in some of these frames it shows.
+TEST_P(CastViewModes, ATargetTakingInTheFarthestSampleIsStillPainted) {
+  const int mode = GetParam();
+  const ViewProfile& profile = *ProfileForMode(mode);
+  const int32_t farthest = profile.sample_limit / profile.sample_step + 1;
+  int shown = 0;
+  for (const int16_t h : {int16_t{0}, int16_t{450}, int16_t{900}, int16_t{1350}}) {
+    for (int16_t v = kLowestHorizon; v <= kHighestHorizon; v = static_cast<int16_t>(v + 25)) {
+      FrameCase c;
+      c.mode = mode;
+      c.x = 60000;
+      c.y = 60000;
+      c.heading = h;
+      c.vertical_offset = v;
+      const Point step = StepsOf(profile.step_source, h);
+      const Point p = CentreSample(c, farthest);
+      // The box's edge nearest the player lies one unit past the sample, so the box holds it.
+      const auto beyond = [](int32_t at, int32_t s) { return s > 0 ? at - (kBoxHalf - 1) : s < 0 ? at + (kBoxHalf - 1) : at; };
+      c.targets = {At(0, 0), At(beyond(p.x, step.x), beyond(p.y, step.y)), At(0, 0)};  // 0 and 2 off the field
+      const Drawn d = ExpectSameFrame(c);
+      if (std::find(d.pixels.begin(), d.pixels.end(), kColourTarget) != d.pixels.end()) ++shown;
+    }
+  }
+  EXPECT_GT(shown, 0) << "no frame showed the far target";
 }
 
 TEST_P(CastViewModes, UnseenTargetsLeaveSeenTargetAlone) {
@@ -352,7 +377,7 @@ TEST(CellWalk, LeavingTheFieldMatchesTheBoundsTest) {
   // For every step and every start in the open area: the sample SamplesToLeaveField names is
   // the first the reference's bounds test ends the ray on (the walk is monotone, so the last
   // sample inside and the first outside settle it).
-  const auto inside = [](int32_t v) { return v >= 10000 && v <= 120000; };
+  const auto inside = [](int32_t v) { return v >= kFieldLow && v <= kFieldHigh; };
   for (const StepSource source : kSources) {
     for (const int32_t s : DistinctSteps(source)) {
       const uint64_t inverse = cw::StepInverse(s);
@@ -395,13 +420,13 @@ TEST(CellWalk, WholeRaysVisitTheSamplesTheDivisionsGive) {
           for (int32_t j = 0; j < count; ++j, ++n) {
             const int32_t ray_x = start.x - n * sx, ray_y = start.y - n * sy;
             const int32_t ox = walk.x().offset - j * sx, oy = walk.y().offset - j * sy;  // as the run steps them
-            ASSERT_EQ(walk.x().cell, ray_x / 10000) << "angle " << a << " sample " << n;
-            ASSERT_EQ(walk.y().cell, ray_y / 10000) << "angle " << a << " sample " << n;
-            ASSERT_EQ(cw::kTexelOfOffset[static_cast<size_t>(ox)], (ray_x - t.CellBase[static_cast<size_t>(ray_x / 10000)]) / 79);
+            ASSERT_EQ(walk.x().cell, ray_x / kCellSize) << "angle " << a << " sample " << n;
+            ASSERT_EQ(walk.y().cell, ray_y / kCellSize) << "angle " << a << " sample " << n;
+            ASSERT_EQ(cw::kTexelOfOffset[static_cast<size_t>(ox)], (ray_x - t.CellBase[static_cast<size_t>(ray_x / kCellSize)]) / 79);
             ASSERT_EQ(cw::kTexelOfOffset[static_cast<size_t>(oy)],
-                      (ray_y - t.CellBase[static_cast<size_t>(ray_y / 10000)]) / 79);
+                      (ray_y - t.CellBase[static_cast<size_t>(ray_y / kCellSize)]) / 79);
             const bool reference_ends =
-                ray_x > 120000 || ray_x < 10000 || ray_y > 120000 || ray_y < 10000 || n * p.sample_step > p.sample_limit;
+                ray_x > kFieldHigh || ray_x < kFieldLow || ray_y > kFieldHigh || ray_y < kFieldLow || n * p.sample_step > p.sample_limit;
             ASSERT_EQ(reference_ends, last && j == count - 1) << "angle " << a << " sample " << n;
           }
           if (!last) walk.Skip(count);
@@ -478,11 +503,10 @@ TEST(ExactReciprocal, RiseEqualsTheDivisionForEveryScaleAndHeight) {
     for (size_t k = 1; k <= 210; ++k) {
       for (const int32_t scale : {int32_t{t.NearScale[k]}, int32_t{t.FarScale[k]}}) {
         for (int32_t h = 0; h <= 255; ++h) {
-          ASSERT_EQ(DivideByReciprocal(static_cast<uint64_t>(scale) * static_cast<uint64_t>(h), r), scale * h / d)
-              << "scale " << scale << " height " << h << " divisor " << d;
           // The caster multiplies the height by scale * reciprocal, formed once per sample count.
           ASSERT_EQ((static_cast<uint64_t>(h) * (static_cast<uint64_t>(scale) * r)) >> 32,
-                    static_cast<uint64_t>(scale * h / d));
+                    static_cast<uint64_t>(scale * h / d))
+              << "scale " << scale << " height " << h << " divisor " << d;
         }
       }
     }

@@ -1,6 +1,7 @@
 // Tests of steering by the mouse and of the keys and buttons: turn rounding, the dead zone, the
 // real-number move with its one rounding, the open area, the horizon limits and the mode keys.
 #include "play/controls.h"
+#include "play/weapon.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,13 @@ class ControlsTest : public ::testing::Test {
   void Steer(int mouse_x, int mouse_y) {
     state().mouse_x = static_cast<int16_t>(mouse_x);
     state().mouse_y = static_cast<int16_t>(mouse_y);
-    SteerByMouse(game());
+    SteerByMouse(state(), game_->tables);
   }
   void Keys(KeyText key, bool left = false, bool right = false) {
     state().key = key;
     state().mouse_left = left ? int16_t{-1} : int16_t{0};
     state().mouse_right = right ? int16_t{-1} : int16_t{0};
-    ApplyKeys(game());
+    ApplyKeys(game_->state, game_->tables, game_->machine.screen, game_->world.targets, game_->rng);
   }
   static KeyText Char(char c) { return KeyText::Char(static_cast<uint8_t>(c)); }
   bool ScreenAll(uint8_t colour) const {
@@ -221,21 +222,23 @@ TEST_F(ControlsTest, HorizonKeysAndButtonsStopAtTheLimitsWithAWarning) {
     int16_t to;
     const char* message;  // nullptr: no message set
   };
+  constexpr int16_t kLow = kLowestHorizon;
+  constexpr int16_t kHigh = kHighestHorizon;
   const Case cases[] = {
-      {"+ at -99", -99, '+', false, false, -100, nullptr},
-      {"+ at -100", -100, '+', false, false, -100, kMessageGroundContact},
-      {"left at -100", -100, 0, true, false, -100, kMessageGroundContact},
-      {"- at 199", 199, '-', false, false, 200, nullptr},
-      {"- at 200", 200, '-', false, false, 200, kMessageRadarDetection},
-      {"right at 200", 200, 0, false, true, 200, kMessageRadarDetection},
+      {"+ one above the lowest", kLow + 1, '+', false, false, kLow, nullptr},
+      {"+ at the lowest", kLow, '+', false, false, kLow, kMessageGroundContact},
+      {"left at the lowest", kLow, 0, true, false, kLow, kMessageGroundContact},
+      {"- one below the highest", kHigh - 1, '-', false, false, kHigh, nullptr},
+      {"- at the highest", kHigh, '-', false, false, kHigh, kMessageRadarDetection},
+      {"right at the highest", kHigh, 0, false, true, kHigh, kMessageRadarDetection},
       {"both buttons between", 50, 0, true, true, 50, nullptr},
-      {"both buttons at -100", -100, 0, true, true, -99, kMessageGroundContact},
-      {"both buttons at 200", 200, 0, true, true, 200, nullptr},
+      {"both buttons at the lowest", kLow, 0, true, true, kLow + 1, kMessageGroundContact},
+      {"both buttons at the highest", kHigh, 0, true, true, kHigh, nullptr},
       {"+ with the left button", 50, '+', true, false, 49, nullptr},
-      {"+ with the left button at -99", -99, '+', true, false, -100, nullptr},
+      {"+ with the left button one above the lowest", kLow + 1, '+', true, false, kLow, nullptr},
       {"- with the right button", 50, '-', false, true, 51, nullptr},
       {"+ with the right button", 50, '+', false, true, 50, nullptr},
-      {"- with the left button at 200", 200, '-', true, false, 200, nullptr},
+      {"- with the left button at the highest", kHigh, '-', true, false, kHigh, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -245,7 +248,7 @@ TEST_F(ControlsTest, HorizonKeysAndButtonsStopAtTheLimitsWithAWarning) {
     EXPECT_EQ(state().vertical_offset, c.to);
     if (c.message != nullptr) {
       EXPECT_EQ(state().message, c.message);
-      EXPECT_EQ(state().message_timer, 10);
+      EXPECT_EQ(state().message_timer, kMessageFrames);
     } else {
       EXPECT_TRUE(state().message.empty());
       EXPECT_EQ(state().message_timer, 0);
@@ -298,7 +301,7 @@ TEST_F(ControlsTest, ExtendedKeysMatchNothing) {
   for (int scan = 0; scan <= 255; ++scan) {
     SCOPED_TRACE(Str("scan code ", scan));
     Reset();
-    state().vertical_offset = -100;  // a "+" would warn, a "-" would rise
+    state().vertical_offset = kLowestHorizon;  // a "+" would warn, a "-" would rise
     state().heading = 5;
     game().machine.screen.SetPixel(160, 100, kColourTarget);  // a " " would hit
     state().mouse_x = 320;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "screen_cells.h"
@@ -154,7 +155,7 @@ TEST(MouseDriverTest, ShowAndHideMoveTheCursorCounter) {
   EXPECT_LT(mouse.cursor_level(), 0);
 }
 
-// The routine's 57 bytes as written down for the program.
+// The 57 bytes the routine text must decode to.
 constexpr std::array<uint8_t, 57> kRoutine = {
     0x55, 0x89, 0xE5, 0x8B, 0x5E, 0x0C, 0x8B, 0x07, 0x50, 0x8B, 0x5E, 0x0A, 0x8B, 0x07, 0x50,
     0x8B, 0x5E, 0x08, 0x8B, 0x0F, 0x8B, 0x5E, 0x06, 0x8B, 0x17, 0x5B, 0x58, 0x1E, 0x07, 0xCD,
@@ -347,6 +348,56 @@ TEST_F(LineInputTest, BackspaceTakesBackTheLastCharacterButNotThePrompt) {
   EXPECT_TRUE(CellShows(screen, 1, 1, '?', 15));
 }
 
+// A line longer than the row wraps, and Backspace follows it back across the row boundary:
+// also when the wrap at the bottom row scrolled the prompt up.
+TEST_F(LineInputTest, BackspaceGoesBackAcrossRows) {
+  struct Case {
+    std::string name;
+    int prompt_row;
+    int typed;       // characters typed after the prompt "? "
+    int backspaces;
+    int row, column;  // where the cursor then stands
+  };
+  const Case cases[] = {
+      {"two past the row", 2, 40, 3, 2, 40},
+      {"exactly a full row", 2, 38, 1, 2, 40},
+      {"on the bottom row, scrolled", kTextRows, 38, 1, kTextRows - 1, 40},
+      {"back over two rows", 2, 80, 45, 2, 38},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen.SetGraphicsMode();
+    input = LineInput();
+    screen.PrintAt(c.prompt_row, 1, "");
+    input.Begin(screen);
+    std::string typed;
+    for (int i = 0; i < c.typed; ++i) typed += static_cast<char>('a' + i % 26);
+    Type(typed);
+    for (int i = 0; i < c.backspaces; ++i) input.Feed(screen, KeyText::Char(kKeyBackspace));
+    const std::string kept = typed.substr(0, static_cast<size_t>(c.typed - c.backspaces));
+    EXPECT_EQ(input.text(), kept);
+    EXPECT_EQ(screen.cursor_row(), c.row);
+    EXPECT_EQ(screen.cursor_column(), c.column);
+    // From the cursor on, the cells of the erased characters are blank; the last kept
+    // character still shows just before the cursor.
+    const auto cell = [&c](int steps) {
+      const int from = c.column - 1 + steps;
+      const int rows = from >= 0 ? from / kTextColumns : -1;
+      return std::pair{c.row + rows, from - rows * kTextColumns + 1};
+    };
+    for (int j = 0; j < c.backspaces; ++j) {
+      const auto [row, column] = cell(j);
+      EXPECT_TRUE(CellShows(screen, row, column, ' ', 15)) << "erased cell " << j;
+    }
+    const auto [before_row, before_column] = cell(-1);
+    EXPECT_TRUE(CellShows(screen, before_row, before_column, kept.back(), 15));
+    // Typing again continues where the text now ends.
+    Type("#");
+    EXPECT_TRUE(CellShows(screen, c.row, c.column, '#', 15));
+    EXPECT_EQ(input.text(), kept + "#");
+  }
+}
+
 TEST_F(LineInputTest, TakesAtMost255Characters) {
   input.Begin(screen);
   Type(std::string(300, 'a'));
@@ -389,29 +440,6 @@ TEST(RandomTest, ValuesStayInTheHalfOpenUnitInterval) {
     ASSERT_GE(u, 0.0);
     ASSERT_LT(u, 1.0);
   }
-}
-
-TEST(RandomTest, SeedFromTimeOfDayTakesHundredthsSinceMidnight) {
-  struct Case {
-    double seconds;
-    uint32_t state;
-  };
-  const std::array<Case, 6> cases = {{{0.0, 0},
-                                      {0.01, 1},
-                                      {1.0, 100},
-                                      {3661.25, 366125},
-                                      {45296.78, 4529678},
-                                      {86399.99, 8639999}}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.seconds << " s");
-    Random rng;
-    rng.SeedFromTimeOfDay(c.seconds);
-    EXPECT_EQ(rng.state(), c.state);
-  }
-  // The seed replaces the start state: the sequence then runs from it.
-  Random seeded;
-  seeded.SeedFromTimeOfDay(1.0);
-  EXPECT_EQ(seeded.Next(), ((100u * 214013u + 2531011u) % 16777216u) / 16777216.0);
 }
 
 TEST(ClockTest, SystemClockGivesATimeOfDayInHundredths) {

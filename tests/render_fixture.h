@@ -12,7 +12,6 @@
 
 #include "app/game.h"
 #include "app/program.h"
-#include "frontends/headless/headless.h"
 #include "world/cast_cache.h"
 #include "render/cast_view.h"
 #include "render/render_view.h"
@@ -24,17 +23,12 @@ namespace voxflight::fixture {
 // never written.
 inline constexpr uint8_t kMarker = 200;
 
-inline const FixedClock& TestClock() {
-  static const FixedClock clock(43200.0);
-  return clock;
-}
-
 // Tables built, a flat world (every tile and ground value 0, every cell of the field carrying
 // FineTile, row 0 and column 0 left 0 as the real layout leaves them), the three targets parked
 // where no ray reaches, the player at (65000, 65000) looking along heading 0 with the start-up
 // settings, and the screen filled with kMarker.
 inline std::unique_ptr<Game> MakeFlatGame() {
-  auto game = std::make_unique<Game>(TestClock());
+  auto game = std::make_unique<Game>();
   BuildFixedTables(game->tables);
   BuildAngleTables(game->tables);
   GameState& s = game->state;
@@ -75,9 +69,8 @@ inline bool RebuildCache(Game& game) {
 
 // A started game: the real world of the seed, the start-up settings.
 inline std::unique_ptr<Game> MakeStartedGame(uint32_t seed) {
-  auto game = std::make_unique<Game>(TestClock());
-  game->seed_override = seed;
-  StartUp(*game);
+  auto game = std::make_unique<Game>();
+  StartUp(*game, seed);
   return game;
 }
 
@@ -91,7 +84,7 @@ inline std::string CasterName(const ::testing::TestParamInfo<Caster>& info) {
 // reference caster with the same profile.
 inline void DrawFrame(Game& game, Caster caster) {
   if (caster == Caster::kFrameLoop) {
-    RenderView(game);
+    RenderView(game.state, game.tables, game.world, game.machine.screen);
     return;
   }
   if (const ViewProfile* profile = ProfileForMode(game.state.view_mode)) {

@@ -631,7 +631,7 @@ TEST(RenderViewTest, AModeOutsideOneToEightDrawsNothing) {
     SCOPED_TRACE("mode " + std::to_string(mode));
     auto g = fixture::MakeFlatGame();
     g->state.view_mode = mode;
-    RenderView(*g);
+    RenderView(g->state, g->tables, g->world, g->machine.screen);
     for (int y = 0; y < kScreenHeight; ++y) {
       for (int x = 0; x < kScreenWidth; ++x) ASSERT_EQ(Pixel(*g, x, y), kMarker);
     }

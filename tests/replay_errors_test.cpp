@@ -1,11 +1,7 @@
 // The replay tool on bad input: every mistake gets one clear line on stderr and status 2, and
 // nothing runs; and the no-mouse line input stays bounded however much is typed.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -20,73 +16,16 @@
 
 #include "platform/font.h"
 #include "platform/screen.h"
-
-extern char** environ;
+#include "replay_tool.h"
 
 namespace voxflight {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunResult {
-  int status = -1;  // exit status, or -1 when the tool did not exit normally
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-// Runs the real tool with its output streams in files of `dir`.
-RunResult RunReplay(const fs::path& dir, const std::vector<std::string>& args) {
-  const fs::path out_path = dir / "tool.stdout";
-  const fs::path err_path = dir / "tool.stderr";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> all{VOXFLIGHT_REPLAY_BINARY};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  RunResult r;
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, VOXFLIGHT_REPLAY_BINARY, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << VOXFLIGHT_REPLAY_BINARY;
-    return r;
-  }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-  r.out = ReadAll(out_path);
-  r.err = ReadAll(err_path);
-  return r;
-}
-
-class ReplayToolTest : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(testing::TempDir()) / "voxflight-replay-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
-};
+using replay_tool::ReadAll;
+using replay_tool::ReplayToolTest;
+using replay_tool::RunResult;
+using replay_tool::WriteFile;
 
 // --- Bad input ---
 
@@ -134,6 +73,16 @@ const std::vector<BadCase>& BadCases() {
       {"UnknownKeyName", Setup::kFile, "1 320 100 - shift\n", {"--script", "@script"}, {"line 1", "KEY 'shift'"}},
       {"ExtendedKeyOutOfRange", Setup::kFile, "1 320 100 - ext:256\n", {"--script", "@script"},
        {"line 1", "KEY 'ext:256'"}},
+      {"KeyCodeOutOfRange", Setup::kFile, "# keys\n\n1 320 100 - code:300\n", {"--script", "@script"},
+       {"line 3", "KEY 'code:300'", "1 to 255"}},
+      {"KeyScanOutOfRange", Setup::kFile, "1 320 100 - code:8/scan:256\n", {"--script", "@script"},
+       {"line 1", "KEY 'code:8/scan:256'", "0 to 255"}},
+      {"SeedLineNotANumber", Setup::kFile, "# seed 42x\n1 320 100 - x\n", {"--script", "@script"},
+       {"line 1", "# seed '42x'", "0 to 16777215"}},
+      {"SeedLineTwice", Setup::kFile, "# seed 1\n# seed 2\n1 320 100 - x\n", {"--script", "@script"},
+       {"line 2", "a second '# seed'"}},
+      {"SeedDisagreesWithScript", Setup::kFile, "# seed 4242\n1 320 100 - x\n", {"--seed", "4243", "--script", "@script"},
+       {"--seed 4243 disagrees with the script's '# seed 4242'", "line 1"}},
       {"TooFewFields", Setup::kFile, "1 320 100 - x\r\n1 320 100 -\r\n", {"--script", "@script"},
        {"line 2", "expected 5 fields", "found 4"}},
       {"TooManyFields", Setup::kFile, "1 320 100 - x y\n", {"--script", "@script"}, {"line 1", "more than 5 fields"}},
@@ -146,6 +95,10 @@ const std::vector<BadCase>& BadCases() {
        {"--seed needs a value"}},
       {"SeedMissingAtEnd", Setup::kFile, "1 320 100 - x\n", {"--script", "@script", "--seed"},
        {"--seed needs a value"}},
+      {"SeedTwice", Setup::kFile, "1 320 100 - x\n", {"--seed", "1", "--seed", "1", "--script", "@script"},
+       {"--seed is given more than once"}},
+      {"ValueMissingBeforeOption", Setup::kFile, "1 320 100 - x\n", {"--script", "--seed", "5"},
+       {"--script needs a value"}},
       {"UnknownArgument", Setup::kFile, "1 320 100 - x\n", {"--script", "@script", "--frames", "10"},
        {"unknown argument '--frames'"}},
   };
@@ -174,7 +127,7 @@ TEST_P(ReplayBadInputTest, OneLineStatusTwoAndNothingWritten) {
   const fs::path png = dir_ / "last.png";
   args.insert(args.end(), {"--dump", dump.string(), "--state", state.string(), "--png", png.string()});
 
-  const RunResult r = RunReplay(dir_, args);
+  const RunResult r = RunReplay(args);
 
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
@@ -202,14 +155,14 @@ TEST_F(ReplayToolTest, UnusableOutputsAreRefusedBeforeAnythingRuns) {
   WriteFile(blocker, "not a directory");
   const fs::path state = dir_ / "state.jsonl";
 
-  RunResult r = RunReplay(dir_, {"--script", script.string(), "--dump", blocker.string(), "--state", state.string()});
+  RunResult r = RunReplay({"--script", script.string(), "--dump", blocker.string(), "--state", state.string()});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
   EXPECT_NE(r.err.find("cannot use dump directory"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(state));
 
   const fs::path dump = dir_ / "dump";
-  r = RunReplay(dir_, {"--script", script.string(), "--dump", dump.string(), "--state",
+  r = RunReplay({"--script", script.string(), "--dump", dump.string(), "--state",
                        (dir_ / "missing" / "state.jsonl").string()});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
@@ -224,7 +177,7 @@ TEST_F(ReplayToolTest, GoodScriptWritesEveryOutput) {
   const fs::path dump = dir_ / "dump";
   const fs::path state = dir_ / "state.jsonl";
   const fs::path png = dir_ / "last.png";
-  const RunResult r = RunReplay(dir_, {"--seed", "4242", "--script", script.string(), "--dump", dump.string(),
+  const RunResult r = RunReplay({"--seed", "4242", "--script", script.string(), "--dump", dump.string(),
                                        "--state", state.string(), "--png", png.string()});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
@@ -291,7 +244,7 @@ TEST_F(ReplayToolTest, LineInputKeepsAtMost255CharactersHoweverMuchIsTyped) {
   WriteFile(script_path, script.str());
   const fs::path png = dir_ / "typed.png";
 
-  const RunResult r = RunReplay(dir_, {"--no-mouse", "--script", script_path.string(), "--png", png.string()});
+  const RunResult r = RunReplay({"--no-mouse", "--script", script_path.string(), "--png", png.string()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
 
@@ -316,7 +269,7 @@ TEST_F(ReplayToolTest, LineInputAtItsLimitStillEditsAndEnds) {
   const fs::path script_path = dir_ / "limit.txt";
   WriteFile(script_path, script.str());
   const fs::path png = dir_ / "limit.png";
-  const RunResult r = RunReplay(dir_, {"--no-mouse", "--script", script_path.string(), "--png", png.string()});
+  const RunResult r = RunReplay({"--no-mouse", "--script", script_path.string(), "--png", png.string()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const std::vector<std::string> grid = ReadTextGrid(png);
@@ -326,6 +279,24 @@ TEST_F(ReplayToolTest, LineInputAtItsLimitStillEditsAndEnds) {
   EXPECT_EQ(screen_text.substr(0, 257), "? " + std::string(255, 'q'));
   // Neither the 'Z' typed at the limit nor the 'W' after Enter shows.
   EXPECT_EQ(screen_text.find_first_not_of(' ', 257), std::string::npos) << screen_text.substr(257, 60);
+}
+
+// Keys in every form reach the line input as a keyboard would give them: '#' (which would start
+// a comment) as code:35, Backspace as the window records it, a letter with its scan code. The
+// no-mouse path comes from the script's own header line, without --no-mouse.
+TEST_F(ReplayToolTest, LineInputTakesEveryKeyForm) {
+  const fs::path script_path = dir_ / "keys.txt";
+  WriteFile(script_path,
+            "# no-mouse\n"
+            "1 320 100 - a\n1 320 100 - code:35\n1 320 100 - b\n1 320 100 - code:8/scan:14\n"
+            "1 320 100 - code:99\n1 320 100 - code:65/scan:30\n1 320 100 - none\n");
+  const fs::path png = dir_ / "keys.png";
+  const RunResult r = RunReplay({"--script", script_path.string(), "--png", png.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> grid = ReadTextGrid(png);
+  ASSERT_EQ(grid.size(), static_cast<size_t>(kTextRows));
+  EXPECT_EQ(grid[0].substr(0, 15), "Mouse not found");
+  EXPECT_EQ(grid[1].substr(0, 8), "? a#cA  ") << grid[1];
 }
 
 }  // namespace

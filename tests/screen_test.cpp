@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -34,32 +35,6 @@ void PaintPattern(Screen& screen) {
 
 int CountColour(const Screen& screen, int colour) {
   return static_cast<int>(std::count(screen.framebuffer().begin(), screen.framebuffer().end(), colour));
-}
-
-// The circle outline written out directly from its definition: the eight points per step, with
-// the vertical radius scaled by 213/256.
-std::vector<std::pair<int, int>> OutlinePoints(int x, int y, int r) {
-  const auto s = [](int v) { return (213 * v + 128) / 256; };
-  std::vector<std::pair<int, int>> points;
-  int a = 0;
-  int b = r;
-  int d = 1 - r;
-  while (true) {
-    for (const int sign_x : {1, -1}) {
-      for (const int sign_y : {1, -1}) {
-        points.emplace_back(x + sign_x * b, y + sign_y * s(a));
-        points.emplace_back(x + sign_x * a, y + sign_y * s(b));
-      }
-    }
-    if (a >= b) break;
-    if (d >= 0) {
-      d = d - 2 * b + 2;
-      b = b - 1;
-    }
-    d = d + 2 * a + 3;
-    a = a + 1;
-  }
-  return points;
 }
 
 class ScreenTest : public ::testing::Test {
@@ -124,28 +99,113 @@ TEST_F(ScreenTest, CircleOfRadius63Reaches63ColumnsAnd52RowsAndIsNotFilled) {
   EXPECT_EQ(screen.ReadPixel(kX + 30, kY - 20), 0);
 }
 
+// Where a circle's pixels lie, as offsets from its centre, with the radius r: the outline hugs
+// the ellipse of half-width r and half-height r * 213 / 256 (pixels here are taller than wide).
+struct Outline {
+  std::vector<std::pair<int, int>> offsets;
+  bool Has(int u, int v) const { return std::find(offsets.begin(), offsets.end(), std::pair{u, v}) != offsets.end(); }
+};
+
+Outline OutlineOf(const Screen& screen, int x, int y) {
+  Outline o;
+  for (int py = 0; py < kScreenHeight; ++py) {
+    for (int px = 0; px < kScreenWidth; ++px) {
+      if (screen.ReadPixel(px, py) == 255) o.offsets.emplace_back(px - x, py - y);
+    }
+  }
+  return o;
+}
+
+// Small circles pixel for pixel, the quarter with u, v >= 0 worked out by hand: in each octant
+// the far coordinate is the whole number nearest sqrt(r * r - near * near), and a row v is
+// that value times 213 / 256, rounded.
+TEST(CircleOutlineTest, SmallCirclesPixelForPixel) {
+  struct Case {
+    int r;
+    std::vector<std::pair<int, int>> quarter;
+  };
+  const Case cases[] = {
+      {0, {{0, 0}}},
+      {1, {{1, 0}, {0, 1}}},
+      {2, {{2, 0}, {2, 1}, {1, 2}, {0, 2}}},
+      {5, {{5, 0}, {5, 1}, {5, 2}, {4, 2}, {3, 3}, {2, 4}, {1, 4}, {0, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "radius " << c.r);
+    auto screen = std::make_unique<Screen>();
+    screen->SetGraphicsMode();
+    screen->DrawCircle(160, 100, c.r, 255);
+    const Outline drawn = OutlineOf(*screen, 160, 100);
+    std::vector<std::pair<int, int>> expected;
+    for (const auto& [u, v] : c.quarter) {
+      for (const int su : {1, -1}) {
+        for (const int sv : {1, -1}) {
+          if (std::find(expected.begin(), expected.end(), std::pair{su * u, sv * v}) == expected.end()) {
+            expected.emplace_back(su * u, sv * v);
+          }
+        }
+      }
+    }
+    std::vector<std::pair<int, int>> got = drawn.offsets;
+    std::sort(expected.begin(), expected.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected);
+  }
+}
+
+// The outline by its closed form: in the first octant (a <= b), the far coordinate b of each
+// near one a is the whole number nearest sqrt(r * r - a * a); the octant is mirrored to the
+// other seven, rows scaled by 213 / 256 and rounded. Sorted offsets from the centre.
+std::vector<std::pair<int, int>> NearestOutline(int r) {
+  const auto scaled = [](int v) { return (213 * v + 128) / 256; };
+  std::vector<std::pair<int, int>> points;
+  for (int a = 0; a <= r; ++a) {
+    const int b = static_cast<int>(std::lround(std::sqrt(static_cast<double>(r) * r - static_cast<double>(a) * a)));
+    if (a > b) break;
+    for (const int su : {1, -1}) {
+      for (const int sv : {1, -1}) {
+        points.emplace_back(su * a, sv * scaled(b));
+        points.emplace_back(su * b, sv * scaled(a));
+      }
+    }
+  }
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  return points;
+}
+
+TEST(CircleOutlineTest, EveryRadiusIsTheNearestWholePointsToTheEllipse) {
+  auto screen = std::make_unique<Screen>();
+  for (int r = 0; r <= 100; ++r) {
+    SCOPED_TRACE(::testing::Message() << "radius " << r);
+    screen->SetGraphicsMode();
+    screen->DrawCircle(160, 100, r, 255);
+    std::vector<std::pair<int, int>> got = OutlineOf(*screen, 160, 100).offsets;
+    std::sort(got.begin(), got.end());
+    ASSERT_EQ(got, NearestOutline(r));
+  }
+}
+
 struct CircleCase {
   int x;
   int y;
   int r;
 };
 
-class CircleOutlineTest : public ::testing::TestWithParam<CircleCase> {};
+class CircleClippingTest : public ::testing::TestWithParam<CircleCase> {};
 
-// The whole picture after one circle, against the definition applied point by point over a
-// patterned background: exact outline, clipping at every edge, and nothing else touched.
-TEST_P(CircleOutlineTest, MatchesTheDefinitionPixelForPixel) {
+// A circle reaching past an edge draws exactly the part of its outline that falls on the
+// screen, over a patterned background nothing else of which changes.
+TEST_P(CircleClippingTest, DrawsTheVisiblePartOfTheOutlineAndNothingElse) {
   const CircleCase c = GetParam();
   auto screen = std::make_unique<Screen>();
   screen->SetGraphicsMode();
   PaintPattern(*screen);
   auto expected = std::make_unique<Framebuffer>(screen->framebuffer());
-  for (const auto& [px, py] : OutlinePoints(c.x, c.y, c.r)) {
-    if (OnScreen(px, py)) (*expected)[Offset(px, py)] = 255;
+  for (const auto& [u, v] : NearestOutline(c.r)) {
+    if (OnScreen(c.x + u, c.y + v)) (*expected)[Offset(c.x + u, c.y + v)] = 255;
   }
-
   screen->DrawCircle(c.x, c.y, c.r, 255);
-
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
       ASSERT_EQ(screen->ReadPixel(x, y), (*expected)[Offset(x, y)]) << "pixel (" << x << ", " << y << ")";
@@ -153,19 +213,13 @@ TEST_P(CircleOutlineTest, MatchesTheDefinitionPixelForPixel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(RadiiAndCentres, CircleOutlineTest,
-                         ::testing::Values(CircleCase{160, 100, 0}, CircleCase{160, 100, 1},
-                                           CircleCase{160, 100, 2}, CircleCase{160, 100, 5},
-                                           CircleCase{160, 100, 12}, CircleCase{160, 100, 37},
-                                           CircleCase{160, 100, 63}, CircleCase{64, 65, 63},
-                                           CircleCase{65, 65, 63},
-                                           // clipped at the edges and corners
-                                           CircleCase{0, 0, 10}, CircleCase{319, 199, 20},
-                                           CircleCase{319, 100, 7}, CircleCase{0, 100, 7},
-                                           CircleCase{160, 0, 9}, CircleCase{160, 199, 9},
+INSTANTIATE_TEST_SUITE_P(EdgesAndCorners, CircleClippingTest,
+                         ::testing::Values(CircleCase{0, 0, 10}, CircleCase{319, 199, 20}, CircleCase{319, 100, 7},
+                                           CircleCase{0, 100, 7}, CircleCase{160, 0, 9}, CircleCase{160, 199, 9},
                                            CircleCase{-5, 100, 10}, CircleCase{325, 50, 10},
                                            CircleCase{100, -3, 6}, CircleCase{100, 203, 6},
-                                           CircleCase{-128, -128, 9}, CircleCase{160, 100, 200}));
+                                           CircleCase{-128, -128, 9}, CircleCase{64, 65, 63},
+                                           CircleCase{65, 65, 63}, CircleCase{160, 100, 200}));
 
 // --- Lines ---
 
@@ -348,11 +402,12 @@ TEST_F(ScreenTest, ReadPixelIsMinusOneOffEachEdge) {
   EXPECT_EQ(screen.ReadPixel(319, 199), 255);
 }
 
-TEST_F(ScreenTest, WriteByteStoresAtRowTimes320PlusColumn) {
-  screen.WriteByte(7 * 320 + 11, 99);
-  screen.WriteByte(63999, 98);
-  EXPECT_EQ(screen.ReadPixel(11, 7), 99);
-  EXPECT_EQ(screen.ReadPixel(319, 199), 98);
+// The caster and the presenters address the framebuffer directly: pixel (x, y) is byte y * 320 + x.
+TEST_F(ScreenTest, PixelsLieAtRowTimes320PlusColumn) {
+  screen.SetPixel(11, 7, 99);
+  screen.SetPixel(319, 199, 98);
+  EXPECT_EQ(screen.framebuffer()[7 * 320 + 11], 99);
+  EXPECT_EQ(screen.framebuffer()[63999], 98);
   EXPECT_EQ(CountColour(screen, 99) + CountColour(screen, 98), 2);
 }
 
@@ -395,8 +450,9 @@ TEST_F(ScreenTest, SetGraphicsModeClearsAndResetsCursorAndTextColour) {
   screen.FillBox(0, 0, 319, 199, 77);
   screen.SetTextColour(3);
   screen.PrintAt(10, 20, "x");
-  const std::array<uint8_t, 256 * 3> black{};
-  screen.SetDacEntries(0, black);
+  std::array<uint8_t, 256 * 3> grey{};
+  grey.fill(33);
+  screen.SetDacEntries(0, grey);
 
   screen.SetGraphicsMode();
 
@@ -404,8 +460,16 @@ TEST_F(ScreenTest, SetGraphicsModeClearsAndResetsCursorAndTextColour) {
   EXPECT_EQ(screen.cursor_row(), 1);
   EXPECT_EQ(screen.cursor_column(), 1);
   EXPECT_EQ(screen.text_colour(), 15);
-  // The mode comes with the adapter's own colours, not the black just written.
-  EXPECT_NE(screen.palette()[15], PaletteEntry{});
+  // The mode brings its own colours back in every entry, whatever was written before: text in
+  // the default colour shows white on black, and no entry keeps the grey.
+  EXPECT_EQ(screen.palette()[0], (PaletteEntry{0, 0, 0}));
+  EXPECT_EQ(screen.palette()[15], (PaletteEntry{63, 63, 63}));
+  for (size_t i = 0; i < kPaletteEntries; ++i) {
+    EXPECT_NE(screen.palette()[i], (PaletteEntry{33, 33, 33})) << "entry " << i;
+  }
+  Screen fresh;
+  fresh.SetGraphicsMode();
+  EXPECT_TRUE(screen.palette() == fresh.palette());
 }
 
 TEST_F(ScreenTest, ClearScreenZeroesEveryPixelAndHomesTheCursor) {

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <optional>
+#include <array>
 #include <string_view>
 
 #include "screen_cells.h"
 #include "app/game.h"
 #include "app/program.h"
 #include "platform/font.h"
-#include "frontends/headless/headless.h"
+#include "platform/clock.h"
 #include "platform/screen.h"
 #include "tables/random.h"
 
@@ -43,17 +43,25 @@ Screen::Palette ModePalette() {
   return screen->palette();
 }
 
-std::unique_ptr<Game> StartedGame(const Clock& clock, std::optional<uint32_t> seed, bool mouse_present = true) {
-  auto game = std::make_unique<Game>(clock);
-  game->seed_override = seed;
+std::unique_ptr<Game> StartedGame(uint32_t seed, bool mouse_present = true) {
+  auto game = std::make_unique<Game>();
   game->machine.mouse.set_present(mouse_present);
-  StartUp(*game);
+  StartUp(*game, seed);
   return game;
 }
 
+// A clock that always shows the same time of day.
+class FixedClock final : public Clock {
+ public:
+  explicit FixedClock(double seconds_since_midnight) : seconds_(seconds_since_midnight) {}
+  double SecondsSinceMidnight() const override { return seconds_; }
+
+ private:
+  double seconds_;
+};
+
 TEST(StartUpTest, LeavesTheGamePaletteAndOnlyTheMapPanelOnScreen) {
-  const FixedClock clock(3600.0);
-  const auto game = StartedGame(clock, 99);
+  const auto game = StartedGame(99);
   ASSERT_EQ(game->phase, Phase::kRunning) << game->startup_error;
   const Screen& screen = game->machine.screen;
 
@@ -71,8 +79,7 @@ TEST(StartUpTest, LeavesTheGamePaletteAndOnlyTheMapPanelOnScreen) {
 }
 
 TEST(StartUpTest, SetsTheStartValues) {
-  const FixedClock clock(3600.0);
-  const auto game = StartedGame(clock, 99);
+  const auto game = StartedGame(99);
   const GameState& s = game->state;
   EXPECT_EQ(s.player_x, 50000);
   EXPECT_EQ(s.player_y, 50000);
@@ -90,15 +97,14 @@ TEST(StartUpTest, SetsTheStartValues) {
 }
 
 TEST(StartUpTest, PreparesTheDevicesAndBuildsTheWorld) {
-  const FixedClock clock(3600.0);
-  const auto game = StartedGame(clock, 99);
+  const auto game = StartedGame(99);
   const MouseDriver& mouse = game->machine.mouse;
   EXPECT_EQ(mouse.call_buffer().front(), 0x55);
   EXPECT_EQ(mouse.call_buffer().back(), 0x00);
   EXPECT_EQ(mouse.x_min(), 0);
-  EXPECT_EQ(mouse.x_max(), 630);
+  EXPECT_EQ(mouse.x_max(), kMouseLargestX);
   EXPECT_EQ(mouse.y_min(), 0);
-  EXPECT_EQ(mouse.y_max(), 199);
+  EXPECT_EQ(mouse.y_max(), kMouseLargestY);
   EXPECT_LT(mouse.cursor_level(), 0) << "the cursor stays hidden";
 
   EXPECT_EQ(game->tables.StepY[0], 1000);
@@ -121,38 +127,51 @@ TEST(StartUpTest, PreparesTheDevicesAndBuildsTheWorld) {
   }
 }
 
-TEST(StartUpTest, SeedsFromTheClockThenDrawsForHillsAndTargets) {
-  const FixedClock clock(3661.25);
-  const auto game = StartedGame(clock, std::nullopt);
+TEST(StartUpTest, TakesTheSeedThenDrawsForHillsAndTargets) {
+  const auto game = StartedGame(366125);
   Random expected;
-  expected.set_state(366125);  // hundredths since midnight
+  expected.set_state(366125);
   for (int i = 0; i < 1503 + 12; ++i) expected.Next();
   EXPECT_EQ(game->rng.state(), expected.state());
+
+  // Only the generator's 24 bits of the seed count.
+  const auto wide = StartedGame(366125 + (Random::kMask + 1));
+  EXPECT_EQ(wide->rng.state(), expected.state());
+  EXPECT_TRUE(wide->world.height_map == game->world.height_map);
 }
 
-TEST(StartUpTest, SeedOverrideGivesTheSameWorldForTheSameSeed) {
-  const FixedClock clock(100.0);
-  const FixedClock other_clock(200.0);
-  const auto a = StartedGame(clock, 12345);
-  const auto b = StartedGame(other_clock, 12345);  // the clock is not read
-  const auto c = StartedGame(clock, 54321);
+TEST(StartUpTest, TheSameSeedGivesTheSameWorld) {
+  const auto a = StartedGame(12345);
+  const auto b = StartedGame(12345);
+  const auto c = StartedGame(54321);
   EXPECT_TRUE(a->world.height_map == b->world.height_map);
   EXPECT_TRUE(SameTargets(*a, *b));
   EXPECT_FALSE(a->world.height_map == c->world.height_map);
   EXPECT_FALSE(SameTargets(*a, *c));
+}
 
-  // The override stands in for the clock's seed: the state is taken as it is.
-  const FixedClock seeding_clock(3661.25);
-  const auto by_clock = StartedGame(seeding_clock, std::nullopt);
-  const auto by_seed = StartedGame(clock, 366125);
-  EXPECT_TRUE(by_clock->world.height_map == by_seed->world.height_map);
-  EXPECT_TRUE(SameTargets(*by_clock, *by_seed));
-  EXPECT_EQ(by_clock->rng.state(), by_seed->rng.state());
+TEST(SeedFromClockTest, TakesHundredthsSinceMidnight) {
+  struct Case {
+    double seconds;
+    uint32_t seed;
+  };
+  const std::array<Case, 7> cases = {{{0.0, 0},
+                                      {0.01, 1},
+                                      {0.004, 0},
+                                      {1.0, 100},
+                                      {3661.25, 366125},
+                                      {45296.78, 4529678},
+                                      {86399.99, 8639999}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.seconds << " s");
+    EXPECT_EQ(SeedFromClock(FixedClock(c.seconds)), c.seed);
+  }
+  // The latest time of day still fits the generator, so no two seeds of one day coincide.
+  EXPECT_LE(SeedFromClock(FixedClock(86399.99)), kLargestSeed);
 }
 
 TEST(StartUpTest, WithoutAMouseAsksForALineAndEnds) {
-  const FixedClock clock(3600.0);
-  const auto game = StartedGame(clock, 99, /*mouse_present=*/false);
+  const auto game = StartedGame(99, /*mouse_present=*/false);
   const Screen& screen = game->machine.screen;
   ASSERT_EQ(game->phase, Phase::kReadingLine);
 
@@ -195,10 +214,9 @@ TEST(StartUpTest, WithoutAMouseAsksForALineAndEnds) {
 }
 
 TEST(StartUpTest, TwoGamesSideBySideStayIndependent) {
-  const FixedClock clock(100.0);
-  const auto a = StartedGame(clock, 111);
-  const auto b = StartedGame(clock, 222);
-  const auto a_alone = StartedGame(clock, 111);  // the same seed, started with nothing after it
+  const auto a = StartedGame(111);
+  const auto b = StartedGame(222);
+  const auto a_alone = StartedGame(111);  // the same seed, started with nothing after it
 
   // Running frames of one game leaves the other where it was.
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(Step(*b));

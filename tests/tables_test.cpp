@@ -1,4 +1,4 @@
-// Tests of the lookup tables and the palette against their stated values and defining formulas.
+// Tests of the lookup tables and the palette: the values they must hold, and the formulas they are built from.
 #include "tables/lookup_tables.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ int RoundedQuotient(int n, int k) {
   return q;
 }
 
-TEST_F(LookupTablesTest, StatedValues) {
+TEST_F(LookupTablesTest, HoldTheValuesTheCasterNeeds) {
   struct Case {
     const char* name;
     int got;
@@ -155,7 +155,7 @@ class PaletteTest : public ::testing::Test {
   Screen& screen = *owner;
 };
 
-TEST_F(PaletteTest, StatedEntries) {
+TEST_F(PaletteTest, HoldsTheGameColours) {
   struct Case {
     int index;
     PaletteEntry colour;

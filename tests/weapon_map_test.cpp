@@ -126,7 +126,7 @@ class WeaponTest : public ::testing::Test {
     state().key = key;
     state().mouse_left = left ? int16_t{-1} : int16_t{0};
     state().mouse_right = 0;
-    ApplyKeys(game());
+    ApplyKeys(game_->state, game_->tables, game_->machine.screen, game_->world.targets, game_->rng);
   }
   void Space(bool left = false) { Keys(KeyText::Char(' '), left); }
   void Centre(int colour) { game_->machine.screen.SetPixel(160, 100, colour); }
@@ -145,7 +145,7 @@ TEST_F(WeaponTest, AMissOnlyDrawsTheBeams) {
     const std::string targets = fixture::DescribeTargets(game());
     const uint32_t rng = game().rng.state();
     Space();
-    EXPECT_EQ(state().laser_timer, 2);
+    EXPECT_EQ(state().laser_timer, kLaserFrames);
     EXPECT_TRUE(BeamsShow(game(), kColourBeam));
     for (int x = 159; x <= 161; ++x) {
       for (int y = 0; y < kScreenHeight; ++y) {
@@ -161,18 +161,18 @@ TEST_F(WeaponTest, AMissOnlyDrawsTheBeams) {
 }
 
 // A hit takes seen_target: its map dot is painted 1 (also with the map hidden), it goes to
-// (20000, 20000) when the one random number is above 0.5 and to (90000, 20000) otherwise,
-// 0.5 itself included, and keeps its speed.
+// the corner restart point when the one random number is above 0.5 and to the one along the
+// edge otherwise, 0.5 itself included, and keeps its speed.
 TEST_F(WeaponTest, AHitRePlacesSeenTarget) {
   struct Case {
     std::string name;
     uint32_t rng;
-    int32_t x, y;
+    RestartPoint at;
   };
   const Case cases[] = {
-      {"above one half", StateBefore(true), 20000, 20000},
-      {"below one half", StateBefore(false), 90000, 20000},
-      {"exactly one half", StateBeforeOneHalf(), 90000, 20000},
+      {"above one half", StateBefore(true), kRestartAtCorner},
+      {"below one half", StateBefore(false), kRestartAlongEdge},
+      {"exactly one half", StateBeforeOneHalf(), kRestartAlongEdge},
   };
   ASSERT_EQ(RandomValueOf(NextRandomState(StateBeforeOneHalf())), 0.5);
   for (const Case& c : cases) {
@@ -184,8 +184,8 @@ TEST_F(WeaponTest, AHitRePlacesSeenTarget) {
       game().rng.set_state(c.rng);
       Centre(kColourTarget);
       Space();
-      EXPECT_EQ(target(1).x, c.x);
-      EXPECT_EQ(target(1).y, c.y);
+      EXPECT_EQ(target(1).x, c.at.x);
+      EXPECT_EQ(target(1).y, c.at.y);
       EXPECT_EQ(target(1).dx, -60);
       EXPECT_EQ(target(1).dy, 120);
       EXPECT_EQ(target(0).x, 40000);
@@ -194,8 +194,8 @@ TEST_F(WeaponTest, AHitRePlacesSeenTarget) {
       EXPECT_EQ(fixture::Pixel(game(), 55, 31), kColourMapPanel);  // MapDot(70500, 30500)
       EXPECT_EQ(PixelsOf(game(), kColourMapPanel).size(), 1U);
       EXPECT_EQ(state().message, kMessageTargetTerminated);
-      EXPECT_EQ(state().message_timer, 10);
-      EXPECT_EQ(state().laser_timer, 2);
+      EXPECT_EQ(state().message_timer, kMessageFrames);
+      EXPECT_EQ(state().laser_timer, kLaserFrames);
       EXPECT_TRUE(BeamsShow(game(), kColourBeam));
     }
   }
@@ -207,7 +207,7 @@ TEST_F(WeaponTest, ShotsAreTwoFramesApart) {
   state().seen_target = 1;
   Centre(kColourTarget);
   Space();
-  CountDownLaser(game());
+  CountDownLaser(game().state, game().machine.screen);
   EXPECT_EQ(state().laser_timer, 1);
   EXPECT_TRUE(BeamsShow(game(), kColourBeam));
   const std::vector<Point> beams = PixelsOf(game(), kColourBeam);
@@ -222,37 +222,38 @@ TEST_F(WeaponTest, ShotsAreTwoFramesApart) {
   EXPECT_EQ(target(1).x, 70500);
   EXPECT_EQ(state().message_timer, 0);
   EXPECT_EQ(game().rng.state(), rng);
-  CountDownLaser(game());
+  CountDownLaser(game().state, game().machine.screen);
   EXPECT_EQ(state().laser_timer, 0);
   EXPECT_TRUE(PixelsOf(game(), kColourBeam).empty());
   for (const Point p : beams) ASSERT_EQ(fixture::Pixel(game(), p.x, p.y), kColourBlack);
-  CountDownLaser(game());  // nothing more to erase
+  CountDownLaser(game().state, game().machine.screen);  // nothing more to erase
   EXPECT_EQ(state().laser_timer, 0);
 
   Space();
-  EXPECT_EQ(state().laser_timer, 2);
-  EXPECT_EQ(target(1).y, 20000);
+  EXPECT_EQ(state().laser_timer, kLaserFrames);
+  EXPECT_EQ(target(1).y, kRestartAtCorner.y);  // both restart points lie on this row
 }
 
-// A message set with timer 10 is printed in red at text row 24 in that frame and the 8 after
-// it, and the 10th frame blanks 36 cells: pixel columns 0..287 of rows 184..191 become 0.
+// A message is printed in red on its row in the frame it is set and those after it while its
+// count-down runs; the frame the count-down ends blanks kBlankedColumns cells: pixel columns
+// 0..287 of rows 184..191 become 0.
 TEST_F(WeaponTest, TheMessageShowsForNineFramesAndIsBlankedInTheTenth) {
   state().seen_target = 1;
   Centre(kColourTarget);
   Space();
-  for (int frame = 1; frame <= 11; ++frame) {
+  for (int frame = 1; frame <= kMessageFrames + 1; ++frame) {
     SCOPED_TRACE(Str("frame ", frame));
     // The landscape of each frame paints over the line before the message is printed.
     game().machine.screen.FillBox(0, 184, 319, 191, kMarker);
-    ShowMessageLine(game());
+    ShowMessageLine(game().state, game().machine.screen);
     EXPECT_EQ(game().machine.screen.text_colour(), kColourText);
-    if (frame <= 9) {
-      EXPECT_EQ(state().message_timer, 10 - frame);
+    if (frame < kMessageFrames) {
+      EXPECT_EQ(state().message_timer, kMessageFrames - frame);
       EXPECT_TRUE(LineShows(game(), kMessageTargetTerminated, 1, kColourTarget));
-    } else if (frame == 10) {
+    } else if (frame == kMessageFrames) {
       EXPECT_EQ(state().message_timer, 0);
-      EXPECT_TRUE(LineBandIs(game(), 0, 287, 0));
-      EXPECT_TRUE(LineBandIs(game(), 288, 319, kMarker));
+      EXPECT_TRUE(LineBandIs(game(), 0, 8 * kBlankedColumns - 1, 0));
+      EXPECT_TRUE(LineBandIs(game(), 8 * kBlankedColumns, 319, kMarker));
     } else {
       EXPECT_EQ(state().message_timer, 0);
       EXPECT_TRUE(LineBandIs(game(), 0, 319, kMarker));
@@ -264,13 +265,13 @@ TEST_F(WeaponTest, TheMessageShowsForNineFramesAndIsBlankedInTheTenth) {
 // replaces "Target terminated" before anything is printed.
 TEST_F(WeaponTest, AWarningInTheFrameOfAHitReplacesItsMessage) {
   state().seen_target = 1;
-  state().vertical_offset = -100;
+  state().vertical_offset = kLowestHorizon;
   Centre(kColourTarget);
   Space(/*left=*/true);
-  EXPECT_EQ(target(1).y, 20000);
+  EXPECT_EQ(target(1).y, kRestartAtCorner.y);  // both restart points lie on this row
   EXPECT_EQ(state().message, kMessageGroundContact);
-  EXPECT_EQ(state().message_timer, 10);
-  ShowMessageLine(game());
+  EXPECT_EQ(state().message_timer, kMessageFrames);
+  ShowMessageLine(game().state, game().machine.screen);
   EXPECT_TRUE(LineShows(game(), kMessageGroundContact, 1, kColourTarget));
 }
 
@@ -278,21 +279,21 @@ TEST_F(WeaponTest, AWarningInTheFrameOfAHitReplacesItsMessage) {
 // over "Warning: Radar Detection" leaves nothing of the warning; the cells beyond 24 are not
 // touched.
 TEST_F(WeaponTest, AShorterMessageLeavesNoTailOfTheLongerOne) {
-  state().vertical_offset = 200;
+  state().vertical_offset = kHighestHorizon;
   Keys(KeyText::Char('-'));
   ASSERT_EQ(state().message, kMessageRadarDetection);
-  ShowMessageLine(game());
-  ShowMessageLine(game());
+  ShowMessageLine(game().state, game().machine.screen);
+  ShowMessageLine(game().state, game().machine.screen);
   EXPECT_TRUE(LineShows(game(), kMessageRadarDetection, 1, kColourTarget));
 
   state().seen_target = 1;
   Centre(kColourTarget);
   Space();
-  ShowMessageLine(game());
-  EXPECT_EQ(state().message_timer, 9);
+  ShowMessageLine(game().state, game().machine.screen);
+  EXPECT_EQ(state().message_timer, kMessageFrames - 1);
   EXPECT_TRUE(LineShows(game(), kMessageTargetTerminated, 1, kColourTarget));
-  EXPECT_TRUE(LineBandIs(game(), 8 * 17, 8 * 24 - 1, 0));
-  EXPECT_TRUE(LineBandIs(game(), 8 * 24, 287, kMarker));  // the right beam crosses the band further right
+  EXPECT_TRUE(LineBandIs(game(), 8 * 17, 8 * kMessageWidth - 1, 0));
+  EXPECT_TRUE(LineBandIs(game(), 8 * kMessageWidth, 287, kMarker));  // the right beam crosses the band further right
   EXPECT_EQ(game().machine.screen.text_colour(), kColourText);
 }
 
@@ -339,7 +340,7 @@ class MapTest : public WeaponTest {
   }
   void MoveOrPlot() {
     if (state().map_shown != 0) {
-      PlotMap(game());
+      PlotMap(game().state, game().machine.screen, game().world.targets, game().rng);
     } else {
       MoveTargets(game().world.targets, state().last_target, game().rng);
     }
@@ -379,7 +380,7 @@ TEST_F(MapTest, MInTwoFramesHidesAndShowsThePanel) {
 
 // The first plot erases the player's previous dot position, (0, 0) at the start, to 1.
 TEST_F(MapTest, TheFirstPlotErasesTheTopLeftPixel) {
-  PlotMap(game());
+  PlotMap(game().state, game().machine.screen, game().world.targets, game().rng);
   EXPECT_EQ(fixture::Pixel(game(), 0, 0), kColourMapPanel);
   EXPECT_EQ(fixture::Pixel(game(), 35, 51), kColourPlayerDot);
   EXPECT_EQ(state().map_dot_x, 35);
@@ -394,7 +395,7 @@ TEST_F(MapTest, ATargetDotMovesWhenItsSquareChanges) {
   target(1) = {70500, 30500, -60, 120};
   target(2) = {60000, 20100, 0, -200};
   const uint32_t rng = game().rng.state();
-  PlotMap(game());
+  PlotMap(game().state, game().machine.screen, game().world.targets, game().rng);
   EXPECT_EQ(fixture::Pixel(game(), 25, 61), kColourMapPanel);
   EXPECT_EQ(fixture::Pixel(game(), 27, 61), kColourTarget);
   EXPECT_EQ(fixture::Pixel(game(), 55, 31), kMarker);
@@ -421,7 +422,7 @@ TEST_F(MapTest, ThePlayerDotIsRedrawnInEveryTargetsPass) {
     target(mover) = {58100, 50500, -200, 0};  // from (43, 51) to (41, 51)
     state().map_dot_x = 41;
     state().map_dot_y = 51;
-    PlotMap(game());
+    PlotMap(game().state, game().machine.screen, game().world.targets, game().rng);
     EXPECT_EQ(fixture::Pixel(game(), 43, 51), kColourMapPanel);
     EXPECT_EQ(fixture::Pixel(game(), 41, 51), mover == 0 ? kColourMapPanel : kColourTarget);
     EXPECT_EQ(fixture::Pixel(game(), 35, 51), kColourPlayerDot);
@@ -433,7 +434,7 @@ TEST_F(MapTest, ThePlayerDotIsRedrawnInEveryTargetsPass) {
     target(mover) = {52100, 50000, -200, 0};  // from (37, 51) to (35, 51)
     state().map_dot_x = 35;
     state().map_dot_y = 51;
-    PlotMap(game());
+    PlotMap(game().state, game().machine.screen, game().world.targets, game().rng);
     EXPECT_EQ(fixture::Pixel(game(), 37, 51), kColourMapPanel);
     EXPECT_EQ(fixture::Pixel(game(), 35, 51), kColourPlayerDot);
   }
@@ -445,19 +446,16 @@ TEST(HiddenMapTest, TargetsMoveAndDrawAsWithTheMapShown) {
   auto shown = fixture::MakeStartedGame(2024);
   auto hidden = std::make_unique<Game>(*shown);
   hidden->state.map_shown = 0;
-  const auto hidden_screen = hidden->machine.screen.framebuffer();
   int draws = 0;
   for (int frame = 1; frame <= 20000; ++frame) {
     const uint32_t before = shown->rng.state();
-    PlotMap(*shown);
+    PlotMap(shown->state, shown->machine.screen, shown->world.targets, shown->rng);
     MoveTargets(hidden->world.targets, hidden->state.last_target, hidden->rng);
     draws += shown->rng.state() != before ? 1 : 0;
     ASSERT_EQ(shown->rng.state(), hidden->rng.state()) << "frame " << frame;
     ASSERT_EQ(fixture::DescribeTargets(*shown), fixture::DescribeTargets(*hidden)) << "frame " << frame;
   }
   EXPECT_GT(draws, 20);  // the targets did bounce
-  EXPECT_TRUE(hidden->machine.screen.framebuffer() == hidden_screen);
-  EXPECT_EQ(hidden->state.map_dot_x, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontends/window/key_translation.h"
+#include "frontends/window/start_mode.h"
 
 namespace voxflight::window {
 namespace {
@@ -27,8 +28,9 @@ Event End() { return {Event::kEnd, HostKey::kOther, {}, ""}; }
 
 // What the game's polls read back, as text: characters as themselves, an extended key as
 // "<0xNN>", control characters as "<N>".
-std::string Translate(const std::vector<Event>& events) {
+std::string Translate(const std::vector<Event>& events, bool arrows_steer = false) {
   KeyTranslator translator;
+  translator.set_arrows_steer(arrows_steer);
   Keyboard keyboard;
   for (const Event& e : events) {
     if (e.kind == Event::kDown) translator.KeyDown(e.key, e.modifiers, keyboard);
@@ -135,6 +137,48 @@ TEST(SdlKeysTest, KeypadArrivesOnceWhetherOrNotTextFollows) {
 TEST(SdlKeysTest, KeysBeyondTheBufferAreDropped) {
   EXPECT_EQ(Translate({Text("abcdefghijklmnopqrst")}), "abcdefghijklmno");
   EXPECT_EQ(Translate({Text("abcdefghijklmn"), Down(HostKey::kEscape), Down(HostKey::kUp)}), "abcdefghijklmn<27>");
+}
+
+TEST(SdlKeysTest, ArrowsTypeTheTurnAndStepKeysWhileTheySteer) {
+  const SequenceCase cases[] = {
+      {"left and right turn", {Down(HostKey::kLeft), Down(HostKey::kRight), End()}, "46"},
+      {"up and down step", {Down(HostKey::kUp), Down(HostKey::kDown), End()}, "82"},
+      {"held down, each repeat is a key", {Down(HostKey::kLeft), Down(HostKey::kLeft), Down(HostKey::kLeft)}, "444"},
+      {"the keypad's arrows too", {Down(HostKey::kKeypad4), End(), Down(HostKey::kKeypad2), End()}, "42"},
+      {"the keypad's digits are digits", {Down(HostKey::kKeypad8, true), Text("8"), End()}, "8"},
+      {"other extended keys stay extended",
+       {Down(HostKey::kHome), Down(HostKey::kKeypad9), Down(HostKey::kF1), End()}, "<0x47><0x49><0x3B>"},
+      {"in order with the other keys", {Text("m"), Down(HostKey::kUp), Text(" "), End()}, "m8 "},
+  };
+  for (const SequenceCase& c : cases) {
+    EXPECT_EQ(Translate(c.events, true), c.expected) << c.name;
+  }
+  // While the game reads a line, the arrows stay the extended keys they are.
+  EXPECT_EQ(Translate({Down(HostKey::kLeft), Down(HostKey::kUp), Down(HostKey::kKeypad6), End()}, false),
+            "<0x4B><0x48><0x4D>");
+}
+
+TEST(SdlKeysTest, OnlyTheArrowsHaveADigit) {
+  for (int code = 0; code < 256; ++code) {
+    const auto s = static_cast<uint8_t>(code);
+    const uint8_t expected = s == scan::kLeft    ? '4'
+                             : s == scan::kRight ? '6'
+                             : s == scan::kUp    ? '8'
+                             : s == scan::kDown  ? '2'
+                                                 : 0;
+    EXPECT_EQ(ArrowDigit(s), expected) << code;
+  }
+}
+
+TEST(WindowStartModeTest, EachModeItsKeyAndModeOneNothing) {
+  struct Case {
+    int mode;
+    char key;
+  };
+  const Case cases[] = {
+      {1, 0}, {2, 'y'}, {3, 'c'}, {4, 'v'}, {5, 'X'}, {6, 'Y'}, {7, 'C'}, {8, 'V'}, {0, 0}, {9, 0}, {-1, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StartModeKey(c.mode), static_cast<uint8_t>(c.key)) << c.mode;
 }
 
 }  // namespace

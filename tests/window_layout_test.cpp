@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontends/window/options.h"
@@ -49,6 +50,34 @@ TEST(SdlLayoutTest, PointerAcrossThePictureSpansTheRange) {
   EXPECT_EQ(PointerToVirtual(10, 0, 200, 0, 199), 10);  // one pixel a step
   EXPECT_EQ(PointerToVirtual(50, 0, 100, 20, 29), 25);  // a range not starting at 0
   EXPECT_EQ(PointerToVirtual(50, 0, 0, 20, 29), 20);    // a picture with no extent
+}
+
+struct WholeCase {
+  int width;
+  int height;
+  PixelRect expected;
+};
+
+TEST(SdlLayoutTest, WholeScalingUsesWholeFactorsNearestTheShape) {
+  const WholeCase cases[] = {
+      {960, 720, {0, 60, 960, 600}},       // 3x4 does not fit the height: 3x3
+      {1280, 1024, {0, 12, 1280, 1000}},   // 4x5, the nearest to 4 x 1.2
+      {1600, 1200, {0, 0, 1600, 1200}},    // 5x6: exactly 4:3
+      {1920, 1080, {320, 40, 1280, 1000}},  // 6x7 and 5x6 are too tall; 4x5
+      {641, 479, {0, 39, 640, 400}},       // 2x2 (2.4 is nearer 2)
+      {320, 200, {0, 0, 320, 200}},        // 1x1
+      {960, 200, {320, 0, 320, 200}},      // a wide strip: 1x1
+  };
+  for (const WholeCase& c : cases) {
+    const Presentation p = LayOutPicture(c.width, c.height, Scaling::kWhole);
+    EXPECT_EQ(p.area, c.expected) << c.width << "x" << c.height;
+    EXPECT_EQ(p.prescale, 1) << c.width << "x" << c.height;
+  }
+  // Smaller than the frame: no whole factor fits, and the picture is smooth as it would be.
+  for (const auto& [width, height] : {std::pair{319, 240}, std::pair{400, 199}, std::pair{1, 1}}) {
+    EXPECT_EQ(LayOutPicture(width, height, Scaling::kWhole).area, ComputePresentation(width, height).area);
+  }
+  EXPECT_EQ(LayOutPicture(960, 720, Scaling::kSmooth).area, ComputePresentation(960, 720).area);
 }
 
 struct OptionsCase {

@@ -57,14 +57,38 @@ TEST(SdlPacingTest, WakingLateDoesNotMoveTheSchedule) {
   EXPECT_EQ(RunFrames(pacer, 139, 10'000'000), 2 * kNanoseconds);
 }
 
-TEST(SdlPacingTest, ABehindOfUpToFourFramesIsCaughtUp) {
-  FramePacer pacer(kNanoseconds, 70);
-  pacer.Start(0);
-  const uint64_t period = kNanoseconds / 70;
-  // The second frame starts nearly four periods after its deadline: the schedule holds, and the
-  // frames after it run without waiting until they are back on it.
-  EXPECT_FALSE(pacer.BeginFrame(pacer.NextDeadline() + 4 * period));
-  EXPECT_EQ(pacer.NextDeadline(), 2 * kNanoseconds / 70);
+// A frame may start as late as the deadline of the fourth frame after it: the schedule holds,
+// the frames behind it are due at once (their deadlines have passed) until the loop is back on
+// it, and a second later the deadline is exactly one second on. One tick later is a stall.
+TEST(SdlPacingTest, UpToFourFramesBehindIsCaughtUpOnTheSameSchedule) {
+  struct Case {
+    uint64_t ticks_per_second;
+    uint64_t past_the_limit;  // ticks after the fourth frame's deadline
+    bool afresh;
+  };
+  const Case cases[] = {{kNanoseconds, 0, false}, {kNanoseconds, 1, true}, {1000, 0, false}, {1000, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.ticks_per_second << " ticks a second, " << c.past_the_limit
+                                      << " past the limit");
+    const auto deadline = [&c](uint64_t frame) { return frame * c.ticks_per_second / 70; };
+    FramePacer pacer(c.ticks_per_second, 70);
+    pacer.Start(0);
+    RunFrames(pacer, 3, 0);
+    ASSERT_EQ(pacer.NextDeadline(), deadline(4));
+    const uint64_t now = deadline(8) + c.past_the_limit;
+    EXPECT_EQ(pacer.BeginFrame(now), c.afresh);
+    if (c.afresh) {
+      EXPECT_EQ(pacer.NextDeadline(), now + c.ticks_per_second / 70);
+      continue;
+    }
+    for (uint64_t frame = 5; frame <= 8; ++frame) {
+      EXPECT_EQ(pacer.NextDeadline(), deadline(frame));
+      EXPECT_LE(pacer.NextDeadline(), now) << "frame " << frame << " is not due at once";
+      EXPECT_FALSE(pacer.BeginFrame(now));
+    }
+    EXPECT_GT(pacer.NextDeadline(), now);
+    EXPECT_EQ(RunFrames(pacer, 70 - 9, 0), c.ticks_per_second);
+  }
 }
 
 TEST(SdlPacingTest, AStallStartsTheScheduleAfresh) {

@@ -1,5 +1,5 @@
 // Tests of the window's software enlargement: the per-axis steps, the mixing of two pixels, the
-// palette's pixels, and the fast row loops against the plain definition at many sizes.
+// palette's pixels, and the fast row loops against a plain per-pixel mix at many sizes.
 #include "frontends/window/frame_scaler.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +108,7 @@ struct Source {
   uint32_t At(int x, int y) const { return colours[frame[static_cast<size_t>(y * kScreenWidth + x)]]; }
 };
 
-// The picture by the definition: each output pixel mixes the (at most) four source pixels it
+// The picture computed plainly: each output pixel mixes the (at most) four source pixels it
 // covers, rows first, then columns.
 uint32_t Expected(const Source& source, const std::vector<AxisStep>& columns, const std::vector<AxisStep>& rows,
                   int x, int y) {
@@ -157,7 +157,7 @@ std::array<bool, kScreenHeight> AllRows() {
 const int kSizes[][2] = {{960, 720}, {1280, 960}, {320, 240}, {1440, 1080}, {638, 479}, {1066, 800},
                          {321, 201}, {3000, 2250}, {5300, 210}, {5440, 200}, {100, 80}, {1, 1}, {960, 1000}};
 
-TEST(SdlScalerTest, PictureMatchesTheDefinitionAndStaysInside) {
+TEST(SdlScalerTest, PictureMatchesThePlainMixAndStaysInside) {
   const Source source(1);
   for (const auto& [width, height] : kSizes) {
     SCOPED_TRACE(testing::Message() << width << "x" << height);

@@ -68,7 +68,7 @@ TEST_F(TileTextureTest, CoarseTileRow64RisesInBandsOfFiveColumns) {
     const int want = left < 7 ? 1 : std::min(13, (left - 7) / 5 + 2);
     EXPECT_EQ(At(*coarse, 64, c), want) << "column " << c;
   }
-  // Spot checks as the bands are described: 2 in 7..11, 3 in 12..16, 13 in 62..67.
+  // Spot checks at the band edges: 2 in 7..11, 3 in 12..16, 13 in 62..67.
   EXPECT_EQ(At(*coarse, 64, 6), 1);
   EXPECT_EQ(At(*coarse, 64, 7), 2);
   EXPECT_EQ(At(*coarse, 64, 11), 2);

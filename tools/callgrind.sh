@@ -35,7 +35,7 @@ flight=$build/bench/voxflight_callgrind_flight
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/out" \
-  "$flight" "${caster[@]}" "$seed" "$script" >"$work/samples" 2>"$work/valgrind.log" ||
+  "$flight" "${caster[@]}" --seed "$seed" "$script" >"$work/samples" 2>"$work/valgrind.log" ||
   { cat "$work/valgrind.log" >&2; echo "callgrind: the flight failed" >&2; exit 1; }
 
 # One dump per stretch of frames in one mode: "Trigger: Client Request: mode-N", then "totals: IR".

@@ -11,7 +11,6 @@
 
 #include "app/program.h"
 #include "fuzz/game_invariants.h"
-#include "frontends/headless/headless.h"
 #include "render/cast_view.h"
 
 // --- Every allocation of this program goes through here once counting is on. ---
@@ -107,8 +106,8 @@ struct Tally {
 struct Leg {
   int frames_left = 0;
   bool relative = false;
-  int x = 320;
-  int y = 100;
+  int x = voxflight::kMouseRestX;
+  int y = voxflight::kMouseRestY;
   bool left = false;
   bool right = false;
 };
@@ -199,10 +198,8 @@ int main(int argc, char** argv) {
   }
 
   PlanRandom plan(seed);
-  static const voxflight::FixedClock clock(0.0);
-  auto game = std::make_unique<Game>(clock);
-  game->seed_override = static_cast<uint32_t>(plan.Next() & voxflight::Random::kMask);
-  voxflight::StartUp(*game);
+  auto game = std::make_unique<Game>();
+  voxflight::StartUp(*game, static_cast<uint32_t>(plan.Next() & voxflight::Random::kMask));
   if (game->phase != voxflight::Phase::kRunning) return Broken(0, "start-up did not reach the frame loop");
   const auto pristine = std::make_unique<Game>(*game);
 

@@ -2,11 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "app/game_state.h"
-#include "platform/clock.h"
 #include "platform/machine.h"
 #include "tables/lookup_tables.h"
 #include "tables/random.h"
@@ -23,8 +21,6 @@ enum class Phase {
 };
 
 struct Game {
-  explicit Game(const Clock& time_source) : clock(&time_source) {}
-
   GameState state;
   LookupTables tables;
   World world;
@@ -32,9 +28,6 @@ struct Game {
   Machine machine;
   LineInput line_input;
 
-  const Clock* clock;
-  // When set, the generator takes this state at the start-up reseed instead of the clock's.
-  std::optional<uint32_t> seed_override;
   Phase phase = Phase::kLoaded;
   std::string startup_error;
 };

@@ -2,6 +2,7 @@
 #include "app/program.h"
 
 #include <array>
+#include <cmath>
 
 #include "play/controls.h"
 #include "play/tactical_map.h"
@@ -13,7 +14,7 @@
 
 namespace voxflight {
 
-void StartUp(Game& game) {
+void StartUp(Game& game, uint32_t seed) {
   Screen& screen = game.machine.screen;
   MouseDriver& mouse = game.machine.mouse;
   GameState& s = game.state;
@@ -33,15 +34,11 @@ void StartUp(Game& game) {
     return;
   }
   mouse.MouseShow();
-  mouse.MouseSetRange(0, 0, 630, 199);
+  mouse.MouseSetRange(0, 0, kMouseLargestX, kMouseLargestY);
   static constexpr std::array<uint8_t, 256 * 3> kBlack{};
   screen.SetDacEntries(0, kBlack);
   mouse.MouseHide();
-  if (game.seed_override) {
-    game.rng.set_state(*game.seed_override);
-  } else {
-    game.rng.SeedFromTimeOfDay(game.clock->SecondsSinceMidnight());
-  }
+  game.rng.set_state(seed);
   BuildFixedTables(game.tables);
   s.player_x = 50000;
   s.player_y = 50000;
@@ -64,6 +61,11 @@ void StartUp(Game& game) {
   game.phase = Phase::kRunning;
 }
 
+uint32_t SeedFromClock(const Clock& clock) {
+  const long long hundredths = std::llround(clock.SecondsSinceMidnight() * 100.0);
+  return static_cast<uint32_t>(static_cast<unsigned long long>(hundredths) & Random::kMask);
+}
+
 bool RunFrame(Game& game) {
   GameState& s = game.state;
   const MouseStatusResult mouse = game.machine.mouse.MouseStatus();
@@ -71,17 +73,19 @@ bool RunFrame(Game& game) {
   s.mouse_right = mouse.right;
   s.mouse_x = mouse.x;
   s.mouse_y = mouse.y;
-  SteerByMouse(game);
+  Screen& screen = game.machine.screen;
+  World& world = game.world;
+  SteerByMouse(s, game.tables);
   s.key = game.machine.keyboard.PollKey();
-  ApplyKeys(game);
-  CountDownLaser(game);
-  RenderView(game);
+  ApplyKeys(s, game.tables, screen, world.targets, game.rng);
+  CountDownLaser(s, screen);
+  RenderView(s, game.tables, world, screen);
   if (s.map_shown != 0) {
-    PlotMap(game);
+    PlotMap(s, screen, world.targets, game.rng);
   } else {
-    MoveTargets(game.world.targets, s.last_target, game.rng);
+    MoveTargets(world.targets, s.last_target, game.rng);
   }
-  ShowMessageLine(game);
+  ShowMessageLine(s, screen);
   return !s.key.Is(static_cast<char>(kKeyEscape));
 }
 

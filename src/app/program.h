@@ -1,15 +1,22 @@
 // Start-up, the frame loop's pass, and the step a backend runs once per displayed frame.
 #pragma once
 
+#include <cstdint>
+
 #include "app/game.h"
+#include "platform/clock.h"
 
 namespace voxflight {
 
 // The seeds a host may give start-up: every state of the random generator.
 inline constexpr uint32_t kLargestSeed = Random::kMask;
 
-// The start-up sequence; leaves the game running, reading the no-mouse line, or failed.
-void StartUp(Game& game);
+// The start-up sequence; leaves the game running, reading the no-mouse line, or failed. The
+// generator takes `seed` (masked to its 24 bits) as its state when start-up reseeds it.
+void StartUp(Game& game, uint32_t seed);
+// The seed a host without one of its own gives start-up: the hundredths of a second since
+// midnight (0..8639999, which fits the generator's 24 bits), so each run makes a new world.
+uint32_t SeedFromClock(const Clock& clock);
 // One pass of the frame loop; false once the pass has read Escape.
 bool RunFrame(Game& game);
 // What a backend calls once per frame: a pass of the frame loop, or the no-mouse line input

@@ -50,6 +50,9 @@ class Keyboard {
   // Takes at most one keystroke; never waits.
   KeyText PollKey();
   int pending() const { return count_; }
+  // The keystroke the next poll takes, for a host that records what the game read; nullptr
+  // when none waits.
+  const Keystroke* Next() const { return count_ > 0 ? &slots_[static_cast<size_t>(head_)] : nullptr; }
   void Clear() { head_ = count_ = 0; }
 
  private:

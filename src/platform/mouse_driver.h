@@ -23,9 +23,9 @@ struct MouseStatusResult {
 
 class MouseDriver {
  public:
-  // Start-up step 1: a buffer of 57 blanks.
+  // A buffer of 57 blanks, made before the screen is touched.
   void CreateCallBuffer();
-  // Start-up step 4: decodes the routine text into the buffer. Returns an empty string on
+  // Decodes the routine text into the buffer, before the driver is reset. Returns an empty string on
   // success, otherwise a message saying why the text is not a 57-byte routine.
   std::string FillCallBuffer(std::string_view routine_text);
   const std::array<uint8_t, kMouseCallSize>& call_buffer() const { return call_buffer_; }

@@ -7,20 +7,25 @@
 
 namespace voxflight {
 
-Presentation ComputePresentation(int width, int height, int max_texture) {
-  Presentation p;
+PixelRect FitFourByThree(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
-  // The largest 4:3 area that fits.
+  PixelRect area;
   if (static_cast<long long>(width) * 3 > static_cast<long long>(height) * 4) {
-    p.area.height = height;
-    p.area.width = std::max(1, height * 4 / 3);
+    area.height = height;
+    area.width = std::max(1, static_cast<int>(static_cast<long long>(height) * 4 / 3));
   } else {
-    p.area.width = width;
-    p.area.height = std::max(1, width * 3 / 4);
+    area.width = width;
+    area.height = std::max(1, static_cast<int>(static_cast<long long>(width) * 3 / 4));
   }
-  p.area.x = (width - p.area.width) / 2;
-  p.area.y = (height - p.area.height) / 2;
+  area.x = (width - area.width) / 2;
+  area.y = (height - area.height) / 2;
+  return area;
+}
+
+Presentation ComputePresentation(int width, int height, int max_texture) {
+  Presentation p;
+  p.area = FitFourByThree(width, height);
   const int by_width = (p.area.width + kScreenWidth - 1) / kScreenWidth;
   const int by_height = (p.area.height + kScreenHeight - 1) / kScreenHeight;
   const int largest = std::max(1, std::min(max_texture / kScreenWidth, max_texture / kScreenHeight));

@@ -18,6 +18,10 @@ struct Presentation {
   PixelRect area;    // where the enlarged frame is drawn, smoothly scaled, centred in the output
 };
 
+// The largest 4:3 rectangle within `width` x `height` (each at least 1), centred; the odd pixel
+// left over goes right or down.
+PixelRect FitFourByThree(int width, int height);
+
 // For an output of `width` x `height` pixels. The pre-scale is the smallest whole factor whose
 // enlarged frame covers the 4:3 area on both axes, so the final scaling only shrinks and the
 // pixel edges stay crisp; it never makes a texture wider or taller than `max_texture`.

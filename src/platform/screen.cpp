@@ -11,44 +11,17 @@ namespace {
 
 bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
 
-// The adapter's power-on palette of the 256-colour mode: 16 standard colours, 16 greys,
-// then a 24-step hue wheel at three saturations and three intensities, then black.
+// The palette the mode comes with: the sixteen text colours (0 black, 15 white, the default
+// text colour), every other entry black. Only the no-mouse message is ever shown in it; the
+// game writes its own palette before it draws anything else that is seen.
 Screen::Palette DefaultPalette() {
-  Screen::Palette p{};
-  static constexpr uint8_t kStandard[16][3] = {
+  static constexpr uint8_t kTextColours[16][3] = {
       {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
       {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
       {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
-  static constexpr uint8_t kGreys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
-  // Component levels of one hue wheel, from "off" to "full", per intensity and saturation.
-  static constexpr uint8_t kLevels[3][3][5] = {
-      {{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63}},
-      {{0, 7, 14, 21, 28}, {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28}},
-      {{0, 4, 8, 12, 16}, {8, 10, 12, 14, 16}, {11, 12, 13, 15, 16}}};
-  for (int i = 0; i < 16; ++i) p[static_cast<size_t>(i)] = {kStandard[i][0], kStandard[i][1], kStandard[i][2]};
-  for (int i = 0; i < 16; ++i) p[static_cast<size_t>(16 + i)] = {kGreys[i], kGreys[i], kGreys[i]};
-  int index = 32;
-  for (const auto& intensity : kLevels) {
-    for (const auto& lv : intensity) {
-      // The wheel: blue to magenta to red to yellow to green to cyan and back to blue, in
-      // 24 steps, one component moving at a time.
-      for (int step = 0; step < 24; ++step) {
-        const int phase = step / 4;
-        const int k = step % 4;
-        uint8_t r = lv[0], g = lv[0], b = lv[0];
-        switch (phase) {
-          case 0: r = lv[k]; b = lv[4]; break;
-          case 1: r = lv[4]; b = lv[4 - k]; break;
-          case 2: r = lv[4]; g = lv[k]; break;
-          case 3: r = lv[4 - k]; g = lv[4]; break;
-          case 4: g = lv[4]; b = lv[k]; break;
-          default: g = lv[4 - k]; b = lv[4]; break;
-        }
-        p[static_cast<size_t>(index++)] = {r, g, b};
-      }
-    }
-  }
-  return p;  // entries 248..255 stay black
+  Screen::Palette p{};
+  for (size_t i = 0; i < 16; ++i) p[i] = {kTextColours[i][0], kTextColours[i][1], kTextColours[i][2]};
+  return p;
 }
 
 }  // namespace

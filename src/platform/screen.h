@@ -34,7 +34,6 @@ class Screen {
   // Every pixel 0; cursor to row 1, column 1.
   void ClearScreen();
 
-  void WriteByte(int32_t offset, uint8_t colour) { framebuffer_[static_cast<size_t>(offset)] = colour; }
   void SetPixel(int x, int y, int colour);
   // The palette index at (x, y), or -1 outside the screen.
   int ReadPixel(int x, int y) const;

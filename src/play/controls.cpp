@@ -3,27 +3,24 @@
 
 #include <cstdlib>
 
-#include "app/game.h"
+#include "app/game_state.h"
 #include "play/tactical_map.h"
 #include "play/weapon.h"
+#include "platform/screen.h"
+#include "tables/lookup_tables.h"
 #include "tables/rounding.h"
 
 namespace voxflight {
 namespace {
 
-constexpr int kMouseCentreX = 320;
-constexpr int kMouseCentreY = 100;
 constexpr int kDeadRows = 5;
-constexpr int16_t kLowestOffset = -100;
-constexpr int16_t kHighestOffset = 200;
-constexpr int16_t kMessageFrames = 10;
 
-void TryMove(Game& game, float factor, Direction direction) {
-  const Candidate c = MoveAlongHeading(game.state, game.tables, factor, direction);
+void TryMove(GameState& s, const LookupTables& tables, float factor, Direction direction) {
+  const Candidate c = MoveAlongHeading(s, tables, factor, direction);
   // Both coordinates are refused together, even when only one leaves the area.
   if (InOpenArea(c)) {
-    game.state.player_x = c.x;
-    game.state.player_y = c.y;
+    s.player_x = c.x;
+    s.player_y = c.y;
   }
 }
 
@@ -42,34 +39,32 @@ Candidate MoveAlongHeading(const GameState& s, const LookupTables& t, float fact
   return {RoundHalfEven(s.player_x + sx), RoundHalfEven(s.player_y + sy)};
 }
 
-void SteerByMouse(Game& game) {
-  GameState& s = game.state;
-  const auto turn_amount = static_cast<int16_t>(RoundHalfEven((s.mouse_x - kMouseCentreX) / 20.0));
-  const auto move_delta = static_cast<int16_t>(s.mouse_y - kMouseCentreY);
+void SteerByMouse(GameState& s, const LookupTables& tables) {
+  const auto turn_amount = static_cast<int16_t>(RoundHalfEven((s.mouse_x - kMouseRestX) / 20.0));
+  const auto move_delta = static_cast<int16_t>(s.mouse_y - kMouseRestY);
   if (turn_amount < -1) Turn(s, -turn_amount);
   if (turn_amount > 1) Turn(s, -turn_amount);
   if (move_delta < -kDeadRows) {
-    TryMove(game, static_cast<float>(std::abs(move_delta)) / 400.0F, Direction::kForward);
+    TryMove(s, tables, static_cast<float>(std::abs(move_delta)) / 400.0F, Direction::kForward);
   }
   if (move_delta > kDeadRows) {
-    TryMove(game, static_cast<float>(move_delta) / 400.0F, Direction::kBackward);
+    TryMove(s, tables, static_cast<float>(move_delta) / 400.0F, Direction::kBackward);
   }
 }
 
-void ApplyKeys(Game& game) {
-  GameState& s = game.state;
+void ApplyKeys(GameState& s, const LookupTables& tables, Screen& screen, Targets& targets, Random& rng) {
   const KeyText& key = s.key;
   static constexpr char kModeKeys[] = {'x', 'y', 'c', 'v', 'X', 'Y', 'C', 'V'};
   for (int i = 0; i < 8; ++i) {
     if (key.Is(kModeKeys[i])) {
       s.view_mode = static_cast<int16_t>(i + 1);
-      game.machine.screen.ClearScreen();
+      screen.ClearScreen();
     }
   }
-  if (key.Is('m')) ToggleMap(game);
-  if (key.Is(' ') && s.laser_timer == 0) FireLaser(game);
+  if (key.Is('m')) ToggleMap(s, screen);
+  if (key.Is(' ') && s.laser_timer == 0) FireLaser(s, screen, targets, rng);
   if (key.Is('+') || s.mouse_left != 0) {
-    if (s.vertical_offset > kLowestOffset) {
+    if (s.vertical_offset > kLowestHorizon) {
       --s.vertical_offset;
     } else {
       s.message = kMessageGroundContact;
@@ -77,7 +72,7 @@ void ApplyKeys(Game& game) {
     }
   }
   if (key.Is('-') || s.mouse_right != 0) {
-    if (s.vertical_offset < kHighestOffset) {
+    if (s.vertical_offset < kHighestHorizon) {
       ++s.vertical_offset;
     } else {
       s.message = kMessageRadarDetection;
@@ -86,8 +81,8 @@ void ApplyKeys(Game& game) {
   }
   if (key.Is('4')) Turn(s, s.turn_step);
   if (key.Is('6')) Turn(s, -s.turn_step);
-  if (key.Is('8')) TryMove(game, s.move_step, Direction::kForward);
-  if (key.Is('2')) TryMove(game, s.move_step, Direction::kBackward);
+  if (key.Is('8')) TryMove(s, tables, s.move_step, Direction::kForward);
+  if (key.Is('2')) TryMove(s, tables, s.move_step, Direction::kBackward);
 }
 
 }  // namespace voxflight

@@ -3,11 +3,15 @@
 
 #include <cstdint>
 
+#include "world/map_grid.h"
+
 namespace voxflight {
 
-struct Game;
 struct GameState;
 struct LookupTables;
+struct Targets;
+class Random;
+class Screen;
 
 enum class Direction { kForward, kBackward };
 
@@ -18,13 +22,16 @@ struct Candidate {
 
 // Where a move by factor x (StepX, StepY)[heading] would take the player; changes nothing.
 Candidate MoveAlongHeading(const GameState& state, const LookupTables& tables, float factor, Direction direction);
-// True inside the open area 20000 < x, y < 110000.
-constexpr bool InOpenArea(Candidate c) { return 20000 < c.x && c.x < 110000 && 20000 < c.y && c.y < 110000; }
+// True strictly inside the open area (kOpenLow, kOpenHigh) on both axes.
+constexpr bool InOpenArea(Candidate c) {
+  return kOpenLow < c.x && c.x < kOpenHigh && kOpenLow < c.y && c.y < kOpenHigh;
+}
 
 // Turns by the mouse column and moves by the mouse row.
-void SteerByMouse(Game& game);
-// The view-mode keys, map, fire, horizon, turn and step keys, each test on its own.
-void ApplyKeys(Game& game);
+void SteerByMouse(GameState& state, const LookupTables& tables);
+// The view-mode keys, map, fire, horizon, turn and step keys, each test on its own. The screen,
+// the targets and the generator are the ones the map and the weapon act on.
+void ApplyKeys(GameState& state, const LookupTables& tables, Screen& screen, Targets& targets, Random& rng);
 
 inline constexpr const char* kMessageGroundContact = "Warning: Ground Contact";
 inline constexpr const char* kMessageRadarDetection = "Warning: Radar Detection";

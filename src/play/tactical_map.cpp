@@ -1,29 +1,29 @@
 // Plotting the tactical map.
 #include "play/tactical_map.h"
 
-#include "app/game.h"
+#include "app/game_state.h"
+#include "platform/screen.h"
 #include "tables/palette.h"
+#include "tables/random.h"
+#include "world/targets.h"
 
 namespace voxflight {
 
 void DrawMapPanel(Screen& screen, int colour) { screen.FillBox(kMapLeft, kMapTop, kMapRight, kMapBottom, colour); }
 
-void ToggleMap(Game& game) {
-  GameState& s = game.state;
+void ToggleMap(GameState& s, Screen& screen) {
   s.map_shown = static_cast<int16_t>(s.map_shown ^ 1);
-  DrawMapPanel(game.machine.screen, s.map_shown == 1 ? kColourMapPanel : kColourBlack);
+  DrawMapPanel(screen, s.map_shown == 1 ? kColourMapPanel : kColourBlack);
 }
 
-void PlotMap(Game& game) {
-  GameState& s = game.state;
-  Screen& screen = game.machine.screen;
+void PlotMap(GameState& s, Screen& screen, Targets& targets, Random& rng) {
   const int last = s.last_target;
   for (int i = 0; i <= last; ++i) {
-    Target& target = game.world.targets.targets[static_cast<size_t>(i)];
+    Target& target = targets.targets[static_cast<size_t>(i)];
     const MapPoint old_dot = MapDot(target.x, target.y);
     StepTarget(target);
     const MapPoint new_dot = MapDot(target.x, target.y);
-    BounceTarget(target, game.rng);
+    BounceTarget(target, rng);
     if (old_dot != new_dot) {
       screen.SetPixel(old_dot.column, old_dot.row, kColourMapPanel);
       screen.SetPixel(new_dot.column, new_dot.row, kColourTarget);

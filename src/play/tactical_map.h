@@ -5,7 +5,9 @@
 
 namespace voxflight {
 
-struct Game;
+struct GameState;
+struct Targets;
+class Random;
 class Screen;
 
 struct MapPoint {
@@ -27,8 +29,8 @@ constexpr MapPoint MapDot(int32_t x, int32_t y) {
 
 void DrawMapPanel(Screen& screen, int colour);
 // Switches the map on (panel painted 1) or off (panel painted 0).
-void ToggleMap(Game& game);
+void ToggleMap(GameState& state, Screen& screen);
 // The target motion loop with each target's dot and the player's dot plotted in its passes.
-void PlotMap(Game& game);
+void PlotMap(GameState& state, Screen& screen, Targets& targets, Random& rng);
 
 }  // namespace voxflight

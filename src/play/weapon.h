@@ -1,21 +1,41 @@
 // The laser and the message line.
 #pragma once
 
+#include <cstdint>
+
 namespace voxflight {
 
-struct Game;
+struct GameState;
+struct Targets;
+class Random;
 class Screen;
 
 inline constexpr const char* kMessageTargetTerminated = "Target terminated";
 // The longest message; shorter ones are padded with blanks to this length.
 inline constexpr int kMessageWidth = 24;
+// The text row of the message line; messages start in its first column.
+inline constexpr int kMessageRow = 24;
+// A message's end blanks this many columns of its row, more than any message covers.
+inline constexpr int kBlankedColumns = 36;
+// Frames a message stays up, and frames the beams stay on screen after a shot.
+inline constexpr int16_t kMessageFrames = 10;
+inline constexpr int16_t kLaserFrames = 2;
+
+// Where a hit target starts again: the open area's low corner when the hit's random number
+// is above one half, otherwise further along the low-y edge.
+struct RestartPoint {
+  int32_t x;
+  int32_t y;
+};
+inline constexpr RestartPoint kRestartAtCorner{20000, 20000};
+inline constexpr RestartPoint kRestartAlongEdge{90000, 20000};
 
 void DrawBeams(Screen& screen, int colour);
 // Tests the crosshair pixel of the previous frame; a hit re-places seen_target. Draws the beams.
-void FireLaser(Game& game);
+void FireLaser(GameState& state, Screen& screen, Targets& targets, Random& rng);
 // Counts the laser down; erases the beams when it reaches 0.
-void CountDownLaser(Game& game);
+void CountDownLaser(GameState& state, Screen& screen);
 // Prints the message at text row 24 while its count-down runs; blanks the line at its end.
-void ShowMessageLine(Game& game);
+void ShowMessageLine(GameState& state, Screen& screen);
 
 }  // namespace voxflight

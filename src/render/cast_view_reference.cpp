@@ -1,8 +1,10 @@
-// The ray-caster written out step by step, with the divisions as they are defined.
+// The ray-caster written out step by step with plain divisions, no tables of quotients or
+// reciprocals: the frame the fast caster must reproduce.
 #include "render/cast_view.h"
 
 #include "app/game_state.h"
 #include "tables/lookup_tables.h"
+#include "world/map_grid.h"
 #include "world/world.h"
 
 namespace voxflight {
@@ -44,8 +46,8 @@ int64_t Cast(const ViewProfile& p, GameState& state, const LookupTables& t, Worl
       ray_x -= step_x;
       ray_y -= step_y;
       sample = static_cast<int16_t>(sample + p.sample_step);
-      const int32_t cell_col = ray_x / 10000;
-      const int32_t cell_row = ray_y / 10000;
+      const int32_t cell_col = ray_x / kCellSize;
+      const int32_t cell_row = ray_y / kCellSize;
       const int16_t cell_value = world.map_grid[static_cast<size_t>(cell_row)][static_cast<size_t>(cell_col)];
       const int16_t scale = scale_table[static_cast<size_t>(sample)];
       const int32_t texel_col = (ray_x - t.CellBase[static_cast<size_t>(cell_col)]) / 79;
@@ -89,7 +91,7 @@ int64_t Cast(const ViewProfile& p, GameState& state, const LookupTables& t, Worl
         }
         free_row = static_cast<int16_t>(top_row - 1);
       }
-      if (ray_x > 120000 || ray_x < 10000 || ray_y > 120000 || ray_y < 10000 || free_row <= 0 ||
+      if (ray_x > kFieldHigh || ray_x < kFieldLow || ray_y > kFieldHigh || ray_y < kFieldLow || free_row <= 0 ||
           sample > p.sample_limit) {
         break;
       }

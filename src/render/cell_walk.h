@@ -1,10 +1,11 @@
 // Following a ray through the field's cells and texels by subtraction and table look-up, with
-// results equal to the divisions by 10000 and 79 that define them.
+// results equal to the divisions by the cell size and by 79 that they replace.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "render/exact_reciprocal.h"
 #include "world/map_grid.h"
 #include "world/tile_texture.h"
 
@@ -41,12 +42,12 @@ constexpr AxisPosition Locate(int32_t coordinate) {
 inline constexpr int32_t kLargestStep = 1000;
 inline constexpr std::array<uint64_t, kLargestStep + 1> kStepInverse = [] {
   std::array<uint64_t, kLargestStep + 1> t{};
-  for (size_t a = 1; a <= kLargestStep; ++a) t[a] = ((uint64_t{1} << 32) + a - 1) / a;
+  for (int32_t a = 1; a <= kLargestStep; ++a) t[static_cast<size_t>(a)] = Reciprocal(a);
   return t;
 }();
 static_assert([] {
-  for (size_t a = 1; a <= kLargestStep; ++a) {
-    if ((kStepInverse[a] * a - (uint64_t{1} << 32)) << 22 >= (uint64_t{1} << 32)) return false;
+  for (int32_t a = 1; a <= kLargestStep; ++a) {
+    if (!ReciprocalExactBelow(a, uint64_t{1} << 22)) return false;
   }
   return true;
 }());
@@ -75,11 +76,11 @@ constexpr AxisPosition Wrap(AxisPosition p) {
   return p;
 }
 
-// The sample at which a ray from p with this step ends on this axis: its first one below 10000
-// or above 120000 (the one that crosses is still taken). p lies within 10000..120000.
+// The sample at which a ray from p with this step ends on this axis: its first one below
+// kFieldLow or above kFieldHigh (the one that crosses is still taken). p lies within them.
 constexpr int32_t SamplesToLeaveField(int32_t p, int32_t step, uint64_t inverse) {
-  if (step > 0) return DivideByStep(p - 10000, inverse) + 1;
-  if (step < 0) return DivideByStep(120000 - p, inverse) + 1;
+  if (step > 0) return DivideByStep(p - kFieldLow, inverse) + 1;
+  if (step < 0) return DivideByStep(kFieldHigh - p, inverse) + 1;
   return kEndless;
 }
 

@@ -13,8 +13,5 @@ constexpr uint64_t Reciprocal(int32_t d) {
 constexpr bool ReciprocalExactBelow(int32_t d, uint64_t x_limit) {
   return x_limit * (Reciprocal(d) * static_cast<uint64_t>(d) - (uint64_t{1} << 32)) < (uint64_t{1} << 32);
 }
-constexpr uint32_t DivideByReciprocal(uint64_t x, uint64_t reciprocal) {
-  return static_cast<uint32_t>((x * reciprocal) >> 32);
-}
 
 }  // namespace voxflight

@@ -1,14 +1,15 @@
 // Choosing the profile of the view mode.
 #include "render/render_view.h"
 
-#include "app/game.h"
+#include "app/game_state.h"
+#include "platform/screen.h"
 #include "render/cast_view.h"
 
 namespace voxflight {
 
-void RenderView(Game& game) {
-  if (const ViewProfile* profile = ProfileForMode(game.state.view_mode)) {
-    CastView(*profile, game.state, game.tables, game.world, game.machine.screen.pixels());
+void RenderView(GameState& state, const LookupTables& tables, World& world, Screen& screen) {
+  if (const ViewProfile* profile = ProfileForMode(state.view_mode)) {
+    CastView(*profile, state, tables, world, screen.pixels());
   }
 }
 

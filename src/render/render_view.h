@@ -3,9 +3,12 @@
 
 namespace voxflight {
 
-struct Game;
+struct GameState;
+struct LookupTables;
+struct World;
+class Screen;
 
 // Runs the ray-caster with the profile of view_mode; a mode outside 1..8 draws nothing.
-void RenderView(Game& game);
+void RenderView(GameState& state, const LookupTables& tables, World& world, Screen& screen);
 
 }  // namespace voxflight

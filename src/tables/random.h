@@ -13,12 +13,8 @@ class Random {
   // Next value: state = (state * 214013 + 2531011) mod 2^24, value = state / 2^24.
   double Next() {
     state_ = static_cast<uint32_t>((uint64_t{state_} * 214013u + 2531011u) & kMask);
-    return static_cast<double>(state_) / 16777216.0;
+    return static_cast<double>(state_) / (double{kMask} + 1.0);
   }
-
-  // Reseeds from the time of day: the hundredths of a second since midnight (0..8639999,
-  // which fits the 24 bits) become the state.
-  void SeedFromTimeOfDay(double seconds_since_midnight);
 
   uint32_t state() const { return state_; }
   void set_state(uint32_t state) { state_ = state & kMask; }

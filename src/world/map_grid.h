@@ -8,7 +8,15 @@
 namespace voxflight {
 
 inline constexpr int kMapGridSize = 14;
-inline constexpr int kCellSize = 10000;
+inline constexpr int32_t kCellSize = 10000;
+// A ray samples the field from the start of cell 1 to the start of cell 12: its first sample
+// below kFieldLow or above kFieldHigh is its last.
+inline constexpr int32_t kFieldLow = 1 * kCellSize;
+inline constexpr int32_t kFieldHigh = 12 * kCellSize;
+// The player stays strictly inside the open area, the field less its outer cells, so every
+// ray starts well inside the field.
+inline constexpr int32_t kOpenLow = 2 * kCellSize;
+inline constexpr int32_t kOpenHigh = 11 * kCellSize;
 
 // [row = y / 10000][column = x / 10000]; the border row and column hold 0.
 using MapGrid = std::array<std::array<int16_t, kMapGridSize>, kMapGridSize>;

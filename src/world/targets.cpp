@@ -30,10 +30,10 @@ void CreateTargets(Targets& t, int last_target, Random& rng) {
 }
 
 void BounceTarget(Target& target, Random& rng) {
-  if (target.x > 105000) target.dx = SpeedAwayFromHighEdge(rng);
-  if (target.x < 20000) target.dx = SpeedAwayFromLowEdge(rng);
-  if (target.y > 105000) target.dy = SpeedAwayFromHighEdge(rng);
-  if (target.y < 20000) target.dy = SpeedAwayFromLowEdge(rng);
+  if (target.x > kTurnBackHigh) target.dx = SpeedAwayFromHighEdge(rng);
+  if (target.x < kTurnBackLow) target.dx = SpeedAwayFromLowEdge(rng);
+  if (target.y > kTurnBackHigh) target.dy = SpeedAwayFromHighEdge(rng);
+  if (target.y < kTurnBackLow) target.dy = SpeedAwayFromLowEdge(rng);
 }
 
 void MoveTargets(Targets& t, int last_target, Random& rng) {

@@ -25,6 +25,10 @@ struct TargetBox {
 inline constexpr int kTargetSlots = 11;
 inline constexpr int32_t kBoxHalf = 300;
 inline constexpr int kNoTarget = -1;
+// A target past one of these lines turns back: below kTurnBackLow it gets a speed towards
+// +x (or +y), above kTurnBackHigh one towards -x (or -y).
+inline constexpr int32_t kTurnBackLow = 20000;
+inline constexpr int32_t kTurnBackHigh = 105000;
 
 struct Targets {
   std::array<Target, kTargetSlots> targets{};
@@ -33,12 +37,12 @@ struct Targets {
 
 // Four draws per target: x, y, dx, dy; slow speeds become +50.
 void CreateTargets(Targets& t, int last_target, Random& rng);
-// Step 1 of a target's motion: add its speed.
+// A target's move: its speed added to its position.
 inline void StepTarget(Target& target) {
   target.x += target.dx;
   target.y += target.dy;
 }
-// Steps 2 to 5: a new speed away from any edge the target has passed, x first.
+// After the move: a new speed away from any turn-back line the target has passed, x first.
 void BounceTarget(Target& target, Random& rng);
 // The plain motion loop, when the tactical map is hidden.
 void MoveTargets(Targets& t, int last_target, Random& rng);

@@ -7,8 +7,12 @@ if(NOT VOXFLIGHT_NODE)
   return()
 endif()
 
-add_test(NAME browser_page_logic
-  COMMAND ${VOXFLIGHT_NODE} --test ${CMAKE_CURRENT_LIST_DIR}/browser/logic_test.mjs)
+# The page's pure parts: keys, pacing, options and picture; controls; pause, messages, crosshair
+# and settings. (Recordings go through the hosts' script library, tested with it.)
+set(page_logic_tests logic_test controls_test host_test)
+list(TRANSFORM page_logic_tests PREPEND ${CMAKE_CURRENT_LIST_DIR}/browser/)
+list(TRANSFORM page_logic_tests APPEND .mjs)
+add_test(NAME browser_page_logic COMMAND ${VOXFLIGHT_NODE} --test ${page_logic_tests})
 set_tests_properties(browser_page_logic PROPERTIES LABELS browser TIMEOUT 60)
 
 add_test(NAME browser_page

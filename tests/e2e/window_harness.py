@@ -14,6 +14,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import zlib
 
 SCREEN_W, SCREEN_H = 320, 200
 TOOLS = ("Xvfb", "xdotool", "xwd")
@@ -69,7 +70,9 @@ class XServer:
         os.close(read_end)
         self.display = ":" + number.decode().strip()
         self.games = []  # ended with the server, whatever a failed check left running
-        self.env = dict(os.environ, DISPLAY=self.display)
+        # A settings folder of its own, so that the player's settings do not change a test.
+        self.config = tempfile.TemporaryDirectory()
+        self.env = dict(os.environ, DISPLAY=self.display, XDG_CONFIG_HOME=self.config.name)
         for name in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
             self.env.pop(name, None)
 
@@ -93,6 +96,7 @@ class XServer:
                 self.proc.wait(5)
             except subprocess.TimeoutExpired:
                 self.kill()
+        self.config.cleanup()
 
     def run(self, *args, check=True, timeout=10):
         """Runs an X client (xdotool, xwd...) on this display; returns its stdout as bytes."""
@@ -107,7 +111,9 @@ class XServer:
         return self.run("xdotool", *[str(a) for a in args], check=check)
 
     def find_windows(self, name):
-        out = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{name}$", check=False)
+        """Windows titled `name`, or `name` followed by " - " and what the game adds (its state,
+        the last message, the hits)."""
+        out = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{name}( - .*)?$", check=False)
         return [int(w) for w in out.split()]
 
     def send_close(self, window):
@@ -117,6 +123,11 @@ class XServer:
     def pointer_grabbed(self):
         """Whether some client (the game, capturing the pointer) holds the pointer grabbed."""
         return Xlib(self.display).pointer_grabbed()
+
+    def claim_window_manager(self, window):
+        """Makes `window` claim to be a window manager (EWMH's _NET_SUPPORTING_WM_CHECK on the
+        root and on itself) that then does nothing a window manager does."""
+        Xlib(self.display).claim_window_manager(window)
 
     def pointer(self):
         out = self.run("xdotool", "getmouselocation", "--shell").decode()
@@ -156,6 +167,8 @@ class Xlib:
                                         ctypes.c_int, ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong,
                                         ctypes.c_ulong]
         self.x.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
+                                           ctypes.c_int, ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
         self.display = display
 
     def _open(self):
@@ -173,6 +186,18 @@ class Xlib:
                 self.x.XUngrabPointer(dpy, 0)
                 self.x.XFlush(dpy)
             return status == 1  # AlreadyGrabbed
+        finally:
+            self.x.XCloseDisplay(dpy)
+
+    def claim_window_manager(self, window):
+        dpy = self._open()
+        try:
+            check = self.x.XInternAtom(dpy, b"_NET_SUPPORTING_WM_CHECK", 0)
+            value = (ctypes.c_long * 1)(window)
+            for target in (self.x.XDefaultRootWindow(dpy), window):
+                # XA_WINDOW, 32-bit items, PropModeReplace
+                self.x.XChangeProperty(dpy, target, check, 33, 32, 0, value, 1)
+            self.x.XFlush(dpy)
         finally:
             self.x.XCloseDisplay(dpy)
 
@@ -216,11 +241,54 @@ class Image:
         if len(data) < self._offset + bytes_per_line * height:
             raise Failure("xwd picture is cut short")
 
+    def same(self, other):
+        """Whether two screenshots hold the same pixels."""
+        return self._data[self._offset:] == other._data[other._offset:]
+
     def pixel(self, x, y):
         at = self._offset + y * self._stride + x * self._bpp
         raw = self._data[at:at + self._bpp]
         value = int.from_bytes(raw, "little" if self._little else "big")
         return tuple((value & m) >> s for m, s in self._shifts)
+
+
+def read_png_rgb(path):
+    """(width, height, rows of RGB bytes) of an 8-bit RGB, non-interlaced PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise Failure(f"{path} is not a PNG")
+    at, idat, header = 8, b"", None
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour != 2 or interlace != 0:
+        raise Failure(f"{path}: not 8-bit RGB without interlacing")
+    raw, stride, rows, previous = zlib.decompress(idat), width * 3, [], bytearray(width * 3)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - 3] if i >= 3 else 0
+            up, corner = previous[i], previous[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, rows
 
 
 class Game:
@@ -229,9 +297,10 @@ class Game:
     def __init__(self, server, binary, *args, extra_env=None):
         self.server = server
         self.err_file = tempfile.TemporaryFile()
+        self.out_file = tempfile.TemporaryFile()
         env = dict(server.env, **(extra_env or {}))
         self.proc = subprocess.Popen([binary, *args], env=env, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=self.err_file)
+                                     stdout=self.out_file, stderr=self.err_file)
         server.games.append(self)
         self.window = None
 
@@ -252,6 +321,9 @@ class Game:
         out = self.server.run("xdotool", "getwindowgeometry", "--shell", str(self.window)).decode()
         values = dict(line.split("=", 1) for line in out.split() if "=" in line)
         return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def title(self):
+        return self.server.run("xdotool", "getwindowname", str(self.window)).decode().strip()
 
     def screenshot(self):
         return Image(self.server.run("xwd", "-silent", "-id", str(self.window)))
@@ -275,6 +347,14 @@ class Game:
     def stderr(self):
         self.err_file.seek(0)
         return self.err_file.read().decode(errors="replace")
+
+    def stdout(self):
+        self.out_file.seek(0)
+        return self.out_file.read().decode(errors="replace")
+
+    def title(self):
+        out = self.server.run("xdotool", "getwindowname", str(self.window), check=False)
+        return out.decode(errors="replace").strip()
 
     def kill(self):
         if self.proc.poll() is None:

@@ -11,6 +11,7 @@ window's picture must show that index's colour by the 6-bit to 8-bit rule. Exit 
 
 import argparse
 import glob
+import json
 import os
 import subprocess
 import sys
@@ -19,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_harness import (Failure, Game, XServer, expand6to8, missing_tools,  # noqa: E402
-                            wait_for, SCREEN_W, SCREEN_H)
+                            read_png_rgb, wait_for, SCREEN_W, SCREEN_H)
 
 SEED = "4660"
 SKY = (4, 255, 255)        # colour 125, (1, 63, 63) in the 6-bit palette
@@ -91,13 +92,14 @@ def match_fraction(image, area, frame, step=2):
     return same / total
 
 
-def await_picture(game, frame, what, timeout=5.0):
-    """Waits until the window shows `frame` at the place its size calls for."""
+def await_picture(game, frame, what, timeout=5.0, layout=None):
+    """Waits until the window shows `frame` at the place its size calls for (by default the
+    largest 4:3 area; `layout` maps the window's width and height to another)."""
     best = [0.0]
 
     def shows():
         image = game.screenshot()
-        area = expected_area(image.width, image.height)
+        area = (layout or expected_area)(image.width, image.height)
         best[0] = match_fraction(image, area, frame)
         return (image, area) if best[0] >= MATCH else None
     try:
@@ -165,6 +167,14 @@ def keeps_changing(game, share, times=3, within=0.5):
 
 def start(server, binary, *args):
     game = Game(server, binary, "--seed", SEED, *args)
+    game.await_window()
+    game.focus()
+    return game
+
+
+def start_with(server, binary, env, *args, seed=True):
+    """The game with its own environment and arguments, its window shown and focused."""
+    game = Game(server, binary, *(("--seed", SEED) if seed else ()), *args, extra_env=env)
     game.await_window()
     game.focus()
     return game
@@ -405,6 +415,465 @@ def case_hostile(binary, replay):
         server.stop()
 
 
+def start_idle_window_manager(server):
+    """A window that claims to be the window manager and does nothing one does: no focus, no
+    full screen. Returns its process, to be killed at the end."""
+    proc = subprocess.Popen(["xlogo", "-geometry", "1x1+0+0", "-name", "idlewm"], env=server.env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window = wait_for(lambda: server.find_windows("idlewm"), 5, what="the idle window manager")[0]
+    server.claim_window_manager(window)
+    return proc
+
+
+def case_focus(binary, replay, idle_wm=False):
+    """Without a window manager, with the pointer away from where the window opens: the game
+    takes the keyboard and the pointer at start, and a click on the picture takes them back
+    from another window."""
+    server = XServer(1280, 1024)
+    other = None
+    wm = None
+    try:
+        if idle_wm:
+            wm = start_idle_window_manager(server)
+        server.xdotool("mousemove", "3", "3")  # the window opens centred, far from here
+        game = Game(server, binary, "--seed", SEED)
+        game.await_window()  # no focus given: the game must take it
+        wait_for(server.pointer_grabbed, 3, what="the pointer to be captured at start")
+        server.xdotool("key", "x")
+        await_picture(game, reference(replay, ["x"]), "mode 1 after x, typed with no focus given")
+        log("at start: the pointer captured and the keys read, with no focus given")
+
+        other = subprocess.Popen(["xlogo", "-geometry", "200x200+0+0"], env=server.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        logo = wait_for(lambda: server.find_windows("xlogo"), 5, what="another window")[0]
+        server.xdotool("windowfocus", "--sync", logo)
+        wait_for(lambda: not server.pointer_grabbed(), 2, what="the pointer to be released")
+        server.xdotool("mousemove", "1270", "1010")  # outside the game's window
+        server.xdotool("key", "y")  # for the other window
+        server.xdotool("mousemove", "640", "512")
+        server.xdotool("click", "1")
+        wait_for(server.pointer_grabbed, 3, what="a click on the picture to capture the pointer")
+        server.xdotool("key", "y")
+        await_picture(game, reference(replay, ["x", "y"]), "mode 2 after the click and y")
+        log("a click on the picture took the pointer and the keyboard back from another window")
+        end_with_escape(server, game)
+    finally:
+        for proc in (other, wm):
+            if proc is not None:
+                proc.kill()
+                proc.wait()
+        server.stop()
+
+
+def case_focus_idle_wm(binary, replay):
+    """The same under a window manager that claims to be there and gives no focus."""
+    case_focus(binary, replay, idle_wm=True)
+
+
+def bars_black(image, area, step=5):
+    """The share of lit pixels outside the picture's area (sampled), and how many were looked at."""
+    x, y, w, h = area
+    bars = [(px, py) for py in range(0, image.height, step) for px in range(0, image.width, step)
+            if not (x <= px < x + w and y <= py < y + h)]
+    return sum(image.pixel(*p) != BLACK for p in bars), len(bars)
+
+
+def case_fullscreen(binary, replay, idle_wm=False):
+    """F11 without a window manager: the window covers the display, the whole 4:3 picture in
+    it, centred between black bars; F11 again gives the window back. Under a window manager
+    that does nothing, the window keeps its size and the picture is laid out for that size,
+    not for the display's."""
+    server = XServer(1280, 1024)
+    wm = None
+    try:
+        if idle_wm:
+            wm = start_idle_window_manager(server)
+        frame = reference(replay, [])
+        game = start(server, binary)
+        await_picture(game, frame, "the first picture")
+        server.xdotool("key", "F11")
+        size = (960, 720) if idle_wm else (1280, 1024)
+        wait_for(lambda: game.geometry() == size, 3, what=f"the window at {size[0]}x{size[1]} after F11")
+        # Watched for a while: a picture laid out for another size, or drawn only in part,
+        # shows within a few frames.
+        area = keeps_picture(game, frame, 1.0, "the picture after F11")
+        want = expected_area(*size)
+        if area != want:
+            raise Failure(f"after F11 the picture is at {area}, want {want} in {size[0]}x{size[1]}")
+        lit, total = bars_black(game.screenshot(), area)
+        if lit:
+            raise Failure(f"after F11: {lit} of {total} bar pixels are not black")
+        log(f"F11: window {size[0]}x{size[1]}, picture {area[2]}x{area[3]} at ({area[0]},{area[1]}), "
+            f"{total} bar samples black")
+        server.xdotool("key", "F11")
+        wait_for(lambda: game.geometry() == (960, 720), 3, what="the window back at 960x720")
+        area = keeps_picture(game, frame, 0.5, "the picture after F11 again")
+        if area != expected_area(960, 720):
+            raise Failure(f"back from full screen the picture is at {area}")
+        log("F11 again: the window is back at 960x720 with the whole picture")
+        end_with_escape(server, game)
+
+        # The setting: full screen from the start, the same way.
+        game = start(server, binary, "--fullscreen", "true")
+        wait_for(lambda: game.geometry() == size, 3, what=f"--fullscreen true at {size[0]}x{size[1]}")
+        area = keeps_picture(game, frame, 0.5, "the picture in full screen from the start")
+        if area != want:
+            raise Failure(f"--fullscreen true: the picture is at {area}, want {want}")
+        log(f"--fullscreen true: window {size[0]}x{size[1]}, picture at ({area[0]},{area[1]})")
+        end_with_escape(server, game)
+    finally:
+        if wm is not None:
+            wm.kill()
+            wm.wait()
+        server.stop()
+
+
+def case_fullscreen_idle_wm(binary, replay):
+    """F11 under a window manager that claims to be there and carries nothing out."""
+    case_fullscreen(binary, replay, idle_wm=True)
+
+
+def whole_area(width, height):
+    """Whole scaling: each frame pixel kx by ky, ky nearest 1.2 kx (else its other neighbour)."""
+    for kx in range(width // SCREEN_W, 0, -1):
+        low, high = kx * 6 // 5, (kx * 6 + 4) // 5
+        for ky in sorted({low, high}, key=lambda k: abs(5 * k - 6 * kx)):
+            if ky * SCREEN_H <= height:
+                w, h = kx * SCREEN_W, ky * SCREEN_H
+                return (width - w) // 2, (height - h) // 2, w, h
+    return expected_area(width, height)
+
+
+def case_settings(binary, replay):
+    """The settings file sets the size and the scaling; a bad value is one line and its default;
+    an option wins over the file."""
+    server = XServer(1280, 1024)
+    try:
+        folder = os.path.join(server.config.name, "voxflight")
+        os.makedirs(folder)
+        path = os.path.join(folder, "settings.ini")
+        with open(path, "w") as f:
+            f.write("# mine\nwindow-size = 800x600\nscaling = whole\nmouse-sensitivity = 99\n")
+        frame = reference(replay, [])
+        game = start(server, binary)
+        if game.geometry() != (800, 600):
+            raise Failure(f"window-size = 800x600 opened {game.geometry()}")
+        _, area = await_picture(game, frame, "the whole-scaled picture", layout=whole_area)
+        if area != (80, 100, 640, 400):
+            raise Failure(f"whole scaling in 800x600 laid out {area}, want 640x400 at (80,100)")
+        end_with_escape(server, game)
+        lines = [l for l in game.stderr().splitlines() if l.startswith("voxflight:")]
+        want = f"voxflight: {path}:4: mouse-sensitivity: \"99\" is out of range 0.1..10; keeping 1"
+        if lines != [want]:
+            raise Failure(f"stderr {lines!r}, want [{want!r}]")
+        log(f"800x600 whole: picture {area[2]}x{area[3]} at ({area[0]},{area[1]}); {lines[0]}")
+
+        game = start(server, binary, "--window-size", "640x480", "--scaling", "smooth")
+        if game.geometry() != (640, 480):
+            raise Failure(f"--window-size 640x480 over the file opened {game.geometry()}")
+        await_picture(game, frame, "the smooth picture")
+        end_with_escape(server, game)
+        log("--window-size 640x480 --scaling smooth win over the file")
+    finally:
+        server.stop()
+
+
+def stats_of(game):
+    """The --frame-stats line, as a dict."""
+    return dict(item.split("=", 1) for item in game.stderr().strip().splitlines()[-1].split())
+
+
+def moves(game, within=2.0):
+    """Whether the picture changes within `within` seconds (the targets move in every frame)."""
+    first = game.screenshot()
+    try:
+        wait_for(lambda: not first.same(game.screenshot()), within, what="the picture to change")
+        return True
+    except Failure:
+        return False
+
+
+def holds_still(game, seconds=1.0):
+    first = game.screenshot()
+    time.sleep(seconds)  # the span watched, not a wait for a condition
+    return first.same(game.screenshot())
+
+
+def case_pause(binary, replay):
+    """P stops the frames and keeps the picture, the title says so, Escape still ends; focus
+    loss pauses and its return resumes, unless the setting is off."""
+    server = XServer()
+    other = None
+    try:
+        game = start(server, binary, "--frame-stats")
+        await_picture(game, reference(replay, []), "the first picture")
+        if not moves(game):
+            raise Failure("the picture does not change while the game runs")
+        server.xdotool("key", "p")
+        wait_for(lambda: game.title() == "voxflight - paused", 2, what="the title to say paused")
+        if not holds_still(game):
+            raise Failure("the picture changed while paused")
+        server.xdotool("key", "p")
+        wait_for(lambda: game.title() == "voxflight", 2, what="the title to lose paused")
+        if not moves(game):
+            raise Failure("the picture does not change again after P resumed")
+        log("P pauses (picture held, title 'voxflight - paused') and P resumes")
+
+        server.xdotool("key", "p")
+        wait_for(lambda: "paused" in game.title(), 2, what="the second pause")
+        paused_at = time.monotonic()
+        time.sleep(1.5)  # a pause long enough that frames run in it would show in the count
+        server.xdotool("key", "Escape")
+        status = game.wait_exit(1)
+        paused_for = time.monotonic() - paused_at
+        if status != 0:
+            raise Failure(f"Escape while paused ended the game with status {status}")
+        stats = stats_of(game)
+        frames, seconds = int(stats["frames"]), float(stats["seconds"])
+        running = seconds - paused_for
+        if frames > 70 * running + 10:
+            raise Failure(f"{frames} frames in {seconds:.2f} s of which {paused_for:.2f} s paused: "
+                          f"frames ran during the pause")
+        log(f"Escape ended the paused game with status 0; {frames} frames in {seconds:.2f} s, "
+            f"{paused_for:.2f} s of them paused")
+
+        other = subprocess.Popen(["xlogo", "-geometry", "200x200+0+0"], env=server.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        logo = wait_for(lambda: server.find_windows("xlogo"), 5, what="another window")[0]
+        for args, pauses in (((), True), (("--pause-on-focus-loss", "false"), False)):
+            game = start(server, binary, *args)
+            await_picture(game, reference(replay, []), "the first picture")
+            server.xdotool("windowfocus", "--sync", logo)
+            if pauses:
+                wait_for(lambda: game.title() == "voxflight - paused", 2, what="focus loss to pause")
+                if not holds_still(game):
+                    raise Failure("the picture changed while the focus was away")
+                game.focus()
+                wait_for(lambda: game.title() == "voxflight", 2, what="the focus's return to resume")
+                if not moves(game):
+                    raise Failure("the game did not run on when the focus came back")
+                log("focus loss pauses, its return resumes")
+            else:
+                if not moves(game) or "paused" in game.title():
+                    raise Failure("with pause-on-focus-loss false, focus loss paused the game")
+                game.focus()
+                log("with pause-on-focus-loss false the game runs on without the focus")
+            end_with_escape(server, game)
+    finally:
+        if other is not None:
+            other.kill()
+            other.wait()
+        server.stop()
+
+
+# The frame pixels on each of the crosshair's four bars, and the aimed one, which no bar covers.
+CROSSHAIR_BARS = ((157, 100), (163, 100), (160, 97), (160, 103))
+AIMED = (160, 100)
+WHITE = (255, 255, 255)
+
+
+def window_pixels_of(area, sx, sy):
+    """The window pixels inside frame pixel (sx, sy)."""
+    x, y, w, h = area
+    x0, x1 = x + sx * w // SCREEN_W, x + (sx + 1) * w // SCREEN_W
+    y0, y1 = y + sy * h // SCREEN_H, y + (sy + 1) * h // SCREEN_H
+    return [(px, py) for py in range(y0, y1) for px in range(x0, x1)]
+
+
+def crosshair_bars_shown(image, area):
+    """How many of the four bars show white in the window."""
+    return sum(any(image.pixel(*p) == WHITE for p in window_pixels_of(area, *bar)) for bar in CROSSHAIR_BARS)
+
+
+def case_crosshair(binary, replay):
+    """The crosshair is in the window's picture but not in the game's frame; F2 takes it away
+    and keeps that in the settings file for the next start."""
+    server = XServer()
+    try:
+        frame = reference(replay, [])
+        for sx, sy in CROSSHAIR_BARS + (AIMED,):
+            if frame.rgb(sx, sy) == WHITE:
+                raise Failure(f"the game's own frame is white at ({sx},{sy}): the check would prove nothing")
+        game = start(server, binary)
+        image, area = await_picture(game, frame, "the first picture")
+        shown = crosshair_bars_shown(image, area)
+        if shown != 4:
+            raise Failure(f"{shown} of the crosshair's 4 bars in the window")
+        centre = [image.pixel(*p) for p in window_pixels_of(area, *AIMED)]
+        if any(c != frame.rgb(*AIMED) for c in centre):
+            raise Failure(f"the aimed pixel is covered: {set(centre)} where the frame has {frame.rgb(*AIMED)}")
+        log("the window shows the crosshair's 4 bars around the aimed pixel, which stays the frame's")
+
+        server.xdotool("key", "F2")
+        wait_for(lambda: crosshair_bars_shown(game.screenshot(), area) == 0, 2, what="F2 to take the crosshair away")
+        image, area = await_picture(game, frame, "the picture without the crosshair")
+        for sx, sy in CROSSHAIR_BARS:
+            if any(image.pixel(*p) != frame.rgb(sx, sy) for p in window_pixels_of(area, sx, sy)):
+                raise Failure(f"without the crosshair, frame pixel ({sx},{sy}) is not the game's own colour")
+        end_with_escape(server, game)
+        path = os.path.join(server.config.name, "voxflight", "settings.ini")
+        with open(path) as f:
+            saved = [line.strip() for line in f if line.strip().startswith("crosshair")]
+        if saved != ["crosshair = false"]:
+            raise Failure(f"after F2 the settings file says {saved}, want ['crosshair = false']")
+        log("F2 takes it away, the picture under it is the frame's, and the file keeps crosshair = false")
+
+        game = start(server, binary)
+        image, area = await_picture(game, frame, "the first picture of the next start")
+        if crosshair_bars_shown(image, area) != 0:
+            raise Failure("the next start shows the crosshair though the file turned it off")
+        server.xdotool("key", "F2")
+        wait_for(lambda: crosshair_bars_shown(game.screenshot(), area) == 4, 2, what="F2 to bring it back")
+        end_with_escape(server, game)
+        log("the next start has none, and F2 brings it back")
+    finally:
+        server.stop()
+
+
+def case_arrows(binary, replay):
+    """Arrows turn and step as 4 6 8 2 do, but not at the line input; the start mode's key is
+    pressed before the first frame."""
+    server = XServer()
+    try:
+        game = start(server, binary)
+        await_picture(game, reference(replay, []), "the first picture")
+        keys = []
+        for xkey, char in (("Left", "4"), ("Left", "4"), ("Up", "8"), ("Right", "6"), ("Down", "2"),
+                           ("Down", "2"), ("Left", "4")):
+            server.xdotool("key", xkey)
+            keys.append(char)
+            await_picture(game, reference(replay, keys), f"the picture after {xkey}")
+        log("Left Right Up Down give the pictures of 4 6 8 2")
+        end_with_escape(server, game)
+
+        game = start(server, binary, "--no-mouse")
+        await_picture(game, reference(replay, [], no_mouse=True, passes_after=1), "Mouse not found")
+        server.xdotool("key", "--delay", "20", "a", "Left", "Up", "b")
+        await_picture(game, reference(replay, ["a", "b"], no_mouse=True, passes_after=1), "the line 'ab'")
+        server.xdotool("key", "Return")
+        game.wait_exit(1)
+        log("at the line input the arrows type nothing")
+
+        for mode, key in ((2, "y"), (7, "C")):
+            game = start(server, binary, "--start-mode", str(mode))
+            await_picture(game, reference(replay, [key], passes_after=4), f"the first picture in mode {mode}")
+            end_with_escape(server, game)
+        log("--start-mode 2 and 7 start with the pictures of y and C")
+    finally:
+        server.stop()
+
+
+def case_aids_recorded(binary, replay):
+    """A flight with the aids, recorded: the start mode's key and the arrows' digits are in the
+    recording, the pause has no frames in it and nothing typed while paused reaches it, and the
+    replay tool gives the window's states frame by frame; a screenshot has no crosshair."""
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        recording, window_states = os.path.join(d, "flight.txt"), os.path.join(d, "window.jsonl")
+        try:
+            game = start_with(server, binary, env, "--record", recording, "--state", window_states,
+                              "--start-mode", "2")
+            began = time.monotonic()
+            x = server.xdotool
+            x("key", "--delay", "40", "Left", "Up", "Right")
+            time.sleep(0.3)
+            x("key", "p")
+            wait_for(lambda: "paused" in game.title(), 2, what="the pause")
+            x("key", "--delay", "40", "m", "x", "4", "space")  # dropped: the game is paused
+            x("mousemove_relative", "--", "80", "0")
+            time.sleep(1.0)
+            x("key", "p")
+            wait_for(lambda: "paused" not in game.title(), 2, what="the end of the pause")
+            paused_for = 1.0  # at least: the sleep above
+            x("key", "--delay", "40", "Down", "F12")
+            time.sleep(0.3)
+            x("key", "Escape")
+            if game.wait_exit(3) != 0:
+                raise Failure(f"the flight ended with status {game.proc.returncode}: {game.stderr()}")
+            flew_for = time.monotonic() - began
+            saved = [line.rsplit(" ", 1)[1] for line in game.stdout().splitlines()
+                     if line.startswith("voxflight: screenshot saved to ")]
+        finally:
+            server.stop()
+
+        lines = read_lines(recording)
+        keys = [line.split()[4] for line in lines if not line.startswith("#") and line.split()[4] != "none"]
+        if keys[:-1] != ["y", "4", "8", "6", "2"] or keys[-1] not in ("esc", "code:27"):
+            raise Failure(f"the recording's keys are {keys}; want y (start mode), 4 8 6 2 (arrows), esc")
+        frames = script_frames(lines)
+        if frames > 70 * (flew_for - paused_for) + 10:
+            raise Failure(f"{frames} frames recorded in {flew_for:.2f} s with {paused_for} s paused")
+        flown = read_lines(window_states)
+        replay_states = os.path.join(d, "replay.jsonl")
+        dump = os.path.join(d, "dump")
+        result = subprocess.run([replay, "--script", recording, "--state", replay_states, "--dump", dump],
+                                stderr=subprocess.PIPE, timeout=60)
+        if result.returncode != 0:
+            raise Failure("the replay tool failed: " + result.stderr.decode(errors="replace"))
+        if len(flown) != frames or flown != read_lines(replay_states):
+            raise Failure(f"{frames} frames recorded, {len(flown)} states flown: the replay differs")
+        log(f"recorded keys {' '.join(keys)}; {frames} frames, none for the pause, replayed state for state")
+
+        if len(saved) != 1:
+            raise Failure(f"want one screenshot saved, stdout says {saved}")
+        width, height, shot = read_png_rgb(saved[0])
+        with open(os.path.join(dump, "palette.raw"), "rb") as f:
+            palette = f.read()
+        colours = [bytes(expand6to8(palette[3 * i + k]) for k in range(3)) for i in range(256)]
+        names = sorted(n for n in os.listdir(dump) if n[0].isdigit())
+        if (width, height) != (SCREEN_W, SCREEN_H) or not any(
+                dumped_frame_rgb(dump, name, colours) == shot for name in names):
+            raise Failure("the F12 screenshot equals none of the replayed frames (a crosshair in it?)")
+        log("the F12 screenshot is one of the game's own frames exactly: no crosshair in it")
+
+
+# A flight that hits: with the test's seed, 46 turns right and 91 frames of looking up put a
+# target under the centre (found with the replay tool), and the shot after them hits.
+HIT_SCRIPT = [f"# seed {SEED}", "46 320 100 - 6", "91 320 100 - -", "1 320 100 - space", "400 320 100 - none"]
+
+
+def case_hits(binary, replay):
+    """The window's title keeps "Target terminated" for two seconds and counts the hit once."""
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        script, states = os.path.join(d, "hit.txt"), os.path.join(d, "hit.jsonl")
+        with open(script, "w") as f:
+            f.write("\n".join(HIT_SCRIPT) + "\n")
+        subprocess.run([replay, "--script", script, "--state", states], check=True, stderr=subprocess.PIPE)
+        set_in = [json.loads(line)["frame"] for line in read_lines(states)
+                  if '"Target terminated"' in line and json.loads(line)["message_timer"] == 9]
+        if len(set_in) != 1:
+            raise Failure(f"the flight should hit once headless; 'Target terminated' set in frames {set_in}")
+        try:
+            game = start(server, binary, "--playback", script)
+            titles = []
+            shown_at = gone_at = None
+            deadline = time.monotonic() + 12
+            while gone_at is None and time.monotonic() < deadline:
+                title = game.title()
+                now = time.monotonic()
+                if not titles or titles[-1] != title:
+                    titles.append(title)
+                if shown_at is None and "Target terminated" in title:
+                    shown_at = now
+                elif shown_at is not None and "Target terminated" not in title:
+                    gone_at = now
+                time.sleep(0.02)
+            if shown_at is None or gone_at is None:
+                raise Failure(f"the message did not come and go in the title: {titles}")
+            if not 1.8 <= gone_at - shown_at <= 2.4:
+                raise Failure(f"the message stood {gone_at - shown_at:.2f} s in the title, want 2 s")
+            with_message = [t for t in titles if "Target terminated" in t]
+            after = titles[titles.index(with_message[0]):]
+            if with_message[0] != "voxflight - Target terminated - hits: 1" or any("hits: 1" not in t for t in after):
+                raise Failure(f"the hit is not counted once: titles {titles}")
+            end_with_escape(server, game)
+            log(f"title {with_message[0]!r} for {gone_at - shown_at:.2f} s, then {titles[-1]!r}")
+        finally:
+            server.stop()
+
+
 def case_display_lost(binary, replay):
     """The X server dies under the running game: a clear message and an exit, not a hang."""
     server = XServer()
@@ -424,23 +893,35 @@ def case_display_lost(binary, replay):
 
 
 def case_no_display(binary, replay):
-    """No display to open: one line naming the cause, status 1."""
+    """No display to open: one line on standard error naming the cause, nothing from the
+    layers below, status 1."""
     del replay
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-    for display in (None, ":31999"):
-        if display:
-            env["DISPLAY"] = display
-        result = subprocess.run([binary], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, timeout=10)
-        lines = [l for l in result.stderr.decode(errors="replace").splitlines() if l.startswith("voxflight:")]
-        if result.returncode != 1 or len(lines) != 1 or "cannot open a window" not in lines[0]:
-            raise Failure(f"DISPLAY={display}: status {result.returncode}, stderr {result.stderr!r}")
-        log(f"DISPLAY={display}: {lines[0]}")
+    base = {k: v for k, v in os.environ.items()
+            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
+    with tempfile.TemporaryDirectory() as runtime:
+        for display, runtime_dir in ((None, runtime), (":31999", runtime), (None, None), (":31999", None)):
+            env = dict(base)
+            if display:
+                env["DISPLAY"] = display
+            if runtime_dir:
+                env["XDG_RUNTIME_DIR"] = runtime_dir
+            result = subprocess.run([binary], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                    timeout=10)
+            lines = result.stderr.decode(errors="replace").splitlines()
+            what = f"DISPLAY={display} XDG_RUNTIME_DIR={'set' if runtime_dir else 'unset'}"
+            if result.returncode != 1 or len(lines) != 1 or not lines[0].startswith("voxflight: cannot open a window"):
+                raise Failure(f"{what}: status {result.returncode}, stderr {result.stderr!r}")
+            log(f"{what}: {lines[0]}")
 
 
 def case_command_line(binary, replay):
     """--help and --version answer without a display; a wrong argument is refused."""
     del replay
     for args, status, stream, text in ((["--help"], 0, "stdout", "--no-mouse"),
+                                       (["--help"], 0, "stdout", "F11, Alt+Enter"),
+                                       (["--help"], 0, "stdout", "x y c v X Y C V"),
+                                       (["--help"], 0, "stdout", "--mouse-sensitivity 0.1..10"),
+                                       (["--scaling", "sharp"], 2, "stderr", "--scaling: \"sharp\" is not one of"),
                                        (["--version"], 0, "stdout", "voxflight "),
                                        (["--bogus"], 2, "stderr", "unknown argument --bogus")):
         result = subprocess.run([binary, *args], capture_output=True, timeout=10,
@@ -449,6 +930,290 @@ def case_command_line(binary, replay):
         if result.returncode != status or text not in out:
             raise Failure(f"{args}: status {result.returncode}, {stream} {out!r}")
         log(f"{' '.join(args)}: status {status}")
+    # The window's keys and aids are there to be found.
+    out = subprocess.run([binary, "--help"], capture_output=True, timeout=10).stdout.decode()
+    missing = [t for t in ("left / right arrow", "up / down arrow", "\n  P ", "\n  F2 ", "--start-mode",
+                           "--crosshair", "--pause-on-focus-loss", "y gives the full-resolution view")
+               if t not in out]
+    if missing:
+        raise Failure(f"--help does not mention {missing}")
+    log("--help names the arrows, P, F2, the aids' settings and the full-resolution view")
+
+
+def private_places(folder):
+    """An environment with its own home, settings folder and pictures folder under `folder`."""
+    places = {"HOME": os.path.join(folder, "home"), "XDG_CONFIG_HOME": os.path.join(folder, "config"),
+              "XDG_PICTURES_DIR": os.path.join(folder, "pictures")}
+    os.makedirs(places["HOME"])
+    return places
+
+
+def read_lines(path):
+    with open(path) as f:
+        return f.read().splitlines()
+
+
+def script_frames(lines):
+    return sum(int(line.split()[0]) for line in lines if line.strip() and not line.startswith("#"))
+
+
+def dumped_frame_rgb(dump, name, colours):
+    """A frame dumped by the replay tool as rows of RGB bytes, through `colours`."""
+    with open(os.path.join(dump, name), "rb") as f:
+        indices = f.read()
+    return [b"".join(colours[i] for i in indices[y * SCREEN_W:(y + 1) * SCREEN_W]) for y in range(SCREEN_H)]
+
+
+def case_record_replay(binary, replay):
+    """A flight flown in the window with mouse and keys is recorded; the replay tool and the
+    window's own playback reproduce every frame's state, and the screenshot taken as it ended."""
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        recording, window_states = os.path.join(d, "flight.txt"), os.path.join(d, "window.jsonl")
+        try:
+            game = start_with(server, binary, env, "--record", recording, "--state", window_states)
+            wait_for(server.pointer_grabbed, 2, what="the pointer to be captured")
+            x = server.xdotool
+            for dx, dy in ((60, 0), (0, -30), (-90, 10), (20, 45)):
+                x("mousemove_relative", "--", dx, dy)
+                time.sleep(0.15)
+            x("key", "--delay", "40", "x", "BackSpace", "m", "c", "plus", "plus", "minus", "4", "8", "numbersign")
+            x("mousedown", "1")
+            time.sleep(0.2)
+            x("mouseup", "1")
+            x("mousedown", "3")
+            time.sleep(0.1)
+            x("mouseup", "3")
+            x("key", "space")
+            x("mousemove_relative", "--", "-40", "-20")
+            time.sleep(1.0)
+            x("key", "--delay", "40", "Y", "m", "space")
+            x("mousemove_relative", "--", "30", "50")
+            time.sleep(1.0)
+            x("key", "--delay", "40", "V", "6", "2")
+            time.sleep(0.5)
+            x("key", "--delay", "0", "F12", "Escape")
+            status = game.wait_exit(3)
+            if status != 0:
+                raise Failure(f"the recorded flight ended with status {status}: {game.stderr()}")
+            saved = [line.rsplit(" ", 1)[1] for line in game.stdout().splitlines()
+                     if line.startswith("voxflight: screenshot saved to ")]
+        finally:
+            server.stop()
+
+        lines = read_lines(recording)
+        frames = script_frames(lines)
+        if lines[0] != f"# seed {SEED}":
+            raise Failure(f"the recording starts with {lines[0]!r}, not '# seed {SEED}'")
+        keys = [line.split()[4] for line in lines if not line.startswith("#")]
+        for form, what in (("code:8", "Backspace"), ("code:35", "#"), ("Y", "Y"), ("m", "m")):
+            if form not in keys:
+                raise Failure(f"{what} is not in the recording as {form}: {keys}")
+        buttons = {line.split()[3] for line in lines if not line.startswith("#")}
+        if not {"L", "R"} <= buttons:
+            raise Failure(f"the recording holds buttons {sorted(buttons)}; want L and R among them")
+        log(f"recorded {frames} frames in {len(lines)} lines: seed, Backspace as code:8, # as code:35, buttons")
+        if frames < 200:
+            raise Failure(f"only {frames} frames recorded")
+
+        replay_states, dump = os.path.join(d, "replay.jsonl"), os.path.join(d, "dump")
+        result = subprocess.run([replay, "--script", recording, "--state", replay_states, "--dump", dump],
+                                stderr=subprocess.PIPE, timeout=60)
+        if result.returncode != 0:
+            raise Failure("the replay tool failed: " + result.stderr.decode(errors="replace"))
+        flown, replayed = read_lines(window_states), read_lines(replay_states)
+        if len(flown) != frames or flown != replayed:
+            first = next((i for i, (a, b) in enumerate(zip(flown, replayed)) if a != b), min(len(flown), len(replayed)))
+            raise Failure(f"window and replay differ: {len(flown)} and {len(replayed)} states for {frames} "
+                          f"frames, first difference at line {first + 1}")
+        log(f"the replay tool's {len(replayed)} states equal the window's, frame by frame")
+
+        # The screenshot was asked for together with Escape, so it shows the last frame, or, when
+        # the two keys fell into successive frames, the one before it.
+        if len(saved) != 1:
+            raise Failure(f"want one screenshot saved, stdout says {saved}")
+        width, height, shot = read_png_rgb(saved[0])
+        if (width, height) != (SCREEN_W, SCREEN_H):
+            raise Failure(f"the screenshot is {width}x{height}, not the frame's 320x200")
+        with open(os.path.join(dump, "palette.raw"), "rb") as f:
+            palette = f.read()
+        colours = [bytes(expand6to8(palette[3 * i + k]) for k in range(3)) for i in range(256)]
+        names = sorted(n for n in os.listdir(dump) if n[0].isdigit())
+        back = next((b for b in range(3) if dumped_frame_rgb(dump, names[-1 - b], colours) == shot), None)
+        if back is None:
+            raise Failure("the screenshot matches none of the replay's last three frames")
+        log(f"the screenshot equals the replay's {'last' if back == 0 else f'last but {back}'} frame exactly")
+
+        # The window plays the recording back to the same states and then holds its last frame.
+        server = XServer()
+        try:
+            played_states = os.path.join(d, "played.jsonl")
+            game = start_with(server, binary, env, "--playback", recording, "--state", played_states, seed=False)
+            wait_for(lambda: "recording has ended" in game.title(), frames / 70 + 10,
+                     what="the title to say the recording has ended")
+            time.sleep(0.3)
+            if not game.running():
+                raise Failure("the window closed when the recording ended")
+            end_with_escape(server, game)
+        finally:
+            server.stop()
+        if read_lines(played_states) != flown:
+            raise Failure("the window's playback does not repeat the recorded states")
+        log("the window's playback repeats every state, says the recording has ended and waits for Escape")
+
+        # Closing the window ends a playback half way, with status 0.
+        server = XServer()
+        try:
+            game = start_with(server, binary, env, "--playback", recording, "--state", played_states, seed=False)
+            time.sleep(1.0)
+            server.send_close(game.window)
+            status = game.wait_exit(2)
+        finally:
+            server.stop()
+        shown = len(read_lines(played_states))
+        if status != 0 or not 0 < shown < frames or read_lines(played_states) != flown[:shown]:
+            raise Failure(f"closing the playback: status {status}, {shown} of {frames} frames shown")
+        log(f"closing the window ended the playback after {shown} of {frames} frames, status 0")
+
+
+def case_output_failures(binary, replay):
+    """A recording or screenshot that cannot be written: one line on stderr, the game goes on."""
+    del replay
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        blocker = os.path.join(d, "a-file")
+        with open(blocker, "w") as f:
+            f.write("x")
+        env["XDG_PICTURES_DIR"] = os.path.join(blocker, "pictures")  # a folder that cannot be made
+        for target, when in ((os.path.join(d, "missing", "flight.txt"), "at the start"), ("/dev/full", "at the end")):
+            server = XServer()
+            try:
+                game = start_with(server, binary, env, "--record", target)
+                server.xdotool("key", "F12")
+                wait_for(lambda: "cannot make" in game.stderr(), 3, what="the screenshot's failure line")
+                time.sleep(0.3)
+                if not game.running():
+                    raise Failure("the game ended after a screenshot failed")
+                end_with_escape(server, game)
+            finally:
+                server.stop()
+            lines = [line for line in game.stderr().splitlines() if line]
+            if len(lines) != 2 or not all(line.startswith("voxflight: ") for line in lines):
+                raise Failure(f"recording to {target}: want two lines on stderr, got {lines}")
+            if not any(target in line and "recording" in line for line in lines):
+                raise Failure(f"no line names {target} and the recording: {lines}")
+            log(f"recording to {target} fails {when}, the screenshot into a folder under a file fails: "
+                f"{lines[0]!r}, {lines[1]!r}; the game went on and ended with status 0")
+        if sorted(os.listdir(d)) != ["a-file", "home"]:
+            raise Failure(f"files left behind: {sorted(os.listdir(d))}")
+
+
+def case_gamepad(binary, replay):
+    """A virtual gamepad: the stick turns and flies, A fires, Y hides the map, B steps the view
+    mode, the trigger moves the horizon; pulled out it lets go; plugged in again and at rest it
+    leaves the mouse in charge; Start quits on a second press."""
+    del replay
+    events = """
+        0 attach
+        5 button dpleft down
+        50 button dpleft up
+        60 axis leftx 32767
+        100 axis leftx 0
+        110 button a down
+        112 button a up
+        130 button y down
+        131 button y up
+        150 button b down
+        151 button b up
+        170 axis lefttrigger 32767
+        180 axis lefttrigger -32768
+        190 axis lefty -32767
+        220 detach
+        260 attach
+        270 button start down
+        271 button start up
+        430 button start down
+        431 button start up
+        450 button start down
+        451 button start up
+    """
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        pad, states = os.path.join(d, "pad.txt"), os.path.join(d, "states.jsonl")
+        with open(pad, "w") as f:
+            f.write("\n".join(line.strip() for line in events.strip().splitlines()) + "\n")
+        env["VOXFLIGHT_TEST_VIRTUAL_PAD"] = pad
+        try:
+            game = start_with(server, binary, env, "--state", states)
+            shown, moved, asked = time.monotonic(), False, False
+            while game.running():
+                asked = asked or "press Start again" in game.title()
+                # Once the pad is back and at rest (about frame 280), the mouse moves: it steers.
+                if not moved and time.monotonic() - shown > 4.0:
+                    server.xdotool("mousemove_relative", "--", "400", "0", check=False)
+                    moved = True
+                time.sleep(0.03)
+            status = game.wait_exit(1)
+        finally:
+            server.stop()
+        if status != 0:
+            raise Failure(f"the game ended with status {status}: {game.stderr()}")
+        out = game.stdout()
+        plugs = (out.count("gamepad connected: voxflight test pad"), out.count("gamepad disconnected"))
+        if plugs != (2, 1):
+            raise Failure(f"stdout says connected/disconnected {plugs} times, want 2 and 1: {out!r}")
+        log("plugged in, out and in again, each said on stdout")
+
+        # A pad event of loop frame N takes effect in the game's step N + 1, the log's frame N + 1.
+        state = {}
+        for line in read_lines(states):
+            entry = json.loads(line)
+            state[entry["frame"]] = entry
+
+        def field(name, frame):
+            return state[frame][name]
+
+        def turns(a, b):
+            return {(field("heading", f) - field("heading", f - 1)) % 1800 for f in range(a, b + 1)}
+        # d-pad left held from frame 6 to 50 (0.63 s): "4" once, then repeated after half a second.
+        steps = [(field("heading", f) - field("heading", f - 1)) % 1800 for f in range(2, 61)]
+        if set(steps) - {0, 30} or field("heading", 6) != 30 or not 2 <= steps.count(30) <= 20 \
+                or turns(52, 60) != {0}:
+            raise Failure(f"d-pad left held: turns {steps}")
+        log(f"d-pad left held for 0.63 s turned {steps.count(30)} times by the key's 30 units, "
+            f"the first at once and the rest as a held key repeats")
+        if turns(61, 100) != {1800 - 16} or turns(102, 189) != {0}:
+            raise Failure(f"turning: {turns(61, 100)} while pushed right (want 16 a frame the other way), "
+                          f"{turns(102, 189)} after")
+        log("stick full right turns 16 units a frame, exactly as the mouse at the right edge; let go, none")
+        if field("laser_timer", 110) != 0 or field("laser_timer", 111) == 0:
+            raise Failure(f"A did not fire: laser timer {field('laser_timer', 110)}, then {field('laser_timer', 111)}")
+        if field("map_shown", 130) != 1 or field("map_shown", 131) != 0:
+            raise Failure("Y did not hide the map")
+        if field("view_mode", 150) != 1 or field("view_mode", 151) != 2:
+            raise Failure(f"B stepped view mode {field('view_mode', 150)} to {field('view_mode', 151)}, want 1 to 2")
+        log("A fired, Y hid the map, B stepped from view mode 1 to 2")
+        drop = field("vertical_offset", 170) - field("vertical_offset", 180)
+        if drop != 10 or field("vertical_offset", 181) != field("vertical_offset", 180):
+            raise Failure(f"the left trigger held for 10 frames moved the horizon by {drop}")
+        log("the left trigger held for 10 frames is the left button: the horizon moved 10 rows")
+
+        def place(f):
+            return field("player_x", f), field("player_y", f)
+        if place(190) == place(200) or len({place(f) for f in range(222, 260)}) != 1:
+            raise Failure(f"stick forward: {place(190)} -> {place(200)}; after the pad was pulled out "
+                          f"{len({place(f) for f in range(222, 260)})} different places")
+        log("stick forward flies; the pad pulled out while pushed leaves the game at rest")
+        if turns(262, 269) != {0} or turns(270, max(state)) == {0}:
+            raise Failure(f"the mouse moved after the pad came back did not steer: turns {turns(270, max(state))}")
+        log("with the pad plugged in again and at rest, the mouse steers")
+        last = max(state)
+        if not 451 <= last <= 453 or not asked:
+            raise Failure(f"the game ended after frame {last} (want the second Start press, 451); "
+                          f"title asked: {asked}")
+        log(f"Start asked in the title, a press 2.3 s later asked again, one 0.3 s after that ended it at frame {last}")
 
 
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}

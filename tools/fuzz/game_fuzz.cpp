@@ -19,7 +19,6 @@
 
 #include "app/program.h"
 #include "fuzz/game_invariants.h"
-#include "frontends/headless/headless.h"
 
 namespace {
 
@@ -54,11 +53,6 @@ void Require(const char* broken_rule) {
   }
 }
 
-const voxflight::FixedClock& FuzzClock() {
-  static const voxflight::FixedClock clock(43200.0);
-  return clock;
-}
-
 // Started games by generator state: start-up takes milliseconds, a copy microseconds, and the
 // mutator keeps the state bytes of an input more often than not.
 class StartedGames {
@@ -79,9 +73,8 @@ class StartedGames {
       }
       if (s.used < victim->used) victim = &s;
     }
-    victim->game = std::make_unique<Game>(FuzzClock());
-    victim->game->seed_override = seed;
-    voxflight::StartUp(*victim->game);
+    victim->game = std::make_unique<Game>();
+    voxflight::StartUp(*victim->game, seed);
     if (victim->game->phase != voxflight::Phase::kRunning) Fail();
     Require(voxflight::robust::Check(*victim->game));
     victim->seed = seed;
@@ -166,7 +159,7 @@ void Play(Game& game, Reader& in, const Game* pristine) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static StartedGames started;
   // One working game for the whole process: the copy reuses its storage.
-  static auto work = std::make_unique<Game>(FuzzClock());
+  static auto work = std::make_unique<Game>();
   Reader in(data, size);
   const uint8_t flags = in.Byte();
   uint32_t seed = 0;
@@ -174,9 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((flags & 1) != 0) {
     // Without a mouse start-up only prints and prompts, whatever the generator state.
     static const std::unique_ptr<Game> no_mouse = [] {
-      auto game = std::make_unique<Game>(FuzzClock());
+      auto game = std::make_unique<Game>();
       game->machine.mouse.set_present(false);
-      voxflight::StartUp(*game);
+      voxflight::StartUp(*game, 0);
       if (game->phase != voxflight::Phase::kReadingLine) Fail();
       return game;
     }();

@@ -21,17 +21,17 @@ inline bool TargetSpeedOk(int32_t v) { return InRange(v, -200, -50) || InRange(v
 // The rules of the running game, checked after a whole pass of the frame loop.
 inline const char* CheckRunning(const Game& game) {
   const GameState& s = game.state;
-  if (!(20000 < s.player_x && s.player_x < 110000)) return "player_x left the open area";
-  if (!(20000 < s.player_y && s.player_y < 110000)) return "player_y left the open area";
+  if (!(kOpenLow < s.player_x && s.player_x < kOpenHigh)) return "player_x left the open area";
+  if (!(kOpenLow < s.player_y && s.player_y < kOpenHigh)) return "player_y left the open area";
   if (!InRange(s.heading, 0, 1799)) return "heading outside 0..1799";
-  if (!InRange(s.vertical_offset, -100, 200)) return "vertical_offset outside -100..200";
+  if (!InRange(s.vertical_offset, kLowestHorizon, kHighestHorizon)) return "vertical_offset outside its limits";
   if (!InRange(s.view_mode, 1, 8)) return "view_mode outside 1..8";
   if (s.map_shown != 0 && s.map_shown != 1) return "map_shown neither 0 nor 1";
-  // A shot sets 2 and the same pass counts it down, so a finished pass leaves 0 or 1.
-  if (!InRange(s.laser_timer, 0, 1)) return "laser_timer outside 0..1 after a pass";
-  // A message sets 10 and the same pass shows it once, so a finished pass leaves 0..9.
-  if (!InRange(s.message_timer, 0, 9)) return "message_timer outside 0..9 after a pass";
-  if (s.message.size() > 24) return "message longer than 24 characters";
+  // A shot sets kLaserFrames and the same pass counts it down once.
+  if (!InRange(s.laser_timer, 0, kLaserFrames - 1)) return "laser_timer above a shot's count after a pass";
+  // A message sets kMessageFrames and the same pass shows it once.
+  if (!InRange(s.message_timer, 0, kMessageFrames - 1)) return "message_timer above a message's count after a pass";
+  if (s.message.size() > static_cast<size_t>(kMessageWidth)) return "message longer than the message line";
   if (!s.message.empty() && s.message != kMessageTargetTerminated && s.message != kMessageGroundContact &&
       s.message != kMessageRadarDetection) {
     return "message is not one of the fixed texts";
@@ -40,8 +40,8 @@ inline const char* CheckRunning(const Game& game) {
   if (!InRange(s.seen_target, 0, s.last_target)) return "seen_target outside 0..last_target";
   if (s.mouse_left != 0 && s.mouse_left != -1) return "mouse_left neither 0 nor -1";
   if (s.mouse_right != 0 && s.mouse_right != -1) return "mouse_right neither 0 nor -1";
-  if (!InRange(s.mouse_x, 0, 630)) return "mouse_x outside 0..630";
-  if (!InRange(s.mouse_y, 0, 199)) return "mouse_y outside 0..199";
+  if (!InRange(s.mouse_x, 0, kMouseLargestX)) return "mouse_x outside its range";
+  if (!InRange(s.mouse_y, 0, kMouseLargestY)) return "mouse_y outside its range";
   if (s.key.size() > 2) return "key longer than two characters";
   // The player's dot is (0, 0) until the map is first plotted, then always inside the panel.
   if (!(s.map_dot_x == 0 && s.map_dot_y == 0) &&
@@ -55,16 +55,21 @@ inline const char* CheckRunning(const Game& game) {
       if (target.x != 0 || target.y != 0 || target.dx != 0 || target.dy != 0) return "unused target slot written";
       continue;
     }
-    if (!InRange(target.x, 19800, 105200) || !InRange(target.y, 19800, 105200)) {
-      return "target outside 19800..105200";
+    // At most one step of the fastest speed, 200, past a turn-back line.
+    constexpr int32_t kLow = kTurnBackLow - 200;
+    constexpr int32_t kHigh = kTurnBackHigh + 200;
+    if (!InRange(target.x, kLow, kHigh) || !InRange(target.y, kLow, kHigh)) {
+      return "target more than a step past a turn-back line";
     }
     if (!TargetSpeedOk(target.dx) || !TargetSpeedOk(target.dy)) return "target speed outside -200..-50, 50..200";
   }
   const MouseDriver& mouse = game.machine.mouse;
-  if (mouse.x_min() != 0 || mouse.x_max() != 630 || mouse.y_min() != 0 || mouse.y_max() != 199) {
+  if (mouse.x_min() != 0 || mouse.x_max() != kMouseLargestX || mouse.y_min() != 0 || mouse.y_max() != kMouseLargestY) {
     return "mouse ranges changed";
   }
-  if (!InRange(mouse.x(), 0, 630) || !InRange(mouse.y(), 0, 199)) return "mouse pointer outside its ranges";
+  if (!InRange(mouse.x(), 0, kMouseLargestX) || !InRange(mouse.y(), 0, kMouseLargestY)) {
+    return "mouse pointer outside its ranges";
+  }
   if (mouse.cursor_level() >= 0) return "mouse cursor shown";
   return nullptr;
 }

@@ -6,14 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "replay/script.h"
+#include "app/game_state.h"
+#include "frontends/common/script.h"
 
 namespace {
 
-using voxflight::replay::ParseResult;
-using voxflight::replay::ParseScript;
-using voxflight::replay::Script;
-using voxflight::replay::ScriptLine;
+using voxflight::script::ParseResult;
+using voxflight::script::ParseScript;
+using voxflight::script::Script;
+using voxflight::script::ScriptLine;
 
 [[noreturn]] void Fail() { __builtin_trap(); }
 
@@ -21,34 +22,8 @@ void Expect(bool ok) {
   if (!ok) Fail();
 }
 
-// Writes one line back in the script's own notation.
-void Format(const ScriptLine& line, std::string& out) {
-  const voxflight::FrameInput& in = line.input;
-  out += std::to_string(line.count) + ' ' + std::to_string(in.mouse_x) + ' ' + std::to_string(in.mouse_y) + ' ';
-  out += in.left && in.right ? "LR" : in.left ? "L" : in.right ? "R" : "-";
-  out += ' ';
-  if (!in.has_key) {
-    out += "none";
-  } else if (in.key.ascii == 0) {
-    out += "ext:" + std::to_string(in.key.scan);
-  } else if (in.key.ascii == ' ') {
-    out += "space";
-  } else if (in.key.ascii == 27) {
-    out += "esc";
-  } else if (in.key.ascii == 13) {
-    out += "enter";
-  } else {
-    out += static_cast<char>(in.key.ascii);
-  }
-  out += '\n';
-}
-
 bool SameInput(const ScriptLine& a, const ScriptLine& b) {
-  const voxflight::FrameInput& x = a.input;
-  const voxflight::FrameInput& y = b.input;
-  return a.count == b.count && x.mouse_x == y.mouse_x && x.mouse_y == y.mouse_y && x.left == y.left &&
-         x.right == y.right && x.has_key == y.has_key &&
-         (!x.has_key || (x.key.ascii == y.key.ascii && x.key.scan == y.key.scan));
+  return a.count == b.count && a.input == b.input;
 }
 
 void CheckAccepted(const Script& script, size_t text_size) {
@@ -56,15 +31,11 @@ void CheckAccepted(const Script& script, size_t text_size) {
   for (const ScriptLine& line : script.lines) {
     Expect(line.line_number > previous_line);
     previous_line = line.line_number;
-    Expect(line.count >= 1 && line.count <= voxflight::replay::kMaxCount);
-    Expect(line.input.mouse_x >= 0 && line.input.mouse_x <= 630);
-    Expect(line.input.mouse_y >= 0 && line.input.mouse_y <= 199);
-    if (line.input.has_key) {
-      const voxflight::Keystroke k = line.input.key;
-      // A character key is printable and never the comment mark; an extended key has a scan code.
-      Expect(k.ascii == 0 ? k.scan >= 1 : (k.ascii == ' ' || k.ascii == 27 || k.ascii == 13 ||
-                                           (k.ascii > ' ' && k.ascii < 127 && k.ascii != '#')));
-    }
+    Expect(line.count >= 1 && line.count <= voxflight::script::kMaxCount);
+    Expect(line.input.mouse_x >= 0 && line.input.mouse_x <= voxflight::kMouseLargestX);
+    Expect(line.input.mouse_y >= 0 && line.input.mouse_y <= voxflight::kMouseLargestY);
+    // Every keystroke has a form, so any key is in range; one that is not there reads as none.
+    if (!line.input.has_key) Expect(line.input.key.ascii == 0 && line.input.key.scan == 0);
   }
   // Every script line holds at least "1 0 0 - x".
   Expect(script.lines.size() <= text_size / 9 + 1);
@@ -92,10 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   CheckAccepted(result.script, size);
-  std::string again;
-  for (const ScriptLine& line : result.script.lines) Format(line, again);
+  // Written back by the library's own writer, the header and every line read back the same.
+  std::string again = voxflight::script::FormatHeader(result.script.header);
+  for (const ScriptLine& line : result.script.lines) voxflight::script::AppendLine(line.count, line.input, again);
   const ParseResult reread = ParseScript(again);
   Expect(reread.ok() && reread.script.lines.size() == result.script.lines.size());
+  Expect(reread.script.header.seed == result.script.header.seed);
+  Expect(reread.script.header.no_mouse == result.script.header.no_mouse);
   for (size_t i = 0; i < reread.script.lines.size(); ++i) {
     Expect(SameInput(reread.script.lines[i], result.script.lines[i]));
   }

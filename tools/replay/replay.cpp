@@ -1,237 +1,208 @@
-// Running a replay: start-up, the scripted passes, and what is written after each.
+// Running a replay: every output opened before the game runs, the scripted passes, and what is
+// written after each; every output whole or not there at all.
 #include "replay.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <ostream>
+#include <regex>
+#include <vector>
 
-#include "app/program.h"
+#include "flight.h"
+#include "frontends/common/output_file.h"
+#include "frontends/common/png_file.h"
+#include "frontends/common/state_log.h"
 #include "frontends/headless/headless.h"
-#include "script.h"
 
 namespace voxflight::replay {
-
-const char* const kUsage =
-    "usage: voxflight-replay [--seed STATE] [--no-mouse] [--script FILE] [--dump DIR] [--state FILE] [--png FILE]\n"
-    "  --seed STATE   generator state after the start-up reseed, 0..16777215 (default: the clock)\n"
-    "  --no-mouse     the mouse reset finds no driver: the no-mouse path runs\n"
-    "  --script FILE  the input of each frame pass (- for standard input); without it, start-up only\n"
-    "  --dump DIR     framebuffer after start-up and after every pass, then the palette\n"
-    "  --state FILE   one JSON line of game state per frame pass\n"
-    "  --png FILE     the last picture as a 320x200 PNG\n"
-    "  --help, --version\n";
-
-bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::optional<std::string>& into) {
-      // An option in the place of the value means the value was left out.
-      if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].starts_with("--")) {
-        error = a + " needs a value";
-        return false;
-      }
-      into = args[++i];
-      return true;
-    };
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--version") {
-      o.version = true;
-    } else if (a == "--no-mouse") {
-      o.no_mouse = true;
-    } else if (a == "--seed") {
-      std::optional<std::string> v;
-      if (!value(v)) return false;
-      uint64_t n = 0;
-      bool digits = v->size() <= 9;
-      for (char c : *v) {
-        if (c < '0' || c > '9') digits = false;
-        n = n * 10 + static_cast<uint64_t>(c - '0');
-      }
-      if (!digits || n > 16777215) {
-        error = "--seed '" + *v + "' is not a whole number from 0 to 16777215";
-        return false;
-      }
-      o.seed = static_cast<uint32_t>(n);
-    } else if (a == "--script") {
-      if (!value(o.script_path)) return false;
-    } else if (a == "--dump") {
-      if (!value(o.dump_dir)) return false;
-    } else if (a == "--state") {
-      if (!value(o.state_path)) return false;
-    } else if (a == "--png") {
-      if (!value(o.png_path)) return false;
-    } else {
-      error = "unknown argument '" + a + "'";
-      return false;
-    }
-  }
-  return true;
-}
-
 namespace {
 
-std::string Json(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 32) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+namespace fs = std::filesystem;
+using output::OutputFile;
+
+std::string DumpName(int64_t frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%05lld.raw", static_cast<long long>(frame));
+  return name;
 }
 
-std::string StateLine(int64_t frame, const Game& game) {
-  const GameState& s = game.state;
-  std::string line = "{\"frame\":" + std::to_string(frame);
-  auto field = [&](const char* name, long long v) { line += std::string(",\"") + name + "\":" + std::to_string(v); };
-  field("player_x", s.player_x);
-  field("player_y", s.player_y);
-  field("heading", s.heading);
-  field("vertical_offset", s.vertical_offset);
-  field("view_mode", s.view_mode);
-  field("map_shown", s.map_shown);
-  field("laser_timer", s.laser_timer);
-  field("seen_target", s.seen_target);
-  line += ",\"message\":" + Json(s.message);
-  field("message_timer", s.message_timer);
-  field("map_dot_x", s.map_dot_x);
-  field("map_dot_y", s.map_dot_y);
-  line += ",\"targets\":[";
-  for (int i = 0; i <= s.last_target && game.phase != Phase::kLoaded; ++i) {
-    const Target& t = game.world.targets.targets[static_cast<size_t>(i)];
-    if (i > 0) line += ',';
-    line += '[';
-    line += std::to_string(t.x);
-    line += ',';
-    line += std::to_string(t.y);
-    line += ',';
-    line += std::to_string(t.dx);
-    line += ',';
-    line += std::to_string(t.dy);
-    line += ']';
-  }
-  line += "]";
-  field("rng", game.rng.state());
-  return line + "}\n";
+// "cannot write PATH: why" as OutputFile says it, with the kind of output named.
+std::string Named(const std::string& kind, const std::string& error) {
+  const std::string prefix = "cannot write ";
+  return error.starts_with(prefix) ? prefix + kind + " " + error.substr(prefix.size()) : error;
 }
 
-class Dumper {
- public:
-  explicit Dumper(std::string dir) : dir_(std::move(dir)) {}
-  std::string Frame(int64_t n, const Screen& screen) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%05lld.raw", static_cast<long long>(n));
-    return Write(name, screen.framebuffer().data(), kFramebufferSize);
-  }
-  std::string Palette(const Screen& screen) {
-    uint8_t bytes[kPaletteEntries * 3];
-    for (size_t i = 0; i < kPaletteEntries; ++i) {
-      bytes[3 * i] = screen.palette()[i].red;
-      bytes[3 * i + 1] = screen.palette()[i].green;
-      bytes[3 * i + 2] = screen.palette()[i].blue;
-    }
-    return Write("palette.raw", bytes, sizeof bytes);
-  }
+// The file a path names, for telling two paths apart: absolute, normalised, with symbolic links
+// resolved as far as the path exists.
+fs::path Identity(const std::string& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  if (ec) return fs::path(path).lexically_normal();
+  const fs::path canonical = fs::weakly_canonical(absolute, ec);
+  return ec ? absolute.lexically_normal() : canonical;
+}
 
- private:
-  std::string Write(const char* name, const uint8_t* data, size_t size) {
-    const std::string path = dir_ + "/" + name;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return "cannot write " + path + ": " + std::strerror(errno);
-    const bool ok = std::fwrite(data, 1, size, f) == size;
-    if (std::fclose(f) != 0 || !ok) return "cannot write " + path + ": " + std::strerror(errno);
+// A file output: an option name, the word for it in messages, and its path ("-": standard output).
+struct FileOutput {
+  const char* option;
+  const char* kind;
+  const std::optional<std::string>& path;
+};
+
+// Every way two outputs (or an output and the script) could land on one file, found before the
+// run. Returns "" or the line saying which.
+std::string CheckPaths(const Options& o, const std::vector<FileOutput>& files) {
+  int to_stdout = 0;
+  for (const FileOutput& f : files) to_stdout += f.path && *f.path == kStandardStream ? 1 : 0;
+  if (to_stdout > 1) return "--state and --png both go to standard output (-); at most one output can";
+  if (o.dump_dir && *o.dump_dir == kStandardStream) return "--dump needs a folder; standard output (-) is not one";
+  static const std::regex kDumpFile("[0-9]{5,}\\.raw|palette\\.raw");
+  for (size_t i = 0; i < files.size(); ++i) {
+    const FileOutput& a = files[i];
+    if (!a.path || *a.path == kStandardStream) continue;
+    const fs::path id = Identity(*a.path);
+    for (size_t j = i + 1; j < files.size(); ++j) {
+      const FileOutput& b = files[j];
+      if (b.path && *b.path != kStandardStream && Identity(*b.path) == id) {
+        return std::string(a.option) + " and " + b.option + " are the same file " + *a.path;
+      }
+    }
+    if (o.script_path && *o.script_path != kStandardStream && Identity(*o.script_path) == id) {
+      return std::string(a.option) + " " + *a.path + " is the script it would read";
+    }
+    if (o.dump_dir && id.parent_path() == Identity(*o.dump_dir) &&
+        std::regex_match(id.filename().string(), kDumpFile)) {
+      return std::string(a.option) + " " + *a.path + " is a file --dump writes";
+    }
+  }
+  return {};
+}
+
+std::unique_ptr<OutputFile> Open(const std::string& path) {
+  return path == kStandardStream ? std::make_unique<OutputFile>(OutputFile::kStandardOutput)
+                                 : std::make_unique<OutputFile>(path);
+}
+
+// Writes one dump file whole; "" or the line saying why not.
+std::string Dump(OutputFile& file, const void* data, size_t size) {
+  if (file.Write(data, size)) file.Commit();
+  return Named("dump file", file.error());
+}
+
+std::string DumpFrame(const std::string& dir, int64_t frame, const Screen& screen) {
+  OutputFile file(dir + "/" + DumpName(frame));
+  return Dump(file, screen.framebuffer().data(), kFramebufferSize);
+}
+
+std::string DumpPalette(const std::string& dir, const Screen& screen) {
+  uint8_t bytes[kPaletteEntries * 3];
+  for (size_t i = 0; i < kPaletteEntries; ++i) {
+    bytes[3 * i] = screen.palette()[i].red;
+    bytes[3 * i + 1] = screen.palette()[i].green;
+    bytes[3 * i + 2] = screen.palette()[i].blue;
+  }
+  OutputFile file(dir + "/palette.raw");
+  return Dump(file, bytes, sizeof bytes);
+}
+
+// Makes the dump folder (not its parents) when it is missing. Returns "" or the reason.
+std::string PrepareDumpFolder(const std::string& dir, bool& made) {
+  made = false;
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0) {
+    return S_ISDIR(st.st_mode) ? std::string() : "cannot use dump directory " + dir + ": not a directory";
+  }
+  if (errno == ENOENT && ::mkdir(dir.c_str(), 0777) == 0) {
+    made = true;
     return {};
   }
-  std::string dir_;
-};
+  return "cannot use dump directory " + dir + ": " + std::strerror(errno);
+}
 
 }  // namespace
 
 int RunReplay(const Options& o, std::ostream& err) {
-  // Everything that can be wrong with the arguments or the script is found before the game runs.
-  Script script;
-  if (o.script_path) {
-    std::string text, error;
-    if (!ReadScriptFile(*o.script_path, text, error)) {
-      err << "voxflight-replay: " << error << "\n";
-      return 2;
-    }
-    ParseResult parsed = ParseScript(text);
-    if (!parsed.ok()) {
-      err << "voxflight-replay: " << *o.script_path << ": " << parsed.error << "\n";
-      return 2;
-    }
-    script = std::move(parsed.script);
+  // Everything that can be wrong with the arguments, the script or the outputs is found before
+  // the game runs: status 2, one line, nothing written.
+  Flight flight;
+  if (const int status = LoadFlight(o.script_path, o.seed, o.no_mouse, flight, err); status != 0) return status;
+  const std::vector<FileOutput> files = {{"--state", "state file", o.state_path}, {"--png", "picture", o.png_path}};
+  if (std::string error = CheckPaths(o, files); !error.empty()) {
+    err << "voxflight-replay: " << error << "\n";
+    return 2;
   }
-  std::optional<Dumper> dumper;
-  if (o.dump_dir) {
-    std::error_code ec;
-    std::filesystem::create_directories(*o.dump_dir, ec);
-    if (ec || !std::filesystem::is_directory(*o.dump_dir)) {
-      err << "voxflight-replay: cannot use dump directory " << *o.dump_dir << ": "
-          << (ec ? ec.message() : "not a directory") << "\n";
-      return 2;
-    }
-    dumper.emplace(*o.dump_dir);
-  }
-  std::ofstream state_file;
-  if (o.state_path) {
-    state_file.open(*o.state_path, std::ios::binary | std::ios::trunc);
-    if (!state_file) {
-      err << "voxflight-replay: cannot write state file " << *o.state_path << ": " << std::strerror(errno) << "\n";
-      return 2;
-    }
-  }
-
-  SystemClock clock;
-  auto game = std::make_unique<Game>(clock);
-  game->seed_override = o.seed;
-  game->machine.mouse.set_present(!o.no_mouse);
-  StartUp(*game);
-  if (game->phase == Phase::kFailed) {
-    err << "voxflight-replay: start-up failed: " << game->startup_error << "\n";
-    return 1;
-  }
-  auto check = [&](const std::string& error) {
-    if (!error.empty()) err << "voxflight-replay: " << error << "\n";
-    return error.empty();
+  auto refuse = [&](const std::string& error) {
+    err << "voxflight-replay: " << error << "\n";
+    return 2;
   };
-  if (dumper && !check(dumper->Frame(0, game->machine.screen))) return 1;
+  // Opening an output makes its temporary in the folder it is for, which proves the folder is
+  // there and writable; the temporary goes again unless the run ends well.
+  std::unique_ptr<OutputFile> state_file = o.state_path ? Open(*o.state_path) : nullptr;
+  if (state_file && !state_file->ok()) return refuse(Named("state file", state_file->error()));
+  std::unique_ptr<OutputFile> png_file = o.png_path ? Open(*o.png_path) : nullptr;
+  if (png_file && !png_file->ok()) return refuse(Named("picture", png_file->error()));
+  std::unique_ptr<OutputFile> first_dump;
+  if (o.dump_dir) {
+    bool made = false;
+    if (std::string error = PrepareDumpFolder(*o.dump_dir, made); !error.empty()) return refuse(error);
+    first_dump = std::make_unique<OutputFile>(*o.dump_dir + "/" + DumpName(0));
+    if (!first_dump->ok()) {
+      if (made) ::rmdir(o.dump_dir->c_str());
+      return refuse(Named("dump file", first_dump->error()));
+    }
+  }
 
-  int64_t pass = 0;
+  std::unique_ptr<Game> game = StartFlight(flight, err);
+  if (!game) return 1;
+  auto fail = [&](const std::string& error) {
+    err << "voxflight-replay: " << error << "\n";
+    return 1;
+  };
+  if (first_dump) {
+    if (std::string error = Dump(*first_dump, game->machine.screen.framebuffer().data(), kFramebufferSize);
+        !error.empty()) {
+      return fail(error);
+    }
+  }
+
+  std::optional<state_log::Writer> state_log;
+  if (state_file) state_log.emplace(*state_file);
+  script::ScriptPlayer player(flight.script);
+  FrameInput input;
   bool running = game->phase == Phase::kRunning || game->phase == Phase::kReadingLine;
-  for (const ScriptLine& line : script.lines) {
-    for (int64_t k = 0; k < line.count && running; ++k) {
-      ApplyFrameInput(game->machine, line.input);
-      const bool frame_pass = game->phase == Phase::kRunning;
-      running = Step(*game);
-      ++pass;
-      if (frame_pass && state_file) state_file << StateLine(pass, *game);
-      if (dumper && !check(dumper->Frame(pass, game->machine.screen))) return 1;
-    }
-    if (!running) break;
-  }
-  if (state_file) {
-    state_file.flush();
-    if (!state_file) {
-      err << "voxflight-replay: cannot write state file " << *o.state_path << "\n";
-      return 1;
+  int64_t pass = 0;
+  while (running && player.Next(input)) {
+    ApplyFrameInput(game->machine, input);
+    const bool frame_pass = state_log::StepRunsFramePass(*game);
+    running = Step(*game);
+    ++pass;
+    if (frame_pass && state_log && !state_log->Add(pass, *game)) return fail(Named("state file", state_file->error()));
+    if (o.dump_dir) {
+      if (std::string error = DumpFrame(*o.dump_dir, pass, game->machine.screen); !error.empty()) return fail(error);
     }
   }
-  if (dumper && !check(dumper->Palette(game->machine.screen))) return 1;
-  if (o.png_path && !check(WritePng(*o.png_path, game->machine.screen))) return 1;
+
+  if (o.dump_dir) {
+    if (std::string error = DumpPalette(*o.dump_dir, game->machine.screen); !error.empty()) return fail(error);
+  }
+  if (png_file) {
+    auto rgb = std::make_unique<RgbImage>();
+    ToRgb(game->machine.screen, *rgb);
+    std::vector<uint8_t> bytes;
+    if (std::string error = png::Encode(kScreenWidth, kScreenHeight, rgb->data(), bytes); !error.empty()) {
+      return fail("cannot write picture " + png_file->path() + ": " + error);
+    }
+    if (!png_file->Write(bytes.data(), bytes.size())) return fail(Named("picture", png_file->error()));
+  }
+  // The files go into place only once every one of them is written.
+  if (state_file && !state_file->Commit()) return fail(Named("state file", state_file->error()));
+  if (png_file && !png_file->Commit()) return fail(Named("picture", png_file->error()));
   return 0;
 }
 

@@ -1,11 +1,11 @@
-// The replay tool: runs the game headless on a script and records frames, state and pictures.
+// The replay tool: runs the game headless on a script and records frames, state and pictures,
+// or times a flight (--timedemo).
 #pragma once
 
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace voxflight::replay {
 
@@ -16,17 +16,21 @@ struct Options {
   std::optional<std::string> dump_dir;
   std::optional<std::string> state_path;
   std::optional<std::string> png_path;
-  bool help = false;
-  bool version = false;
+  std::optional<std::string> timedemo_path;
 };
 
-// Parses the command line (without the program name); on error returns false with a message.
-bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+// "-" for an output: standard output; for the script: standard input.
+inline constexpr const char* kStandardStream = "-";
 
-extern const char* const kUsage;
+// Parses the command line into `options`. Returns -1 when the tool should run, otherwise the
+// exit status: 0 after --help or --version (printed to `out`), 2 after one line on `err`.
+int ParseCommandLine(int argc, const char* const* argv, Options& options, std::ostream& out, std::ostream& err);
 
 // Runs the whole tool; returns the exit status (0 normal end, 1 start-up or output failure,
-// 2 bad argument or script). Messages go to `err`.
+// 2 bad argument, script or output path, found before the game runs). Messages go to `err`.
 int RunReplay(const Options& options, std::ostream& err);
+
+// Plays the flight as fast as it goes, writes nothing, and prints its timing to `out`.
+int RunTimedemo(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace voxflight::replay

@@ -53,6 +53,8 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
   fchmod(fd_, 0666 & ~mask);
 }
 
+OutputFile::OutputFile(StandardOutputTag) : path_("standard output"), fd_(STDOUT_FILENO), owns_fd_(false) {}
+
 OutputFile::~OutputFile() {
   if (!committed_) Discard();
 }
@@ -75,6 +77,11 @@ bool OutputFile::Write(const void* data, size_t size) {
 
 bool OutputFile::Commit() {
   if (!ok()) return false;
+  if (!owns_fd_) {
+    fd_ = -1;
+    committed_ = true;
+    return true;
+  }
   if (temporary_.empty()) {  // a device or a pipe: nothing to sync or rename
     if (::close(std::exchange(fd_, -1)) != 0) {
       Fail("cannot write", errno);
@@ -105,7 +112,8 @@ void OutputFile::Fail(const char* what, int error_number) {
 }
 
 void OutputFile::Discard() {
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (fd_ >= 0 && owns_fd_) ::close(fd_);
+  fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
 }

@@ -21,6 +21,16 @@ class OutputFile {
   // Removes the temporary unless Commit() succeeded.
   ~OutputFile();
 
+  // Standard output, for the one output a command line may send there ("-"):
+  // OutputFile(OutputFile::kStandardOutput). A pipe cannot take back what it was given, so this
+  // is the one output that is not all-or-nothing; every write is still checked, and path() (in
+  // messages) is "standard output".
+  struct StandardOutputTag {
+    explicit StandardOutputTag() = default;
+  };
+  static constexpr StandardOutputTag kStandardOutput{};
+  explicit OutputFile(StandardOutputTag);
+
   // Appends bytes. After the first failure every later call fails too and writes nothing.
   bool Write(const void* data, size_t size);
   bool Write(std::string_view text) { return Write(text.data(), text.size()); }
@@ -41,6 +51,7 @@ class OutputFile {
   std::string path_;
   std::string temporary_;
   int fd_ = -1;
+  bool owns_fd_ = true;  // false for standard output, which stays open
   bool committed_ = false;
   std::string error_;
 };

@@ -5,39 +5,19 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/clock.h"
+#include "frontends/common/frame_input.h"
+#include "frontends/common/output_file.h"
 #include "platform/machine.h"
 
 namespace voxflight {
-
-// A clock that always shows the same time of day.
-class FixedClock final : public Clock {
- public:
-  explicit FixedClock(double seconds_since_midnight) : seconds_(seconds_since_midnight) {}
-  double SecondsSinceMidnight() const override { return seconds_; }
-
- private:
-  double seconds_;
-};
-
-// The input of one pass: where the pointer stands, the buttons held, the key that arrives.
-struct FrameInput {
-  int mouse_x = 320;
-  int mouse_y = 100;
-  bool left = false;
-  bool right = false;
-  bool has_key = false;
-  Keystroke key;
-};
-
-// Puts the pointer and buttons in place and queues the key, as the devices would see them.
-void ApplyFrameInput(Machine& machine, const FrameInput& input);
 
 // The picture through the palette as 8-bit RGB, row-major.
 using RgbImage = std::array<uint8_t, kFramebufferSize * 3>;
 void ToRgb(const Screen& screen, RgbImage& out);
 
-// Writes the picture as a 320x200 RGB PNG; returns an empty string or the reason it failed.
+// Writes the picture as a 320x200 RGB PNG into `file` and commits it; returns an empty string
+// or one line naming the file and the reason it failed.
+std::string WritePng(output::OutputFile& file, const Screen& screen);
 std::string WritePng(const std::string& path, const Screen& screen);
 
 }  // namespace voxflight

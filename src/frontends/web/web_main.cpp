@@ -1,52 +1,191 @@
 // The browser backend's native half: owns the running game and gives the page the few entry points
-// it needs to feed input, run a pass and read the picture. Pacing, drawing and event translation
-// are the page script's job (shell/*.js); nothing here waits or reads a clock but the seed.
+// it needs to feed input, run a pass and read the picture. Every pass is recorded with the hosts'
+// script library, and a recording can be played back through it, so the page's files are the
+// window's and the replay tool's; the recording and the state log are handed to the page as they
+// grow (HandToPage). Pacing, drawing and event translation are the page script's
+// job (shell/*.js); nothing here waits or reads a clock but the seed.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "app/program.h"
+#include "frontends/common/frame_input.h"
+#include "frontends/common/script.h"
+#include "frontends/common/state_log.h"
 #include "platform/presentation.h"
 
 namespace {
 
+using voxflight::FrameInput;
 using voxflight::Game;
 
 // The page views the palette as 768 bytes, red, green, blue per entry, straight out of memory.
 static_assert(sizeof(voxflight::PaletteEntry) == 3);
 static_assert(sizeof(voxflight::Screen::Palette) == voxflight::kPaletteEntries * 3);
 
-voxflight::SystemClock g_clock;
 std::unique_ptr<Game> g_game;
 voxflight::MotionScaler g_motion_x;
 voxflight::MotionScaler g_motion_y;
 // prescale, then the area's x, y, width and height, in output pixels.
 int32_t g_presentation[5] = {};
+// The generator state the running game took at its start-up reseed.
+int32_t g_seed = 0;
+int64_t g_steps = 0;
+
+// Text the page keeps in its own memory, which grows as it needs, while the module's heap is
+// fixed: the recording in blocks of a few KiB as its runs end, and the state log line by line.
+enum Channel : int32_t { kRecordingChannel = 0, kStateLogChannel = 1 };
+EM_JS(void, HandToPage, (int32_t channel, const char* text, int32_t size), {
+  Module["fromGame"](channel, text, size);
+});
+
+bool HandRecording(std::string_view block) {
+  HandToPage(kRecordingChannel, block.data(), static_cast<int32_t>(block.size()));
+  return true;
+}
+
+// This game's recording, and the recording being played (parsed by voxflight_load_script).
+std::optional<voxflight::script::ScriptRecorder> g_recorder;
+voxflight::script::ParseResult g_loaded;
+std::optional<voxflight::script::ScriptPlayer> g_player;
+// Whether the page wants the state log (its tests do).
+bool g_keep_log = false;
+
+// Text handed to the page (voxflight_text), and text the page hands in (voxflight_buffer).
+std::string g_text;
+std::string g_buffer;
+
+// What the page reads of the game's state after a pass (voxflight_state), in this order.
+enum StateField : int {
+  kViewMode,
+  kMessageTimer,
+  kPhase,
+  kMessageAt,
+  kMessageLength,
+  kFieldCount,
+};
+int32_t g_state[kFieldCount] = {};
+
+// One pass with this input: into the devices and the recording, then the pass itself and its
+// line of the state log. Returns the outcome voxflight_pass reports.
+int32_t RunPass(const FrameInput& input) {
+  voxflight::ApplyFrameInput(g_game->machine, input);
+  g_recorder->Add(input);
+  const bool frame_pass = voxflight::state_log::StepRunsFramePass(*g_game);
+  const bool running = voxflight::Step(*g_game);
+  ++g_steps;
+  if (frame_pass && g_keep_log) {
+    const std::string line = voxflight::state_log::Line(g_steps, *g_game);
+    HandToPage(kStateLogChannel, line.data(), static_cast<int32_t>(line.size()));
+  }
+  return running ? 1 : 0;
+}
 
 }  // namespace
 
 extern "C" {
 
-// Starts a new game, replacing any earlier one (the page's "start again"). A seed of 0..16777215
-// becomes the generator state of the start-up reseed; below 0 the time of day seeds it.
-// Returns the phase reached (voxflight_phase).
-EMSCRIPTEN_KEEPALIVE int32_t voxflight_start(int32_t seed) {
-  g_game = std::make_unique<Game>(g_clock);
-  if (seed >= 0) g_game->seed_override = static_cast<uint32_t>(seed & 0xFFFFFF);
+// Hands the page a buffer of `size` bytes to write text into, for voxflight_load_script.
+EMSCRIPTEN_KEEPALIVE char* voxflight_buffer(int32_t size) {
+  g_buffer.assign(static_cast<size_t>(size > 0 ? size : 0), '\0');
+  return g_buffer.data();
+}
+
+// Reads the recording in the buffer. Returns 1 when it is good (its seed and no-mouse line in
+// voxflight_script_seed and voxflight_script_no_mouse), else 0 and the reason in voxflight_text.
+// A recording being played stops: its script makes room for this one.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_load_script() {
+  g_player.reset();
+  g_loaded = {};
+  g_loaded = voxflight::script::ParseScript(g_buffer);
+  std::string().swap(g_buffer);  // the text is not needed once read
+  g_text = g_loaded.error;
+  return g_loaded.ok() ? 1 : 0;
+}
+
+// The loaded recording's seed, -1 when it names none.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_script_seed() {
+  const auto& seed = g_loaded.script.header.seed;
+  return seed ? static_cast<int32_t>(*seed) : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_script_no_mouse() { return g_loaded.script.header.no_mouse ? 1 : 0; }
+
+// Starts a new game, replacing any earlier one (the page's "start again"). A seed of 0..kLargestSeed
+// becomes the generator state of the start-up reseed; below 0 the time of day gives it, as the game
+// itself would, and the page can ask which one it was, so that a recording names it (voxflight_seed).
+// `mouse_present` 0 makes the mouse reset find no driver; `play` 1 plays the loaded recording
+// (voxflight_play_pass); `keep_log` keeps the state log. Returns the phase reached
+// (voxflight_phase).
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_start(int32_t seed, int32_t mouse_present, int32_t play, int32_t keep_log) {
+  g_game = std::make_unique<Game>();
+  g_seed = static_cast<int32_t>(seed >= 0 ? static_cast<uint32_t>(seed) & voxflight::kLargestSeed
+                                          : voxflight::SeedFromClock(voxflight::SystemClock()));
+  g_game->machine.mouse.set_present(mouse_present != 0);
   g_motion_x.Reset();
   g_motion_y.Reset();
-  voxflight::StartUp(*g_game);
+  g_steps = 0;
+  g_keep_log = keep_log != 0;
+  if (play != 0) {
+    g_player.emplace(g_loaded.script);
+  } else {
+    g_player.reset();
+  }
+  voxflight::StartUp(*g_game, static_cast<uint32_t>(g_seed));
+  voxflight::script::Header header;
+  header.seed = static_cast<uint32_t>(g_seed);
+  header.no_mouse = mouse_present == 0;
+  g_recorder.emplace(header, HandRecording);
   return static_cast<int32_t>(g_game->phase);
 }
+
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_seed() { return g_seed; }
 
 // 0 loaded, 1 running, 2 reading the no-mouse line, 3 ended, 4 failed.
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_phase() {
   return g_game ? static_cast<int32_t>(g_game->phase) : 0;
 }
 
-// One pass of the game; 0 once it has ended.
-EMSCRIPTEN_KEEPALIVE int32_t voxflight_step() { return g_game && voxflight::Step(*g_game) ? 1 : 0; }
+// One pass of the game with the driver where it stands, these buttons, and the keystroke
+// (`has_key` 1: character code `ascii`, or 0 and the scan code `scan`). Returns 1 while the
+// game runs, 0 once it has ended.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_pass(int32_t left, int32_t right, int32_t has_key, int32_t ascii, int32_t scan) {
+  if (!g_game || !g_recorder) return 0;
+  FrameInput input;
+  input.mouse_x = g_game->machine.mouse.x();
+  input.mouse_y = g_game->machine.mouse.y();
+  input.left = left != 0;
+  input.right = right != 0;
+  input.has_key = has_key != 0;
+  input.key = {static_cast<uint8_t>(ascii), static_cast<uint8_t>(scan)};
+  return RunPass(input);
+}
+
+// The next pass of the recording being played: 1 while the game runs, 0 once it has ended, 2 when
+// the recording is over (no pass run).
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_play_pass() {
+  if (!g_game || !g_recorder || !g_player) return 2;
+  FrameInput input;
+  if (!g_player->Next(input)) return 2;
+  return RunPass(input);
+}
+
+// Stops playing: live input again from the next pass on.
+EMSCRIPTEN_KEEPALIVE void voxflight_stop_playing() { g_player.reset(); }
+
+// What the page does not hold yet of this game's recording, the open run included, in
+// voxflight_text; returns its length. The recording so far is the blocks handed over, then this.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_recording_rest() {
+  g_text = g_recorder ? g_recorder->Snapshot() : std::string();
+  return static_cast<int32_t>(g_text.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* voxflight_text() { return g_text.data(); }
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_text_length() { return static_cast<int32_t>(g_text.size()); }
 
 // Relative pointer motion, in the same unit as the picture's displayed width and height (the page
 // sends hundredths of CSS pixels so that fractional movement adds up). Crossing the whole picture
@@ -59,25 +198,32 @@ EMSCRIPTEN_KEEPALIVE void voxflight_move(int32_t dx, int32_t dy, int32_t width, 
   mouse.MoveBy(steps_x, steps_y);
 }
 
+// Puts the pointer at a driver position (a stick), clamped to the range.
+EMSCRIPTEN_KEEPALIVE void voxflight_set_position(int32_t x, int32_t y) {
+  if (g_game) g_game->machine.mouse.SetPosition(x, y);
+}
+
 // Forgets partial steps, when the pointer is captured anew.
 EMSCRIPTEN_KEEPALIVE void voxflight_reset_motion() {
   g_motion_x.Reset();
   g_motion_y.Reset();
 }
 
-EMSCRIPTEN_KEEPALIVE void voxflight_buttons(int32_t left, int32_t right) {
-  if (g_game) g_game->machine.mouse.SetButtons(left != 0, right != 0);
-}
-
-// Queues one keystroke: a character code, or 0 and a PC scan code. 0 when the buffer was full.
-EMSCRIPTEN_KEEPALIVE int32_t voxflight_key(int32_t ascii, int32_t scan) {
-  if (!g_game) return 0;
-  const voxflight::Keystroke k{static_cast<uint8_t>(ascii), static_cast<uint8_t>(scan)};
-  return g_game->machine.keyboard.Push(k) ? 1 : 0;
-}
-
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_mouse_x() { return g_game ? g_game->machine.mouse.x() : 0; }
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_mouse_y() { return g_game ? g_game->machine.mouse.y() : 0; }
+
+// What the page shows beside the picture, after the last pass; laid out as StateField says.
+EMSCRIPTEN_KEEPALIVE const int32_t* voxflight_state() {
+  if (!g_game) return nullptr;
+  const voxflight::GameState& s = g_game->state;
+  g_state[kViewMode] = s.view_mode;
+  g_state[kMessageTimer] = s.message_timer;
+  g_state[kPhase] = static_cast<int32_t>(g_game->phase);
+  // The address as wasm32 sees it: an index into the module's memory.
+  g_state[kMessageAt] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(s.message.data()));
+  g_state[kMessageLength] = static_cast<int32_t>(s.message.size());
+  return g_state;
+}
 
 // 64000 palette indices, row-major.
 EMSCRIPTEN_KEEPALIVE const uint8_t* voxflight_framebuffer() {

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace voxflight::window {
 namespace {
 
@@ -57,6 +61,32 @@ void BlendRows(const RowPixels& upper_pixels, const RowPixels& lower_pixels, uin
     const auto sum = static_cast<uint16_t>(upper[i] * keep + lower[i] * take);
     out[i] = static_cast<uint8_t>(sum >> 8);
   }
+}
+
+// A finished row into the window's pixels. The window's pixels are read by the display, never
+// by us, so they are written past the cache where the processor allows it: an ordinary store
+// first reads each line it writes into the cache, which for a picture of megabytes a frame
+// doubles the memory traffic and pushes everything else out.
+void StoreRow(uint8_t* __restrict out, const uint32_t* __restrict row, size_t pixels) {
+#if defined(__SSE2__)
+  size_t x = 0;
+  for (; x < pixels && (reinterpret_cast<uintptr_t>(out + 4 * x) & 15u) != 0; ++x) {
+    std::memcpy(out + 4 * x, row + x, 4);
+  }
+  for (; x + 4 <= pixels; x += 4) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
+  }
+  if (x < pixels) std::memcpy(out + 4 * x, row + x, 4 * (pixels - x));
+#else
+  std::memcpy(out, row, 4 * pixels);
+#endif
+}
+
+// The streamed stores reach memory in no particular order; the display must see all of them.
+void FinishStores() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
 }
 
 }  // namespace
@@ -135,6 +165,8 @@ void FrameScaler::SetSize(int width, int height) {
   drawn_rows_.clear();
   drawn_rows_.reserve(static_cast<size_t>(height));
   source_rows_ = {-1, -1};
+  plain_row_.assign(static_cast<size_t>(width), 0);
+  mixed_row_.assign(static_cast<size_t>(width), 0);
 }
 
 const FrameScaler::RowPixels& FrameScaler::SourcePixels(int row, const uint8_t* frame,
@@ -185,26 +217,26 @@ void FrameScaler::Draw(const uint8_t* frame, const std::array<uint32_t, kPalette
                        const std::array<bool, kScreenHeight>& changed_rows, uint8_t* pixels, ptrdiff_t pitch) {
   source_rows_ = {-1, -1};  // a new frame: the kept rows are the last one's
   drawn_rows_.clear();
-  const size_t row_bytes = static_cast<size_t>(width_) * sizeof(uint32_t);
-  // The output row last enlarged from one source row alone. The rows of one source row are
-  // drawn or skipped together, so when one is drawn the one above it was drawn this time too.
-  const uint32_t* previous = nullptr;
-  int previous_source = -1;
+  const auto width = static_cast<size_t>(width_);
+  // Each row is made in a row of our own, which stays in the cache, and stored from there: the
+  // output rows within one source row are the same row stored again.
+  int plain_source = -1;
   for (int y = 0; y < height_; ++y) {
     const AxisStep& step = rows_[static_cast<size_t>(y)];
     const bool mixed = step.next_weight != 0;
     if (!changed_rows[step.source] && !(mixed && changed_rows[step.source + 1u])) continue;
-    auto* out = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch);
+    uint8_t* out = pixels + static_cast<ptrdiff_t>(y) * pitch;
     if (mixed) {
       BlendRows(SourcePixels(step.source, frame, colours), SourcePixels(step.source + 1, frame, colours),
                 step.next_weight, mixed_pixels_);
-      Enlarge(mixed_pixels_, out);
-    } else if (step.source == previous_source) {
-      std::memcpy(out, previous, row_bytes);  // the row above, still in the cache
+      Enlarge(mixed_pixels_, mixed_row_.data());
+      StoreRow(out, mixed_row_.data(), width);
     } else {
-      Enlarge(SourcePixels(step.source, frame, colours), out);
-      previous = out;
-      previous_source = step.source;
+      if (step.source != plain_source) {
+        Enlarge(SourcePixels(step.source, frame, colours), plain_row_.data());
+        plain_source = step.source;
+      }
+      StoreRow(out, plain_row_.data(), width);
     }
     if (!drawn_rows_.empty() && drawn_rows_.back().first + drawn_rows_.back().count == y) {
       ++drawn_rows_.back().count;
@@ -212,6 +244,7 @@ void FrameScaler::Draw(const uint8_t* frame, const std::array<uint32_t, kPalette
       drawn_rows_.push_back({y, 1});
     }
   }
+  FinishStores();
 }
 
 }  // namespace voxflight::window

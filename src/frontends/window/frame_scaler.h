@@ -120,6 +120,9 @@ class FrameScaler {
   std::array<RowPixels, 2> source_pixels_{};
   std::array<int, 2> source_rows_{-1, -1};
   RowPixels mixed_pixels_{};
+  // The picture's rows before they go out: the last one of a single source row, and a mixed one.
+  std::vector<uint32_t> plain_row_;
+  std::vector<uint32_t> mixed_row_;
 };
 
 }  // namespace voxflight::window

@@ -6,12 +6,9 @@
 namespace voxflight::window {
 namespace {
 
-constexpr int kLeftBit = 1;
-constexpr int kRightBit = 2;
-
 int ButtonBit(uint8_t button) {
-  if (button == SDL_BUTTON_LEFT) return kLeftBit;
-  if (button == SDL_BUTTON_RIGHT) return kRightBit;
+  if (button == SDL_BUTTON_LEFT) return PointerCapture::kLeftButton;
+  if (button == SDL_BUTTON_RIGHT) return PointerCapture::kRightButton;
   return 0;
 }
 
@@ -70,138 +67,225 @@ HostKey ToHostKey(const SDL_Keysym& key) {
 
 }  // namespace
 
-void InputPump::Capture() {
-  if (!pointer_present_ || captured_ || absolute_) return;
-  scale_x_.Reset();
-  scale_y_.Reset();
-  if (SDL_SetRelativeMouseMode(SDL_TRUE) == 0) {
-    captured_ = true;
-  } else {
-    absolute_ = true;
+void InputPump::Carry(PointerCapture::Request request) {
+  if (request == PointerCapture::Request::kCapture) {
+    motion_.Reset();
+    capture_.Captured(SDL_SetRelativeMouseMode(SDL_TRUE) == 0);
+  } else if (request == PointerCapture::Request::kRelease) {
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    steering_.EndFrame();  // motion gathered so far is dropped
   }
 }
 
-void InputPump::Release() {
-  if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
-  captured_ = false;
-  motion_x_ = motion_y_ = 0;
-  has_position_ = false;
-  held_ = pressed_ = swallowed_ = 0;
-}
-
-void InputPump::OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyboard& keyboard) {
+bool InputPump::WindowKey(const SDL_KeyboardEvent& key, GameWindow& window, const Phase& phase) {
   const SDL_Keysym& k = key.keysym;
   const bool enter = k.sym == SDLK_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
-  // The window's own keys, which the game never sees.
   if (k.sym == SDLK_F11 || (enter && (k.mod & KMOD_ALT) != 0)) {
     if (key.repeat == 0) window.ToggleFullscreen();
-    return;
+    return true;
   }
+  if (k.sym == SDLK_F12) {
+    if (key.repeat == 0) screenshot_requested_ = true;
+    return true;
+  }
+  if (k.sym == SDLK_F2) {
+    if (key.repeat == 0) crosshair_toggled_ = true;
+    return true;
+  }
+  // P by what the layout makes of it, without Ctrl, Alt or the system key, which may mean
+  // something to the desktop; its text event follows and is dropped.
+  if (!phase.reading_line && k.sym == SDLK_p && (k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0) {
+    if (key.repeat == 0) pause_.PauseKey();
+    swallow_pause_text_ = true;
+    return true;
+  }
+  return false;
+}
+
+void InputPump::OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyboard& keyboard,
+                          const Phase& phase) {
+  swallow_pause_text_ = false;
+  if (WindowKey(key, window, phase)) return;
+  const SDL_Keysym& k = key.keysym;
+  translator_.set_arrows_steer(!phase.reading_line);
   translator_.KeyDown(ToHostKey(k), {(k.mod & KMOD_SHIFT) != 0, (k.mod & KMOD_NUM) != 0}, keyboard);
 }
 
-void InputPump::OnButton(const SDL_MouseButtonEvent& button, bool down, GameWindow& window) {
-  const int bit = ButtonBit(button.button);
-  if (bit == 0 || !pointer_present_) return;
-  if (!down) {
-    held_ &= ~bit;
-    swallowed_ &= ~bit;
-    return;
+void InputPump::OnText(const char* text, Keyboard& keyboard) {
+  if (swallow_pause_text_) {
+    swallow_pause_text_ = false;
+    if ((text[0] == 'p' || text[0] == 'P') && text[1] == '\0') return;
   }
-  if (!captured_ && !absolute_) {
-    // The click that takes the pointer back is not a button press for the game. Without a
-    // window manager nothing gives the clicked window the keyboard, and without it the pointer
-    // cannot be held; the click is the user's say-so.
-    if (!focused_) SDL_SetWindowInputFocus(window.handle());
-    Capture();
-    swallowed_ |= bit;
-    return;
-  }
-  held_ |= bit;
-  pressed_ |= bit;
+  translator_.Text(text, keyboard);
 }
 
-void InputPump::Pump(GameWindow& window, Machine& machine, uint8_t ending_key) {
-  if (!started_) {
-    started_ = true;
-    if (SDL_GetKeyboardFocus() == window.handle()) {
-      focused_ = true;
-      Capture();
-    }
+void InputPump::EndPauseOnEscape(Machine& machine, uint8_t ending_key) {
+  bool escape = false;
+  for (KeyText k = paused_keys_.PollKey(); !k.empty(); k = paused_keys_.PollKey()) {
+    escape = escape || k.Is(static_cast<char>(kKeyEscape));
   }
-  SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) {
-    switch (e.type) {
-      case SDL_QUIT:
-        close_requested_ = true;
-        break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-          close_requested_ = true;
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-          focused_ = true;
-          Capture();
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          focused_ = false;
-          Release();
-        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                   e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
-                   e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          window.Invalidate();
-        }
-        break;
-      case SDL_KEYDOWN:
-        if (!close_requested_) OnKeyDown(e.key, window, machine.keyboard);
-        break;
-      case SDL_TEXTINPUT:
-        if (!close_requested_) translator_.Text(e.text.text, machine.keyboard);
-        break;
-      case SDL_MOUSEMOTION:
-        if (captured_) {
-          motion_x_ += e.motion.xrel;
-          motion_y_ += e.motion.yrel;
-        } else if (absolute_ && focused_) {
-          has_position_ = true;
-          position_x_ = e.motion.x;
-          position_y_ = e.motion.y;
-        }
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        OnButton(e.button, e.type == SDL_MOUSEBUTTONDOWN, window);
-        break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        window.RecreateTextures();
-        break;
-      default:
-        break;
-    }
-  }
+  if (!escape) return;
+  // Read in the very next pass, which ends the game, whatever was queued before the pause.
+  pause_.End();
+  machine.keyboard.Clear();
+  machine.keyboard.PushChar(ending_key);
+  if (latency_ != nullptr) latency_->KeysCleared();
+}
 
-  translator_.EndOfEvents(machine.keyboard);
+void InputPump::NoteKeys(const Machine& machine, int pending_before, uint32_t stamp_ms) {
+  if (latency_ != nullptr && machine.keyboard.pending() > pending_before) {
+    latency_->KeysQueued(machine.keyboard.pending() - pending_before, stamp_ms);
+  }
+}
+
+void InputPump::OnWindowEvent(const SDL_WindowEvent& event, GameWindow& window, const Phase& phase) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      close_requested_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      pause_.FocusGained();
+      Carry(capture_.FocusGained());
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (!phase.reading_line) pause_.FocusLost(pause_on_focus_loss_);
+      Carry(capture_.FocusLost());
+      // Unfocused, the window hears nothing more from the pads: let go of them rather than
+      // keep a pushed stick or a held trigger in force.
+      pad_.Release(steering_);
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      window.SizeChanged();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      window.Invalidate();
+      break;
+    default:
+      break;
+  }
+}
+
+void InputPump::StartOnce(GameWindow& window) {
+  if (started_) return;
+  started_ = true;
+  if (SDL_GetKeyboardFocus() == window.handle()) Carry(capture_.FocusGained());
+}
+
+void InputPump::Take(const SDL_Event& e, GameWindow& window, Machine& machine, const Phase& phase) {
+  StartOnce(window);
+  // Keystrokes reach the game's buffer (or, paused, a buffer of their own) as they come; what
+  // got into the game's is noted with the event's time.
+  Keyboard& keys = pause_.paused() ? paused_keys_ : machine.keyboard;
+  const int pending_before = machine.keyboard.pending();
+  switch (e.type) {
+    case SDL_QUIT:
+      close_requested_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      OnWindowEvent(e.window, window, phase);
+      break;
+    case SDL_KEYDOWN:
+      last_key_stamp_ms_ = e.common.timestamp;
+      if (!close_requested_) OnKeyDown(e.key, window, keys, phase);
+      break;
+    case SDL_TEXTINPUT:
+      if (!close_requested_) OnText(e.text.text, keys);
+      break;
+    case SDL_MOUSEMOTION:
+      if (capture_.takes_motion()) {
+        steering_.MouseMoved(e.motion.xrel, e.motion.yrel);
+        if (latency_ != nullptr) latency_->Pointer(e.common.timestamp);
+      } else if (capture_.takes_position()) {
+        steering_.MousePlaced(e.motion.x, e.motion.y);
+        if (latency_ != nullptr) latency_->Pointer(e.common.timestamp);
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN: {
+      const bool taken = capture_.takes_motion() || capture_.takes_position();
+      const PointerCapture::Click click = capture_.ButtonDown(ButtonBit(e.button.button));
+      if (click.take_focus) SDL_SetWindowInputFocus(window.handle());
+      Carry(click.request);
+      if (latency_ != nullptr && taken && click.request == PointerCapture::Request::kNone &&
+          ButtonBit(e.button.button) != 0) {
+        latency_->Pointer(e.common.timestamp);
+      }
+      break;
+    }
+    case SDL_MOUSEBUTTONUP:
+      capture_.ButtonUp(ButtonBit(e.button.button));
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      window.RecreateTextures();
+      break;
+    default:
+      pad_.OnEvent(e, steering_, keys, notices_);
+      break;
+  }
+  if (pause_.paused()) EndPauseOnEscape(machine, phase.ending_key);
+  NoteKeys(machine, pending_before, e.common.timestamp);
+}
+
+void InputPump::Pump(GameWindow& window, Machine& machine, const Phase& phase) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) Take(e, window, machine, phase);
+  Finish(window, machine, phase);
+}
+
+void InputPump::Finish(GameWindow& window, Machine& machine, const Phase& phase) {
+  StartOnce(window);
+  Keyboard& keys = pause_.paused() ? paused_keys_ : machine.keyboard;
+  int pending_before = machine.keyboard.pending();
+  translator_.EndOfEvents(keys);
+  NoteKeys(machine, pending_before, last_key_stamp_ms_);
+  pending_before = machine.keyboard.pending();
+  if (!close_requested_) pad_.Repeat(keys, SDL_GetTicks64());
+  NoteKeys(machine, pending_before, SDL_GetTicks());
+  if (pause_.paused()) EndPauseOnEscape(machine, phase.ending_key);
+  if (close_requested_) pause_.End();
 
   MouseDriver& mouse = machine.mouse;
-  if (motion_x_ != 0 || motion_y_ != 0 || has_position_) {
-    const PixelRect picture = window.PictureInWindow();
-    if (has_position_) {
-      mouse.SetPosition(PointerToVirtual(position_x_, picture.x, picture.width, mouse.x_min(), mouse.x_max()),
-                        PointerToVirtual(position_y_, picture.y, picture.height, mouse.y_min(), mouse.y_max()));
-    } else {
-      mouse.MoveBy(scale_x_.Scale(motion_x_, mouse.x_max() - mouse.x_min() + 1, picture.width),
-                   scale_y_.Scale(motion_y_, mouse.y_max() - mouse.y_min() + 1, picture.height));
-    }
-    motion_x_ = motion_y_ = 0;
-    has_position_ = false;
+  if (pause_.paused()) {
+    // Nothing the pointer or a pad's stick and triggers did while paused reaches the game.
+    steering_.EndFrame();
+    capture_.TakeButtons();
+    pad_.TakeLeft();
+    pad_.TakeRight();
+    if (latency_ != nullptr) latency_->PointerDropped();
+    return;
   }
-  const int buttons = (held_ | pressed_) & ~swallowed_;
-  pressed_ = 0;
-  mouse.SetButtons((buttons & kLeftBit) != 0, (buttons & kRightBit) != 0);
+  const Steering::Plan plan = steering_.EndFrame();
+  if (plan.stick) mouse.SetPosition(plan.stick->x, plan.stick->y);
+  if (plan.mouse_moved()) {
+    const PixelRect picture = window.PictureInWindow();
+    if (plan.mouse_place) {
+      mouse.SetPosition(
+          PointerToVirtual(plan.mouse_place->x, picture.x, picture.width, mouse.x_min(), mouse.x_max()),
+          motion_.PlaceY(PointerToVirtual(plan.mouse_place->y, picture.y, picture.height, mouse.y_min(), mouse.y_max()),
+                         mouse.y_min(), mouse.y_max()));
+    }
+    if (plan.mouse_dx != 0 || plan.mouse_dy != 0) {
+      const auto [dx, dy] = motion_.Steps(plan.mouse_dx, plan.mouse_dy, mouse.x_max() - mouse.x_min() + 1,
+                                          mouse.y_max() - mouse.y_min() + 1, picture.width, picture.height);
+      mouse.MoveBy(dx, dy);
+    }
+  }
+  const int buttons = capture_.TakeButtons();
+  // Both pad buttons are taken every frame, so that a press shorter than a frame is seen once.
+  const bool pad_left = pad_.TakeLeft();
+  const bool pad_right = pad_.TakeRight();
+  mouse.SetButtons((buttons & PointerCapture::kLeftButton) != 0 || pad_left,
+                   (buttons & PointerCapture::kRightButton) != 0 || pad_right);
 
   if (close_requested_ && !close_delivered_) {
     // What was still queued is dropped so that the ending key is read in the very next pass.
     machine.keyboard.Clear();
-    machine.keyboard.PushChar(ending_key);
+    machine.keyboard.PushChar(phase.ending_key);
+    if (latency_ != nullptr) latency_->KeysCleared();
     close_delivered_ = true;
   }
 }

@@ -3,52 +3,103 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "platform/machine.h"
 #include "platform/presentation.h"
 #include "frontends/window/game_window.h"
+#include "frontends/window/input_latency.h"
 #include "frontends/window/key_translation.h"
+#include "frontends/window/pad_input.h"
+#include "frontends/window/pause_state.h"
+#include "frontends/window/pointer_capture.h"
+#include "frontends/window/title_notices.h"
 
 namespace voxflight::window {
+
+// How pointer motion becomes the driver's: a factor on relative motion, and forward/back
+// swapped.
+struct PointerFeel {
+  float sensitivity = 1.0f;
+  bool invert = false;
+};
 
 class InputPump {
  public:
   // `pointer_present`: whether the game is told of a mouse at all; without one the pointer is
-  // never captured.
-  explicit InputPump(bool pointer_present) : pointer_present_(pointer_present) {}
+  // never captured. `notices` is where the window's own messages go (Start's question).
+  InputPump(bool pointer_present, const PointerFeel& feel, const PadFeel& pad_feel, TitleNotices& notices)
+      : capture_(pointer_present), motion_(feel.sensitivity, feel.invert), pad_(pad_feel), notices_(notices) {}
 
-  // Takes every waiting event. `ending_key` is the key that ends the program in the phase it
-  // is in (Escape in flight, Enter at the line input), pushed when the window is closed.
-  void Pump(GameWindow& window, Machine& machine, uint8_t ending_key);
+  // The game's view mode before this frame's events, which the pad's X and B step from.
+  void SetViewMode(int mode) { pad_.BeginFrame(mode); }
 
-  // The window was asked to close; from then on no further keys reach the game.
+  // What the game is doing, which decides what some keys mean: while it reads a line of text
+  // there is no pause, and the arrows and P are keys like any other.
+  struct Phase {
+    bool reading_line = false;
+    // The key that ends the program now (Escape in flight, Enter at the line input), pushed
+    // when the window is closed; from then on no further keys reach the game.
+    uint8_t ending_key = kKeyEscape;
+  };
+
+  // One event, taken while waiting for the next frame or at its start; nothing reaches the
+  // game's mouse before Finish.
+  void Take(const SDL_Event& event, GameWindow& window, Machine& machine, const Phase& phase);
+  // The frame is about to run: what the events since the last one did to the pointer and the
+  // buttons goes to the mouse driver, a held-back keypad key to the buffer.
+  void Finish(GameWindow& window, Machine& machine, const Phase& phase);
+  // Takes every waiting event, then finishes.
+  void Pump(GameWindow& window, Machine& machine, const Phase& phase);
+
+  // P pauses and resumes; focus loss pauses unless `pause_on_focus_loss` is off. While paused,
+  // keys, pointer motion, clicks and the pads are dropped, except Escape, which ends the game.
+  bool paused() const { return pause_.paused(); }
+  void set_pause_on_focus_loss(bool on) { pause_on_focus_loss_ = on; }
+  // F2, the crosshair key, was pressed since the last call.
+  bool TakeCrosshairToggle() { return std::exchange(crosshair_toggled_, false); }
+  // Where to report what input reached the game and when (for --frame-stats), or nullptr.
+  void set_latency(InputLatency* latency) { latency_ = latency; }
+
+  // The window was asked to close.
   bool close_requested() const { return close_requested_; }
+  // F12 was pressed since the last call.
+  bool TakeScreenshotRequest() { return std::exchange(screenshot_requested_, false); }
 
  private:
-  void Capture();
-  void Release();
-  void OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyboard& keyboard);
-  void OnButton(const SDL_MouseButtonEvent& button, bool down, GameWindow& window);
+  // The pointer is captured at the first event or frame if the window has the focus then.
+  void StartOnce(GameWindow& window);
+  void Carry(PointerCapture::Request request);
+  // A window key (full screen, screenshot, pause, crosshair) that the game never sees: true
+  // when taken.
+  bool WindowKey(const SDL_KeyboardEvent& key, GameWindow& window, const Phase& phase);
+  void OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyboard& keyboard, const Phase& phase);
+  void OnText(const char* text, Keyboard& keyboard);
+  void OnWindowEvent(const SDL_WindowEvent& event, GameWindow& window, const Phase& phase);
+  // While paused the keys go to a buffer of their own: only Escape from it counts.
+  void EndPauseOnEscape(Machine& machine, uint8_t ending_key);
+  // Keystrokes that reached the game's buffer since `pending_before`, for the latency.
+  void NoteKeys(const Machine& machine, int pending_before, uint32_t stamp_ms);
 
-  bool pointer_present_;
   bool started_ = false;
-  bool focused_ = false;
-  bool captured_ = false;      // relative motion is ours
-  bool absolute_ = false;      // relative mode is unavailable: the pointer's place is used
   bool close_requested_ = false;
   bool close_delivered_ = false;
+  PointerCapture capture_;
+  PointerMotion motion_;
   KeyTranslator translator_;
-  MotionScaler scale_x_;
-  MotionScaler scale_y_;
-  int motion_x_ = 0;           // relative motion gathered since the last frame
-  int motion_y_ = 0;
-  bool has_position_ = false;  // absolute mode: a new pointer position this frame
-  int position_x_ = 0;
-  int position_y_ = 0;
-  // Buttons: held now, pressed at any time since the last frame (so that a click shorter than
-  // a frame still counts), and swallowed (the click that captured the pointer).
-  int held_ = 0;
-  int pressed_ = 0;
-  int swallowed_ = 0;
+  // Pointer motion and the pad's stick since the last frame, whichever moved last steering.
+  Steering steering_;
+  PadInput pad_;
+  TitleNotices& notices_;
+  bool screenshot_requested_ = false;
+
+  PauseState pause_;
+  bool pause_on_focus_loss_ = true;
+  bool swallow_pause_text_ = false;  // the text of the P that paused is no key for the game
+  Keyboard paused_keys_;
+  bool crosshair_toggled_ = false;
+  InputLatency* latency_ = nullptr;
+  uint32_t last_key_stamp_ms_ = 0;  // of the last key-down, for a keypad key held back
 };
 
 }  // namespace voxflight::window

@@ -63,6 +63,25 @@ void PushText(std::string_view utf8, Keyboard& keyboard) {
 
 }  // namespace
 
+uint8_t ArrowDigit(uint8_t scan_code) {
+  switch (scan_code) {
+    case scan::kLeft: return '4';
+    case scan::kRight: return '6';
+    case scan::kUp: return '8';
+    case scan::kDown: return '2';
+    default: return 0;
+  }
+}
+
+void KeyTranslator::PushExtended(uint8_t scan_code, Keyboard& keyboard) const {
+  const uint8_t digit = arrows_steer_ ? ArrowDigit(scan_code) : 0;
+  if (digit != 0) {
+    keyboard.PushChar(digit);
+  } else {
+    keyboard.PushExtended(scan_code);
+  }
+}
+
 void KeyTranslator::KeyDown(HostKey key, KeyModifiers modifiers, Keyboard& keyboard) {
   ReleaseHeldKey(keyboard);
   late_echo_ = 0;
@@ -90,7 +109,7 @@ void KeyTranslator::KeyDown(HostKey key, KeyModifiers modifiers, Keyboard& keybo
       return;
     default:
       if (k >= Index(HostKey::kUp) && k <= Index(HostKey::kF12)) {
-        keyboard.PushExtended(kExtendedScans[static_cast<size_t>(k - Index(HostKey::kUp))]);
+        PushExtended(kExtendedScans[static_cast<size_t>(k - Index(HostKey::kUp))], keyboard);
       }
       return;
   }
@@ -124,7 +143,7 @@ void KeyTranslator::ReleaseHeldKey(Keyboard& keyboard) {
   const bool digit_key = Index(held_key_) <= Index(HostKey::kKeypadPeriod);
   // Shift inverts Num Lock on the keypad, as on the PC.
   if (digit_key && held_modifiers_.num_lock == held_modifiers_.shift) {
-    if (pad.extended != 0) keyboard.PushExtended(pad.extended);
+    if (pad.extended != 0) PushExtended(pad.extended, keyboard);
   } else {
     keyboard.PushChar(static_cast<uint8_t>(pad.character));
   }

@@ -78,6 +78,10 @@ inline constexpr uint8_t kF11 = 0x85;
 inline constexpr uint8_t kF12 = 0x86;
 }  // namespace scan
 
+// The character an arrow key types while the arrows steer: the game's turn and step keys, '4'
+// and '6' for left and right, '8' and '2' for up and down; 0 for every other extended key.
+uint8_t ArrowDigit(uint8_t scan);
+
 // Feeds key-down and text events, in the order they arrive, into the keystroke buffer.
 //
 // Printable characters come from text events, so shift states and keyboard layouts are the
@@ -93,8 +97,14 @@ class KeyTranslator {
   void Text(std::string_view utf8, Keyboard& keyboard);
   // No more events in this batch: a keypad key still held back is translated now.
   void EndOfEvents(Keyboard& keyboard);
+  // Whether the arrows (the keypad's too, with the digits off) type ArrowDigit instead of
+  // their extended keys; off while the game reads a line of text, which has no use for digits
+  // that were never typed.
+  void set_arrows_steer(bool on) { arrows_steer_ = on; }
 
  private:
+  // An extended key, or the digit it stands for while the arrows steer.
+  void PushExtended(uint8_t scan, Keyboard& keyboard) const;
   // Pushes what the held-back keypad key stands for without its text.
   void ReleaseHeldKey(Keyboard& keyboard);
 
@@ -102,6 +112,7 @@ class KeyTranslator {
   KeyModifiers held_modifiers_;
   // The character of a keypad key already translated without its text, until the next key.
   char late_echo_ = 0;
+  bool arrows_steer_ = false;
 };
 
 }  // namespace voxflight::window

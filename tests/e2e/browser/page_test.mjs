@@ -3,126 +3,21 @@
 // is the replay tool's, pixel for pixel. Configured by run.sh through the environment.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { accessSync, constants, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { after, before, describe, it } from "node:test";
-import { fileURLToPath } from "node:url";
+import { describe, it } from "node:test";
 
-import { chromium } from "playwright-core";
-
-import { StartServer } from "../../../tools/web/static_server.mjs";
+import { Differences, OpenPage, Picture, Pixel, Same, Share, WaitForFrames, artifacts, kHeight, kWidth, replay } from "./harness.mjs";
 import { ReadRgbPng } from "./png.mjs";
+// Recording and playback, pause, crosshair, messages, touch and gamepad: in the same browser.
+import "./play_test.mjs";
 
-const kWidth = 320;
-const kHeight = 200;
 const kSky = [4, 255, 255];
 const kMapPanel = [0, 0, 69];
 const kBlack = [0, 0, 0];
 // The tactical map panel, columns 3..94, rows 20..110.
 const kPanel = { left: 3, top: 20, right: 94, bottom: 110 };
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const page_dir = process.env.VOXFLIGHT_PAGE ?? path.resolve(here, "../../../build-web/page");
-const artifacts = process.env.VOXFLIGHT_ARTIFACTS ?? path.resolve(here, "../artifacts/browser");
-const replay = process.env.VOXFLIGHT_REPLAY;
-
-// The Chromium of the system, as found on PATH; playwright never fetches a browser of its own.
-function FindChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH ?? "").split(path.delimiter)) {
-    for (const name of ["chromium", "chromium-browser"]) {
-      const candidate = path.join(dir, name);
-      try {
-        accessSync(candidate, constants.X_OK);
-        return candidate;
-      } catch {
-        // not here
-      }
-    }
-  }
-  throw new Error("no chromium on PATH (Debian package: chromium)");
-}
-
-let server;
-let browser;
-let base_url;
-
-before(async () => {
-  assert.ok(replay, "VOXFLIGHT_REPLAY must name the replay tool");
-  for (const f of ["index.html", "voxflight.js", "voxflight.wasm"]) {
-    accessSync(path.join(page_dir, f), constants.R_OK);
-  }
-  mkdirSync(artifacts, { recursive: true });
-  server = await StartServer(page_dir, 0, "127.0.0.1");
-  base_url = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({
-    executablePath: FindChromium(),
-    headless: true,
-    args: [
-      "--disable-gpu",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--no-first-run",
-    ],
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  await new Promise((resolve) => (server ? server.close(resolve) : resolve()));
-});
-
-// A fresh page at `query`, with its script errors collected; `Check()` asserts there were none.
-async function OpenPage(query) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(`page error: ${error.message}`));
-  page.on("console", (message) => {
-    if (message.type() === "error") errors.push(`console: ${message.text()}`);
-  });
-  await page.goto(base_url + query);
-  await page.waitForFunction(() => window.voxflight !== undefined);
-  return {
-    page,
-    Check: () => assert.deepEqual(errors, []),
-    Close: () => context.close(),
-  };
-}
-
-async function WaitForFrames(page, more) {
-  const now = await page.evaluate(() => window.voxflight.frames);
-  await page.waitForFunction((n) => window.voxflight.frames >= n, now + more, { timeout: 15000 });
-}
-
-async function Picture(page) {
-  return Uint8Array.from(await page.evaluate(() => window.voxflight.pictureRgb()));
-}
-
-function Pixel(rgb, x, y) {
-  const o = (y * kWidth + x) * 3;
-  return [rgb[o], rgb[o + 1], rgb[o + 2]];
-}
-
-function Same(a, b) {
-  return a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
-}
-
-// The share of the picture's pixels, among those that `where(x, y)` picks, with this colour.
-function Share(rgb, colour, where) {
-  let hits = 0;
-  let all = 0;
-  for (let y = 0; y < kHeight; ++y) {
-    for (let x = 0; x < kWidth; ++x) {
-      if (!where(x, y)) continue;
-      ++all;
-      if (Same(Pixel(rgb, x, y), colour)) ++hits;
-    }
-  }
-  return hits / all;
-}
 
 const InPanel = (x, y) => x >= kPanel.left && x <= kPanel.right && y >= kPanel.top && y <= kPanel.bottom;
 const OddOutsidePanel = (x, y) => x % 2 === 1 && !InPanel(x, y);
@@ -259,18 +154,6 @@ describe("the browser page", () => {
     execFileSync(replay, ["--seed", String(seed), "--script", script, "--dump", dump, "--png", png]);
     const frame = readFileSync(path.join(dump, `${String(passes).padStart(5, "0")}.raw`));
     return { framebuffer: frame, palette: readFileSync(path.join(dump, "palette.raw")), picture: ReadRgbPng(png) };
-  }
-
-  function Differences(actual, expected) {
-    let count = 0;
-    let first = -1;
-    for (let i = 0; i < expected.length; ++i) {
-      if (actual[i] !== expected[i]) {
-        if (first < 0) first = i;
-        ++count;
-      }
-    }
-    return count === 0 ? "" : `${count} bytes differ, the first at ${first}: ${actual[first]} vs ${expected[first]}`;
   }
 
   for (const { seed, passes } of [

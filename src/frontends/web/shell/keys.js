@@ -41,12 +41,24 @@ function Plain(event) {
   return alt_graph || !(event.ctrlKey || event.metaKey || event.altKey);
 }
 
+// While the game flies, the arrow keys turn and step as 4, 6, 8 and 2 do: the page types those
+// characters, so the game and its recordings see exactly what those keys give.
+export const kArrowDigits = new Map([
+  ["ArrowLeft", "4"],
+  ["ArrowRight", "6"],
+  ["ArrowUp", "8"],
+  ["ArrowDown", "2"],
+]);
+
 // The keystroke for a keydown event, or null when the key is not the game's (modified keys stay
 // browser shortcuts). `prevent` says whether the browser's own action is suppressed: it is for every
 // key the game takes except the function keys, so that reload and the developer tools still work.
-export function TranslateKey(event) {
+// `reading_line`: the game waits for a line of input, and every key reaches it as it is.
+export function TranslateKey(event, reading_line = false) {
   if (!Plain(event) || typeof event.key !== "string") return null;
   const key = event.key;
+  const digit = reading_line ? undefined : kArrowDigits.get(key);
+  if (digit !== undefined) return { ascii: digit.charCodeAt(0), scan: 0, prevent: true };
   if (key.length === 1) {
     const code = key.charCodeAt(0);
     // Only printable ASCII, as the window takes it: the game compares with nothing else, and the
@@ -65,4 +77,14 @@ export function IsFullscreenKey(event) {
   const modified = event.ctrlKey || event.metaKey || event.shiftKey;
   if (event.key === "F11") return !modified && !event.altKey;
   return event.key === "Enter" && event.altKey && !modified;
+}
+
+// The page's own keys, which the game never sees (the window has the same): P pauses and resumes
+// while the game flies (the game reads no P; while it waits for a line of input, P is typed like
+// any other key), F2 shows or hides the crosshair. Returns "pause", "crosshair" or null.
+export function PageKey(event, reading_line = false) {
+  if (!Plain(event)) return null;
+  if (event.key === "F2") return "crosshair";
+  if (!reading_line && (event.key === "p" || event.key === "P")) return "pause";
+  return null;
 }

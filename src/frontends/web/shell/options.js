@@ -1,7 +1,8 @@
 // The page's query parameters. seed=S fixes the world (S in 0..16777215, the generator state after
 // the start-up reseed, as the replay tool's --seed); hold=N stops after N passes and keeps that
 // picture; input=none ignores the pointer and the keyboard. Together they make a page whose
-// picture can be compared with the replay tool's, pixel for pixel.
+// picture can be compared with the replay tool's, pixel for pixel. play=NAME plays the recording
+// NAME served next to the page; log=state keeps the state of every pass (for tests).
 
 function WholeNumber(params, name, max, errors) {
   const text = params.get(name);
@@ -24,5 +25,13 @@ export function ParseOptions(search) {
   if (input !== null && input !== "none" && input !== "all") {
     errors.push(`input=${input} is neither none nor all; ignored`);
   }
-  return { seed, hold, input: input !== "none", errors };
+  let play = params.get("play");
+  // Only a file beside the page (or below it): no other site, no way up.
+  if (play !== null && !/^(?!.*\.\.)[A-Za-z0-9._-][A-Za-z0-9._/-]*$/.test(play)) {
+    errors.push(`play=${play} is not the name of a file next to the page; ignored`);
+    play = null;
+  }
+  const log = params.get("log");
+  if (log !== null && log !== "state") errors.push(`log=${log} is not state; ignored`);
+  return { seed, hold, input: input !== "none", play, log_state: log === "state", errors };
 }

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""The window's input latency and processor time on a private Xvfb, as the window tests drive it.
+
+usage: window_measure.py BINARY latency [PRESSES] | cpu [SIZE] [RUNS] [idle]
+
+latency: presses 4 and 6 (and moves the pointer) PRESSES times at random moments, at least a
+  frame apart and then as close as 5 ms, and prints for each
+  the latency figures of --frame-stats: from each input event's time stamp to the end of the
+  present of the frame that used it.
+cpu: the game's processor time over 5 s with the view turning at SIZE (default 960x720), RUNS
+  times (default 5): the median and each run, from /proc/PID/stat (the window tests' figure)
+  and from the threads' schedstat (nanoseconds); with `idle`, the pointer left alone (only the
+  targets move).
+Needs Xvfb, xdotool and xwd (tests/e2e/window_harness.py).
+"""
+
+import glob
+import os
+import random
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from window_harness import Game, XServer, wait_for  # noqa: E402
+from window_test import keeps_changing, picture_change  # noqa: E402
+
+
+def stats(game):
+    return dict(item.split("=", 1) for item in game.stderr().strip().splitlines()[-1].split())
+
+
+def latency(binary, presses, low_s):
+    server = XServer()
+    try:
+        game = Game(server, binary, "--seed", "4660", "--frame-stats")
+        game.await_window()
+        game.focus()
+        time.sleep(0.5)
+        rng = random.Random(1)
+        for i in range(presses):
+            if i % 4 == 3:
+                server.xdotool("mousemove_relative", "--", str(rng.choice((-3, 3))), "0")
+            else:
+                server.xdotool("key", rng.choice(("4", "6")))
+            time.sleep(rng.uniform(low_s, 0.045))  # random moments against the frame clock
+        server.xdotool("key", "Escape")
+        game.wait_exit(2)
+        s = stats(game)
+        print(f"inputs={s['inputs']} median_ms={s['latency_median_ms']} worst_ms={s['latency_worst_ms']} "
+              f"fps={s['fps']} present_ms={s['present_ms']} step_cpu_ms={s['step_cpu_ms']}")
+    finally:
+        server.stop()
+
+
+def cpu(binary, size, runs, idle):
+    width, height = (int(v) for v in size.split("x"))
+    ticks, precise = [], []
+    for _ in range(runs):
+        server = XServer()
+        try:
+            game = Game(server, binary, "--seed", "4660", "--frame-stats")
+            game.await_window()
+            game.focus()
+            server.xdotool("windowsize", "--sync", game.window, width, height)
+            wait_for(lambda: picture_change(game.screenshot(), game.screenshot()) < 0.05, 3, what="the picture to settle")
+
+            def turning():
+                server.xdotool("mousemove_relative", "--", str(max(width // 4, 20)), "0")
+                return keeps_changing(game, 0.3)
+            if not idle:
+                wait_for(turning, 5, what="the view to keep turning")
+
+            def thread_ns():
+                return sum(int(open(f).read().split()[0]) for f in glob.glob(f"/proc/{game.proc.pid}/task/*/schedstat"))
+            n0, c0, t0 = thread_ns(), game.cpu_seconds(), time.monotonic()
+            time.sleep(5.0)  # the span measured
+            n1, c1, t1 = thread_ns(), game.cpu_seconds(), time.monotonic()
+            server.xdotool("key", "Escape")
+            game.wait_exit(2)
+            ticks.append((c1 - c0) / (t1 - t0))
+            precise.append((n1 - n0) / 1e9 / (t1 - t0))
+            s = stats(game)
+            print(f"  present_cpu_ms={s['present_cpu_ms']} step_cpu_ms={s['step_cpu_ms']} fps={s['fps']}")
+        finally:
+            server.stop()
+    print(f"{size} {'idle' if idle else 'turning'}: /proc stat median {statistics.median(ticks):.1%} "
+          f"({' '.join(f'{x:.1%}' for x in ticks)}); schedstat median {statistics.median(precise):.2%} "
+          f"({' '.join(f'{x:.2%}' for x in precise)})")
+
+
+def main():
+    if len(sys.argv) < 3 or sys.argv[2] not in ("latency", "cpu"):
+        print(__doc__)
+        return 2
+    if sys.argv[2] == "latency":
+        presses = int(sys.argv[3]) if len(sys.argv) > 3 else 200
+        # Presses at least a frame and a bit apart, so that no key waits behind another in the
+        # game's buffer (it takes one a frame); then as close as 5 ms, where some do.
+        for low_s in (0.016, 0.005):
+            print(f"gaps {low_s * 1000:.0f}..45 ms: ", end="", flush=True)
+            latency(sys.argv[1], presses, low_s)
+    else:
+        cpu(sys.argv[1], sys.argv[3] if len(sys.argv) > 3 else "960x720", int(sys.argv[4]) if len(sys.argv) > 4 else 5,
+            len(sys.argv) > 5 and sys.argv[5] == "idle")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,345 @@
+// Reading scripts with one clear error per bad line, and writing them back in the shortest form.
+#include "frontends/common/script.h"
+
+#include <charconv>
+#include <cstdio>
+#include <utility>
+
+#include "app/program.h"
+
+namespace voxflight::script {
+
+const char* const kKeyForms =
+    "none (no key), space, esc, enter, one printable character (not #: that starts a comment), "
+    "ext:S (an extended key: code 0, scan code S 1..255), code:C (character code C 1..255, scan 0; "
+    "# is code:35) or code:C/scan:S (C and S 0..255; Backspace is code:8/scan:14)";
+
+namespace {
+
+// The keys with names, as a keyboard gives them: the character with its scan code.
+constexpr Keystroke kSpace{' ', 0x39};
+constexpr Keystroke kEscape{kKeyEscape, 0x01};
+constexpr Keystroke kEnter{kKeyEnter, 0x1C};
+
+bool Same(Keystroke a, Keystroke b) { return a.ascii == b.ascii && a.scan == b.scan; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string LineError(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
+
+// A whole number within [lo, hi], digits only.
+bool ParseNumber(std::string_view s, int64_t lo, int64_t hi, int64_t& out) {
+  if (s.empty() || s.size() > 12) return false;
+  int64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+// A piece of the line for a message, kept short and on one printable line.
+std::string Quote(std::string_view s) {
+  constexpr size_t kShown = 40;
+  std::string q = "'";
+  for (char c : s.substr(0, kShown)) q += IsBlank(c) ? ' ' : c;
+  if (s.size() > kShown) q.append("...");
+  return q + "'";
+}
+
+bool IsPrintableKey(uint8_t c) { return c > ' ' && c < 127 && c != '#'; }
+
+// Reads one KEY field; returns an empty string or what is wrong with it.
+std::string ParseKey(std::string_view s, FrameInput& in) {
+  in.has_key = true;
+  int64_t code = 0;
+  int64_t scan = 0;
+  const std::string quoted = "KEY " + Quote(s);
+  if (s == "none") {
+    in.has_key = false;
+    in.key = {};
+  } else if (s == "space") {
+    in.key = kSpace;
+  } else if (s == "esc") {
+    in.key = kEscape;
+  } else if (s == "enter") {
+    in.key = kEnter;
+  } else if (s.starts_with("ext:")) {
+    if (!ParseNumber(s.substr(4), 1, 255, scan)) return quoted + ": the scan code of ext:S is a whole number from 1 to 255";
+    in.key = {0, static_cast<uint8_t>(scan)};
+  } else if (s.starts_with("code:")) {
+    const std::string_view rest = s.substr(5);
+    const size_t slash = rest.find('/');
+    if (slash == std::string_view::npos) {
+      if (!ParseNumber(rest, 1, 255, code)) {
+        return quoted + ": the character code of code:C is a whole number from 1 to 255";
+      }
+    } else {
+      if (!ParseNumber(rest.substr(0, slash), 0, 255, code)) {
+        return quoted + ": the character code of code:C/scan:S is a whole number from 0 to 255";
+      }
+      const std::string_view after = rest.substr(slash + 1);
+      if (!after.starts_with("scan:")) return quoted + ": after code:C/ comes scan:S";
+      if (!ParseNumber(after.substr(5), 0, 255, scan)) {
+        return quoted + ": the scan code of code:C/scan:S is a whole number from 0 to 255";
+      }
+    }
+    in.key = {static_cast<uint8_t>(code), static_cast<uint8_t>(scan)};
+  } else if (s.size() == 1 && IsPrintableKey(static_cast<uint8_t>(s[0]))) {
+    in.key = {static_cast<uint8_t>(s[0]), 0};
+  } else {
+    return quoted + " is not a key (none, space, esc, enter, a printable character, ext:S, code:C or code:C/scan:S)";
+  }
+  return {};
+}
+
+// A comment line before the first frame line may be a header line; returns an error or "".
+std::string ParseHeader(std::string_view comment, int number, Header& header) {
+  std::string_view body = Trim(comment.substr(1));
+  size_t word_end = 0;
+  while (word_end < body.size() && !IsBlank(body[word_end])) ++word_end;
+  const std::string_view word = body.substr(0, word_end);
+  const std::string_view rest = Trim(body.substr(word_end));
+  if (word == "no-mouse" && rest.empty()) {
+    header.no_mouse = true;
+  } else if (word == "seed") {
+    int64_t seed = 0;
+    if (!ParseNumber(rest, 0, kLargestSeed, seed)) {
+      return LineError(number, "# seed " + Quote(rest) + " is not a whole number from 0 to " +
+                                   std::to_string(kLargestSeed));
+    }
+    if (header.seed) {
+      return LineError(number, "a second '# seed' line (the first is line " + std::to_string(header.seed_line) + ")");
+    }
+    header.seed = static_cast<uint32_t>(seed);
+    header.seed_line = number;
+  }
+  return {};
+}
+
+std::string ParseLine(std::string_view line, int number, Script& script) {
+  for (char c : line) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 32 && c != '\t' && c != '\r') || u == 127 || u >= 128) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", u);
+      return LineError(number, std::string("not a text line (byte ") + hex + ")");
+    }
+  }
+  if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
+    if (script.lines.empty() && Trim(line.substr(0, hash)).empty()) {
+      if (std::string error = ParseHeader(line.substr(hash), number, script.header); !error.empty()) return error;
+    }
+    line = line.substr(0, hash);
+  }
+  std::string_view fields[5];
+  int count = 0;
+  size_t i = 0;
+  while (i < line.size()) {
+    if (IsBlank(line[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < line.size() && !IsBlank(line[end])) ++end;
+    if (count == 5) return LineError(number, "more than 5 fields (COUNT MOUSE_X MOUSE_Y BUTTONS KEY)");
+    fields[count++] = line.substr(i, end - i);
+    i = end;
+  }
+  if (count == 0) return {};
+  if (count < 5) {
+    return LineError(number, "expected 5 fields (COUNT MOUSE_X MOUSE_Y BUTTONS KEY), found " + std::to_string(count));
+  }
+  ScriptLine out;
+  out.line_number = number;
+  int64_t v = 0;
+  if (!ParseNumber(fields[0], 1, kMaxCount, v)) {
+    return LineError(number, "COUNT " + Quote(fields[0]) + " is not a whole number from 1 to " + std::to_string(kMaxCount));
+  }
+  out.count = v;
+  if (!ParseNumber(fields[1], 0, kMouseLargestX, v)) {
+    return LineError(number, "MOUSE_X " + Quote(fields[1]) + " is not a whole number from 0 to " +
+                                 std::to_string(kMouseLargestX));
+  }
+  out.input.mouse_x = static_cast<int>(v);
+  if (!ParseNumber(fields[2], 0, kMouseLargestY, v)) {
+    return LineError(number, "MOUSE_Y " + Quote(fields[2]) + " is not a whole number from 0 to " +
+                                 std::to_string(kMouseLargestY));
+  }
+  out.input.mouse_y = static_cast<int>(v);
+  const std::string_view buttons = fields[3];
+  if (buttons == "-") {
+  } else if (buttons == "L") {
+    out.input.left = true;
+  } else if (buttons == "R") {
+    out.input.right = true;
+  } else if (buttons == "LR") {
+    out.input.left = out.input.right = true;
+  } else {
+    return LineError(number, "BUTTONS " + Quote(buttons) + " is not one of -, L, R, LR");
+  }
+  if (std::string error = ParseKey(fields[4], out.input); !error.empty()) return LineError(number, error);
+  script.lines.push_back(out);
+  return {};
+}
+
+// Appends the decimal digits of v without allocating beyond `out`'s capacity.
+template <typename Out>
+void AppendNumber(int64_t v, Out& out) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, v);
+  out.append(digits, static_cast<size_t>(result.ptr - digits));
+}
+
+// A fixed buffer with the append() a std::string has, for KeyForm.
+struct KeyFormWriter {
+  KeyForm& form;
+  void append(const char* text, size_t size) {
+    for (size_t i = 0; i < size && form.size < form.chars.size(); ++i) form.chars[form.size++] = text[i];
+  }
+  void append(std::string_view text) { append(text.data(), text.size()); }
+};
+
+}  // namespace
+
+int64_t Script::frames() const {
+  int64_t total = 0;
+  for (const ScriptLine& line : lines) total += line.count;
+  return total;
+}
+
+ParseResult ParseScript(std::string_view text) {
+  ParseResult result;
+  int number = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    ++number;
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    if (line.size() > kMaxLineLength) {
+      result.error = LineError(number, "longer than " + std::to_string(kMaxLineLength) + " characters");
+      return result;
+    }
+    result.error = ParseLine(line, number, result.script);
+    if (!result.ok()) return result;
+    start = end + 1;
+  }
+  return result;
+}
+
+KeyForm FormatKey(const Keystroke& key) {
+  KeyForm form;
+  KeyFormWriter out{form};
+  if (Same(key, kSpace)) {
+    out.append("space");
+  } else if (Same(key, kEscape)) {
+    out.append("esc");
+  } else if (Same(key, kEnter)) {
+    out.append("enter");
+  } else if (key.scan == 0 && IsPrintableKey(key.ascii)) {
+    form.chars[0] = static_cast<char>(key.ascii);
+    form.size = 1;
+  } else if (key.ascii == 0 && key.scan != 0) {
+    out.append("ext:");
+    AppendNumber(key.scan, out);
+  } else {
+    out.append("code:");
+    AppendNumber(key.ascii, out);
+    // code:C alone means scan 0, and code:0 alone is not a key.
+    if (key.scan != 0 || key.ascii == 0) {
+      out.append("/scan:");
+      AppendNumber(key.scan, out);
+    }
+  }
+  return form;
+}
+
+std::string FormatHeader(const Header& header) {
+  std::string text;
+  if (header.seed) text += "# seed " + std::to_string(*header.seed) + "\n";
+  if (header.no_mouse) text += "# no-mouse\n";
+  return text;
+}
+
+void AppendLine(int64_t count, const FrameInput& input, std::string& out) {
+  AppendNumber(count, out);
+  out += ' ';
+  AppendNumber(input.mouse_x, out);
+  out += ' ';
+  AppendNumber(input.mouse_y, out);
+  out += ' ';
+  out.append(input.left && input.right ? "LR" : input.left ? "L" : input.right ? "R" : "-");
+  out += ' ';
+  out.append(input.has_key ? FormatKey(input.key).view() : std::string_view("none"));
+  out += '\n';
+}
+
+ScriptRecorder::ScriptRecorder(const Header& header, size_t reserve_bytes) {
+  buffer_.reserve(reserve_bytes);
+  buffer_ += FormatHeader(header);
+}
+
+ScriptRecorder::ScriptRecorder(const Header& header, Sink sink) : sink_(std::move(sink)) {
+  buffer_.reserve(kBlockBytes);
+  buffer_ += FormatHeader(header);
+}
+
+void ScriptRecorder::Add(const FrameInput& input) {
+  ++frames_;
+  if (run_count_ > 0 && input == run_input_ && run_count_ < kMaxCount) {
+    ++run_count_;
+    return;
+  }
+  CloseRun();
+  run_input_ = input;
+  run_count_ = 1;
+}
+
+void ScriptRecorder::CloseRun() {
+  if (run_count_ == 0) return;
+  AppendLine(run_count_, run_input_, buffer_);
+  run_count_ = 0;
+  // A line is at most about 40 bytes; a block is handed over before the buffer could fill.
+  if (sink_ && buffer_.size() + 64 > kBlockBytes) Hand();
+}
+
+void ScriptRecorder::Hand() {
+  if (ok_ && !buffer_.empty()) ok_ = sink_(buffer_);
+  buffer_.clear();
+}
+
+bool ScriptRecorder::Finish() {
+  CloseRun();
+  if (sink_) Hand();
+  return ok_;
+}
+
+std::string ScriptRecorder::Snapshot() const {
+  std::string text = buffer_;
+  if (run_count_ > 0) AppendLine(run_count_, run_input_, text);
+  return text;
+}
+
+bool ScriptPlayer::Next(FrameInput& input) {
+  const std::vector<ScriptLine>& lines = script_->lines;
+  while (line_ < lines.size() && used_ == lines[line_].count) {
+    ++line_;
+    used_ = 0;
+  }
+  if (line_ == lines.size()) return false;
+  input = lines[line_].input;
+  ++used_;
+  ++frame_;
+  return true;
+}
+
+}  // namespace voxflight::script

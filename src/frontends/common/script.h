@@ -1,0 +1,126 @@
+// Replay scripts and recordings: the input of each frame pass, one line per run of identical
+// frames ("COUNT MOUSE_X MOUSE_Y BUTTONS KEY"), read, written and played back.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontends/common/frame_input.h"
+#include "platform/keyboard.h"
+
+namespace voxflight::script {
+
+inline constexpr size_t kMaxScriptBytes = 64u << 20;
+inline constexpr size_t kMaxLineLength = 4096;
+inline constexpr int64_t kMaxCount = 1'000'000'000;
+
+// What the comment lines before the first frame line say about the flight: "# seed N" (the
+// generator state after the start-up reseed) and "# no-mouse" (the mouse reset finds no driver).
+struct Header {
+  std::optional<uint32_t> seed;
+  int seed_line = 0;  // the line "# seed N" is on; 0 without one
+  bool no_mouse = false;
+};
+
+struct ScriptLine {
+  int line_number = 0;
+  int64_t count = 0;  // frame passes this line holds
+  FrameInput input;
+};
+
+struct Script {
+  Header header;
+  std::vector<ScriptLine> lines;
+  // Frame passes over all lines.
+  int64_t frames() const;
+};
+
+struct ParseResult {
+  Script script;
+  std::string error;  // empty when the script is good; otherwise "line N: ..."
+  bool ok() const { return error.empty(); }
+};
+
+ParseResult ParseScript(std::string_view text);
+
+// Every way of writing a key, for --help and error messages.
+extern const char* const kKeyForms;
+
+// The shortest key form that reads back as exactly this keystroke, character and scan code:
+// "space", "esc", "enter", one printable character, "ext:S", "code:C" or "code:C/scan:S".
+// A fixed buffer, so that a recorder can format keys without allocating.
+struct KeyForm {
+  std::array<char, 24> chars{};
+  size_t size = 0;
+  std::string_view view() const { return {chars.data(), size}; }
+};
+KeyForm FormatKey(const Keystroke& key);
+
+// The header comment lines for `header` ("# seed N", "# no-mouse"), each with its newline.
+std::string FormatHeader(const Header& header);
+// Appends one script line for `count` (1..kMaxCount) frames of `input`, with its newline.
+// Allocates only when `out` has no room left.
+void AppendLine(int64_t count, const FrameInput& input, std::string& out);
+
+// Writes a flight as a script while it is flown: one FrameInput per frame in, one line per run
+// of identical frames out. Once started it allocates nothing per frame: the text goes into a
+// buffer reserved up front, and either stays in memory or is handed to a sink a block at a time.
+class ScriptRecorder {
+ public:
+  // Takes a block of finished text; false when it could not be written.
+  using Sink = std::function<bool(std::string_view)>;
+
+  // The whole script stays in memory (text()); `reserve_bytes` are set aside at the start, and
+  // past them the buffer grows as a string does, now and then, never per frame.
+  explicit ScriptRecorder(const Header& header, size_t reserve_bytes = size_t{1} << 20);
+  // The script goes to `sink` in blocks of a few KiB as runs end, and the rest at Finish().
+  ScriptRecorder(const Header& header, Sink sink);
+
+  // The input of the next frame.
+  void Add(const FrameInput& input);
+  // Ends the open run and hands what is left to the sink. False when any write to the sink
+  // failed. Recording may go on after it; the next frame starts a new run.
+  bool Finish();
+
+  // The text so far without the open run (in memory; with a sink, only what is not yet handed over).
+  const std::string& text() const { return buffer_; }
+  // The whole script so far, open run included (memory only).
+  std::string Snapshot() const;
+  int64_t frames() const { return frames_; }
+  bool ok() const { return ok_; }
+
+ private:
+  static constexpr size_t kBlockBytes = 8192;
+  void CloseRun();
+  void Hand();
+
+  Sink sink_;
+  std::string buffer_;
+  FrameInput run_input_;
+  int64_t run_count_ = 0;
+  int64_t frames_ = 0;
+  bool ok_ = true;
+};
+
+// Walks a script frame by frame (the script must outlive it).
+class ScriptPlayer {
+ public:
+  explicit ScriptPlayer(const Script& script) : script_(&script) {}
+  // The input of the next frame; false once every frame has been given.
+  bool Next(FrameInput& input);
+  int64_t frame() const { return frame_; }  // frames given so far
+
+ private:
+  const Script* script_;
+  size_t line_ = 0;
+  int64_t used_ = 0;  // frames given from the current line
+  int64_t frame_ = 0;
+};
+
+}  // namespace voxflight::script

@@ -1,0 +1,48 @@
+// Reading a recording for playback, and writing recordings and state logs whole.
+#include "frontends/window/flight_files.h"
+
+#include "frontends/common/script_file.h"
+#include "frontends/common/state_log.h"
+
+namespace voxflight::window {
+
+std::string LoadPlayback(const std::string& path, const std::optional<uint32_t>& seed_option,
+                         script::Script& script) {
+  std::string text;
+  std::string error;
+  if (!script::ReadScriptFile(path, text, error)) return error;
+  script::ParseResult parsed = script::ParseScript(text);
+  if (!parsed.ok()) return path + ": " + parsed.error;
+  const script::Header& header = parsed.script.header;
+  if (seed_option && header.seed && *seed_option != *header.seed) {
+    return "--seed " + std::to_string(*seed_option) + " disagrees with the recording's '# seed " +
+           std::to_string(*header.seed) + "' (" + path + " line " + std::to_string(header.seed_line) +
+           "); leave out --seed or give the same";
+  }
+  script = std::move(parsed.script);
+  return {};
+}
+
+FlightRecording::FlightRecording(const std::string& path, uint32_t seed, bool no_mouse)
+    : file_(path), recorder_(script::Header{seed, 0, no_mouse}) {}
+
+std::string FlightRecording::Finish() {
+  if (file_.ok()) {
+    recorder_.Finish();
+    if (file_.Write(recorder_.text())) file_.Commit();
+  }
+  return file_.error();
+}
+
+void StateFile::BeforeStep(const Game& game) { pass_ = state_log::StepRunsFramePass(game); }
+
+void StateFile::AfterStep(int64_t frame, const Game& game) {
+  if (pass_ && file_.ok()) file_.Write(state_log::Line(frame, game));
+}
+
+std::string StateFile::Finish() {
+  if (file_.ok()) file_.Commit();
+  return file_.error();
+}
+
+}  // namespace voxflight::window

@@ -1,0 +1,83 @@
+// Screenshots: the folder they go to, their names, and the frame written as a PNG.
+#pragma once
+
+#include <cstdint>
+#include <atomic>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/screen.h"
+
+namespace voxflight::window {
+
+inline constexpr int32_t kLargestScreenshotScale = 16;
+
+// The desktop's pictures folder: $XDG_PICTURES_DIR when set to an absolute path, else what
+// `xdg-user-dir PICTURES` answers. Nothing when neither knows one; xdg-user-dir answering the
+// home folder itself means that none is configured.
+std::optional<std::string> DesktopPicturesFolder();
+
+// What `program PICTURES` prints on its first line, run without a shell, its answer read up to
+// a bound and waited for a bounded time. Nothing when it is missing, fails, takes too long,
+// says too much or answers a path that is not absolute.
+std::optional<std::string> AskUserDirsTool(const char* program = "xdg-user-dir", int timeout_ms = 2000);
+
+// The screenshot folder: `pictures`/voxflight, else `home`/Pictures/voxflight; empty when
+// there is no home either.
+std::string ScreenshotFolder(const std::optional<std::string>& pictures, const char* home);
+
+// The file name for a screenshot taken at `when`: voxflight-YYYY-MM-DD-HHMMSS.png, and for the
+// second and later in the same second -2, -3, ... before the extension.
+std::string ScreenshotName(const std::tm& when, int attempt);
+
+// The size of the picture written: the frame's own 320x200 at scale 1; at scale N, N times
+// enlarged with the 4:3 aspect of the monitor it was shown on, 320N x 240N.
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
+PictureSize ScreenshotSize(int scale);
+
+// The frame through its palette as a PNG of ScreenshotSize(scale), every pixel a copy of the
+// nearest frame pixel (no blending). Written whole or not at all; returns "" or the error line.
+std::string WriteScreenshotPng(const std::string& path, const Screen& screen, int scale);
+
+// Saves a screenshot into `folder` (made when missing) under a name not yet taken.
+struct SavedScreenshot {
+  std::string path;   // where it went
+  std::string error;  // or why it did not
+};
+SavedScreenshot SaveScreenshot(const Screen& screen, int scale, const std::string& folder, const std::tm& when);
+
+// Saves screenshots away from the frame loop, so that a large one (hundreds of milliseconds at
+// the largest scales) does not stall the game: the frame is copied, and the folder is found,
+// the picture encoded and the file written on a thread of its own, one screenshot at a time.
+class ScreenshotSaver {
+ public:
+  explicit ScreenshotSaver(int scale) : scale_(scale) {}
+  ScreenshotSaver(const ScreenshotSaver&) = delete;
+  ScreenshotSaver& operator=(const ScreenshotSaver&) = delete;
+  ~ScreenshotSaver() { Wait(); }
+
+  // Starts saving `screen` as it is now, taken at `when`. False when the one before is still
+  // being saved; nothing is started then.
+  bool Start(const Screen& screen, const std::tm& when);
+  // The outcome of the screenshot started last, once, when it is done; nothing before.
+  std::optional<SavedScreenshot> TakeResult();
+  // Waits until the screenshot being saved, if any, is done.
+  void Wait();
+
+ private:
+  int scale_;
+  std::optional<std::string> folder_;  // found by the first screenshot
+  std::unique_ptr<Screen> frame_;
+  SavedScreenshot result_;
+  std::thread worker_;
+  std::atomic<bool> done_{false};
+  bool busy_ = false;
+};
+
+}  // namespace voxflight::window

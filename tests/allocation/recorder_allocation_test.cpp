@@ -1,0 +1,99 @@
+// Recording a flight allocates nothing per frame: every heap allocation is counted while a
+// recorder takes a long flight, in memory and through a sink. A binary of its own, so that the
+// replaced operator new touches no other test.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frontends/common/script.h"
+
+namespace {
+
+bool g_counting = false;
+uint64_t g_allocations = 0;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (g_counting) ++g_allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace voxflight::script {
+namespace {
+
+// Allocations made by `body`.
+template <typename Body>
+uint64_t Allocations(Body body) {
+  g_allocations = 0;
+  g_counting = true;
+  body();
+  g_counting = false;
+  return g_allocations;
+}
+
+// A flight whose input changes nearly every frame: the most lines a flight can give.
+std::vector<FrameInput> BusyFlight(int frames) {
+  std::mt19937 rng(11);
+  std::vector<FrameInput> flight(static_cast<size_t>(frames));
+  for (FrameInput& in : flight) {
+    in.mouse_x = static_cast<int>(rng() % 631);
+    in.mouse_y = static_cast<int>(rng() % 200);
+    in.left = rng() % 2 == 0;
+    in.has_key = rng() % 3 == 0;
+    if (in.has_key) in.key = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())};
+  }
+  return flight;
+}
+
+TEST(RecorderAllocationTest, TheCountSeesAnAllocation) {
+  EXPECT_EQ(Allocations([] {
+              int* volatile p = new int(1);  // volatile: the pair cannot be optimised away
+              delete p;
+            }),
+            1u);
+}
+
+TEST(RecorderAllocationTest, InMemoryWithinItsReserve) {
+  const std::vector<FrameInput> flight = BusyFlight(100000);
+  ScriptRecorder recorder(Header{4242, 0, false}, size_t{8} << 20);
+  EXPECT_EQ(Allocations([&] {
+              for (const FrameInput& in : flight) recorder.Add(in);
+              recorder.Finish();
+            }),
+            0u);
+  EXPECT_GT(recorder.text().size(), size_t{1} << 20) << "the flight is long enough to fill many blocks";
+}
+
+TEST(RecorderAllocationTest, ThroughASink) {
+  const std::vector<FrameInput> flight = BusyFlight(100000);
+  std::string written;
+  written.reserve(size_t{8} << 20);
+  int blocks = 0;
+  ScriptRecorder recorder(Header{}, [&](std::string_view block) {
+    written += block;
+    ++blocks;
+    return true;
+  });
+  EXPECT_EQ(Allocations([&] {
+              for (const FrameInput& in : flight) recorder.Add(in);
+              recorder.Finish();
+            }),
+            0u);
+  EXPECT_GT(blocks, 100);
+  EXPECT_TRUE(ParseScript(written).ok());
+}
+
+}  // namespace
+}  // namespace voxflight::script

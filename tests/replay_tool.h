@@ -1,0 +1,127 @@
+// Running the real voxflight-replay from a test: arguments in, status and output streams out,
+// optionally under a file size limit or inside a shell command that prepares the ground.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace voxflight::replay_tool {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;  // exit status, or -1 when the tool did not exit normally
+  std::string out;
+  std::string err;
+};
+
+struct RunSetup {
+  std::optional<rlim_t> file_size_limit;  // RLIMIT_FSIZE for the tool, in bytes
+  // A shell command run first in place of the tool: it gets the tool as "$0" and its arguments
+  // as "$@" and ends with `exec "$0" "$@"` or runs it itself.
+  std::vector<std::string> wrapper;
+  std::optional<fs::path> stdin_file;  // standard input; /dev/null otherwise
+  std::optional<fs::path> cwd;         // the folder the tool runs in; the test's own otherwise
+};
+
+inline std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// Runs the tool with its output streams in files of `streams_dir`.
+inline RunResult RunTool(const fs::path& streams_dir, const std::vector<std::string>& args, const RunSetup& setup = {}) {
+  const fs::path out_path = streams_dir / "tool.stdout";
+  const fs::path err_path = streams_dir / "tool.stderr";
+  std::vector<std::string> all = setup.wrapper;
+  all.push_back(VOXFLIGHT_REPLAY_BINARY);
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string in_path = setup.stdin_file ? setup.stdin_file->string() : "/dev/null";
+  const std::string cwd = setup.cwd ? setup.cwd->string() : std::string();
+  RunResult r;
+  const pid_t pid = fork();
+  if (pid < 0) {
+    ADD_FAILURE() << "cannot fork";
+    return r;
+  }
+  if (pid == 0) {
+    // Only async-signal-safe calls from here to exec.
+    const int in = open(in_path.c_str(), O_RDONLY);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) _exit(126);
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (setup.file_size_limit) {
+      const rlimit limit{*setup.file_size_limit, *setup.file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    // The tool must deal with SIGXFSZ itself: the test leaves it as a shell would.
+    signal(SIGXFSZ, SIG_DFL);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+  r.out = ReadAll(out_path);
+  r.err = ReadAll(err_path);
+  return r;
+}
+
+// A fresh, empty folder per test (dir_), removed afterwards; the tool's output streams are kept
+// beside it, not in it.
+class ReplayToolTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(testing::TempDir()) / "voxflight-replay-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    dir_ = root_ / "work";
+    fs::create_directory(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  RunResult RunReplay(const std::vector<std::string>& args, const RunSetup& setup = {}) {
+    return RunTool(root_, args, setup);
+  }
+  // The names in a folder, sorted, joined by blanks.
+  static std::string Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& n : names) joined += (joined.empty() ? "" : " ") + n;
+    return joined;
+  }
+  fs::path root_;
+  fs::path dir_;
+};
+
+}  // namespace voxflight::replay_tool

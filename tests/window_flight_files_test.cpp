@@ -1,0 +1,126 @@
+// Tests of the window's flight files: a recording to play back read and checked against the
+// command line's seed, and recordings and state logs written whole or not at all.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/program.h"
+#include "frontends/window/flight_files.h"
+#include "render_fixture.h"
+
+namespace voxflight::window {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FlightFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "voxflight-flight-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string File(const std::string& name, const std::string& text) const {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::string dir_;
+};
+
+TEST_F(FlightFilesTest, PlaybackIsReadAndItsSeedChecked) {
+  const std::string good = File("good.txt", "# seed 77\n# no-mouse\n3 320 100 - none\n1 320 100 - code:8/scan:14\n");
+  struct Case {
+    std::string path;
+    std::optional<uint32_t> seed_option;
+    const char* error;  // "" for none, else a part of the message
+  };
+  const Case cases[] = {
+      {good, std::nullopt, ""},
+      {good, 77, ""},
+      {good, 78, "--seed 78 disagrees with the recording's '# seed 77'"},
+      {File("bad.txt", "# seed 1\n3 320 100 - nokey\n"), std::nullopt, "line 2"},
+      {dir_ + "/missing.txt", std::nullopt, "missing.txt"},
+  };
+  for (const Case& c : cases) {
+    script::Script script;
+    const std::string error = LoadPlayback(c.path, c.seed_option, script);
+    if (*c.error == '\0') {
+      EXPECT_EQ(error, "") << c.path;
+      EXPECT_EQ(script.header.seed, std::optional<uint32_t>(77));
+      EXPECT_TRUE(script.header.no_mouse);
+      EXPECT_EQ(script.frames(), 4);
+    } else {
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+  }
+}
+
+TEST_F(FlightFilesTest, RecordingAndStatesAreWrittenWholeAtTheEnd) {
+  auto game = fixture::MakeStartedGame(4660);
+  const std::string recording_path = dir_ + "/flight.txt";
+  const std::string state_path = dir_ + "/states.jsonl";
+  FlightRecording recording(recording_path, 4660, false);
+  StateFile states(state_path);
+  ASSERT_EQ(recording.error(), "");
+  ASSERT_EQ(states.error(), "");
+  for (int i = 0; i < 5; ++i) {
+    if (i == 3) game->machine.keyboard.PushChar('m');
+    recording.BeforeStep(*game);
+    states.BeforeStep(*game);
+    Step(*game);
+    recording.AfterStep(*game);
+    states.AfterStep(i + 1, *game);
+  }
+  // Nothing is in place until the end: no half-written file while the game runs.
+  EXPECT_FALSE(fs::exists(recording_path));
+  EXPECT_FALSE(fs::exists(state_path));
+  EXPECT_EQ(recording.Finish(), "");
+  EXPECT_EQ(states.Finish(), "");
+  EXPECT_EQ(Read(recording_path), "# seed 4660\n3 320 100 - none\n1 320 100 - m\n1 320 100 - none\n");
+  const std::string log = Read(state_path);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5);
+  EXPECT_EQ(log.rfind("{\"frame\":1,", 0), 0u) << log.substr(0, 40);
+}
+
+TEST_F(FlightFilesTest, FailuresSayWhichFileAndWhy) {
+  struct Case {
+    std::string path;
+    bool fails_at_start;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {dir_ + "/no/such/folder/flight.txt", true, "No such file or directory"},
+      {"/dev/full", false, "No space left on device"},
+      {dir_, true, "Is a directory"},
+  };
+  auto game = fixture::MakeStartedGame(1);
+  for (const Case& c : cases) {
+    FlightRecording recording(c.path, 1, false);
+    EXPECT_EQ(!recording.error().empty(), c.fails_at_start) << c.path;
+    recording.BeforeStep(*game);
+    recording.AfterStep(*game);
+    const std::string error = recording.Finish();
+    EXPECT_NE(error.find(c.path), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  // No temporary left in the folder written to.
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+}  // namespace
+}  // namespace voxflight::window

@@ -1,0 +1,387 @@
+// The window's settings: reading the file (every kind of bad value), the command line over
+// the file, and writing the file.
+#include "frontends/window/settings.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "frontends/window/options.h"
+
+namespace voxflight::window {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+// The value of one setting as its file text, for comparing whole settings at once.
+std::string Value(const Settings& settings, const char* name) { return FindSetting(name)->format(settings); }
+
+TEST(WindowSettingsTest, DefaultsComeFromTheTable) {
+  const Settings settings;
+  EXPECT_FLOAT_EQ(settings.mouse_sensitivity, 1.0f);
+  EXPECT_FALSE(settings.invert);
+  EXPECT_FALSE(settings.fullscreen);
+  EXPECT_EQ(settings.scaling, Scaling::kSmooth);
+  EXPECT_FALSE(settings.window_size.has_value());
+  EXPECT_FLOAT_EQ(settings.deadzone, 0.15f);
+  EXPECT_EQ(settings.button_layout, ButtonLayout::kTriggers);
+  EXPECT_FALSE(settings.seed.has_value());
+  EXPECT_TRUE(settings.pause_on_focus_loss);
+  EXPECT_TRUE(settings.crosshair);
+  EXPECT_EQ(settings.start_mode, 1);
+  // Each row's default is a value its own parser takes, and what it formats reads back the same.
+  for (const SettingSpec& spec : SettingSpecs()) {
+    Settings parsed;
+    std::string why;
+    EXPECT_TRUE(spec.parse(spec.default_value, parsed, why)) << spec.name << ": " << why;
+    const std::string text = spec.format(parsed);
+    EXPECT_TRUE(spec.parse(text, parsed, why)) << spec.name << " formats as " << text;
+    EXPECT_EQ(spec.format(parsed), text) << spec.name;
+  }
+}
+
+struct FileCase {
+  const char* text;
+  const char* setting;   // the setting to look at
+  const char* expected;  // its value after reading, as file text
+  const char* problem;   // nullptr: none; else a part of the one problem line
+};
+
+TEST(WindowSettingsTest, ReadsGoodValuesAndNamesEachBadOne) {
+  const FileCase cases[] = {
+      {"mouse-sensitivity = 2.5\n", "mouse-sensitivity", "2.5", nullptr},
+      {"mouse-sensitivity=0.1", "mouse-sensitivity", "0.1", nullptr},  // no blanks, no newline
+      {"mouse-sensitivity = 10\n", "mouse-sensitivity", "10", nullptr},
+      {"mouse-sensitivity: 3\n", "mouse-sensitivity", "3", nullptr},  // inih's other separator
+      {"  mouse-sensitivity = 4\n", "mouse-sensitivity", "4", nullptr},  // indented
+      {"mouse-sensitivity = 4 ; faster\n", "mouse-sensitivity", "4", nullptr},  // a comment after it
+      {"# mouse-sensitivity = 4\n; invert = true\n", "mouse-sensitivity", "1", nullptr},
+      {"mouse-sensitivity = 2\r\ninvert = true\r\n", "invert", "true", nullptr},
+      {"mouse-sensitivity = 2\nmouse-sensitivity = 3\n", "mouse-sensitivity", "3", nullptr},  // the last
+      {"invert = TRUE\n", "invert", "true", nullptr},
+      {"fullscreen = yes\n", "fullscreen", "true", nullptr},
+      {"crosshair = off\n", "crosshair", "false", nullptr},
+      {"pause-on-focus-loss = 0\n", "pause-on-focus-loss", "false", nullptr},
+      {"scaling = whole\n", "scaling", "whole", nullptr},
+      {"window-size = 1280x960\n", "window-size", "1280x960", nullptr},
+      {"window-size = auto\n", "window-size", "auto", nullptr},
+      {"deadzone = 0\n", "deadzone", "0", nullptr},
+      {"deadzone = 0.9\n", "deadzone", "0.9", nullptr},
+      {"button-layout = shoulders\n", "button-layout", "shoulders", nullptr},
+      {"seed = 16777215\n", "seed", "16777215", nullptr},
+      {"seed =\n", "seed", "", nullptr},
+      {"start-mode = 8\n", "start-mode", "8", nullptr},
+      // Out of range: each end of each range.
+      {"mouse-sensitivity = 0.09\n", "mouse-sensitivity", "1", "settings.ini:1: mouse-sensitivity: \"0.09\" is out of range 0.1..10; keeping 1"},
+      {"mouse-sensitivity = 10.01\n", "mouse-sensitivity", "1", "out of range 0.1..10"},
+      {"deadzone = -0.1\n", "deadzone", "0.15", "out of range 0..0.9"},
+      {"deadzone = 0.95\n", "deadzone", "0.15", "out of range 0..0.9"},
+      {"start-mode = 0\n", "start-mode", "1", "out of range 1..8"},
+      {"start-mode = 9\n", "start-mode", "1", "out of range 1..8"},
+      {"seed = 16777216\n", "seed", "", "settings.ini:1: seed: \"16777216\" is out of range 0..16777215; keeping none"},
+      {"window-size = 0x600\n", "window-size", "auto", "each side must be 1..16384"},
+      {"window-size = 800x16385\n", "window-size", "auto", "each side must be 1..16384"},
+      // Not a number, or not one of the words.
+      {"mouse-sensitivity = fast\n", "mouse-sensitivity", "1", "\"fast\" is not a number"},
+      {"mouse-sensitivity = 2x\n", "mouse-sensitivity", "1", "not a number"},
+      {"mouse-sensitivity = nan\n", "mouse-sensitivity", "1", "not a number"},
+      {"mouse-sensitivity = inf\n", "mouse-sensitivity", "1", "not a number"},
+      {"mouse-sensitivity =\n", "mouse-sensitivity", "1", "\"\" is not a number"},
+      {"deadzone = 1e400\n", "deadzone", "0.15", "not a number"},
+      {"start-mode = 2.5\n", "start-mode", "1", "not a whole number"},
+      {"start-mode = 99999999999999999999\n", "start-mode", "1", "not a whole number"},
+      {"seed = -1\n", "seed", "", "out of range"},
+      {"seed = 12ab\n", "seed", "", "not a whole number"},
+      {"invert = maybe\n", "invert", "false", "invert: \"maybe\" is not true or false; keeping false"},
+      {"scaling = sharp\n", "scaling", "smooth", "not one of smooth whole"},
+      {"button-layout = bumpers\n", "button-layout", "triggers", "not one of triggers shoulders"},
+      {"window-size = big\n", "window-size", "auto", "not auto or WIDTHxHEIGHT"},
+      {"window-size = 800x\n", "window-size", "auto", "not auto or WIDTHxHEIGHT"},
+      // Unknown keys, keys in a section, lines that are not INI.
+      {"\n\nsensitivity = 2\n", "mouse-sensitivity", "1", "settings.ini:3: sensitivity: no such setting; ignored"},
+      {"[window]\ninvert = true\n", "invert", "false", "settings.ini:2: [window] invert: no such setting"},
+      {"invert = true\nthis is not a setting\n", "invert", "true",
+       "settings.ini:2: not a setting line (NAME = VALUE) or a [section]; ignored"},
+      {"[window\n", "invert", "false", "settings.ini:1: not a setting line"},
+  };
+  for (const FileCase& c : cases) {
+    Settings settings;
+    std::vector<std::string> problems;
+    ParseSettings(c.text, "settings.ini", settings, problems);
+    EXPECT_EQ(Value(settings, c.setting), c.expected) << c.text;
+    if (c.problem == nullptr) {
+      EXPECT_THAT(problems, ::testing::IsEmpty()) << c.text;
+    } else {
+      ASSERT_EQ(problems.size(), 1u) << c.text;
+      EXPECT_THAT(problems[0], HasSubstr(c.problem)) << c.text;
+    }
+  }
+}
+
+TEST(WindowSettingsTest, ABadLineLeavesTheRestOfTheFileRead) {
+  Settings settings;
+  std::vector<std::string> problems;
+  ParseSettings("mouse-sensitivity = 3\nmouse-sensitivity = 99\ninvert = true\ncolour = red\nnot ini\n"
+                "crosshair = false\n",
+                "f.ini", settings, problems);
+  EXPECT_FLOAT_EQ(settings.mouse_sensitivity, 3.0f);  // the value before the bad one stays
+  EXPECT_TRUE(settings.invert);
+  EXPECT_FALSE(settings.crosshair);
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_THAT(problems[0], HasSubstr("f.ini:2: mouse-sensitivity: \"99\" is out of range 0.1..10; keeping 3"));
+  EXPECT_THAT(problems[1], HasSubstr("f.ini:4: colour"));
+  EXPECT_THAT(problems[2], HasSubstr("f.ini:5: not a setting line"));
+}
+
+struct PathCase {
+  const char* xdg;
+  const char* home;
+  const char* expected;  // nullptr: none
+};
+
+TEST(WindowSettingsTest, PathFollowsTheBaseDirectoryRules) {
+  const PathCase cases[] = {
+      {"/x/config", "/home/p", "/x/config/voxflight/settings.ini"},
+      {nullptr, "/home/p", "/home/p/.config/voxflight/settings.ini"},
+      {"", "/home/p", "/home/p/.config/voxflight/settings.ini"},
+      {"relative/config", "/home/p", "/home/p/.config/voxflight/settings.ini"},  // relative: ignored
+      {nullptr, nullptr, nullptr},
+      {nullptr, "", nullptr},
+  };
+  for (const PathCase& c : cases) {
+    const auto path = SettingsPath(c.xdg, c.home);
+    EXPECT_EQ(path.has_value(), c.expected != nullptr) << (c.xdg ? c.xdg : "null");
+    if (path && c.expected) {
+      EXPECT_EQ(*path, c.expected);
+    }
+  }
+}
+
+struct OptionCase {
+  std::vector<std::string> args;
+  const char* error;  // nullptr: accepted; else a part of the message
+};
+
+TEST(WindowSettingsTest, CommandLineValuesAreCheckedLikeTheFile) {
+  const OptionCase cases[] = {
+      {{}, nullptr},
+      {{"--mouse-sensitivity", "2"}, nullptr},
+      {{"--mouse-sensitivity=2"}, nullptr},
+      {{"--mouse-sensitivity", "20"}, "--mouse-sensitivity: \"20\" is out of range 0.1..10"},
+      {{"--mouse-sensitivity", "quick"}, "not a number"},
+      {{"--mouse-sensitivity"}, "--mouse-sensitivity"},
+      {{"--invert", "sideways"}, "not true or false"},
+      {{"--fullscreen"}, "--fullscreen"},  // a setting takes a value
+      {{"--scaling", "sharp"}, "not one of smooth whole"},
+      {{"--window-size", "99999x2"}, "each side"},
+      {{"--deadzone", "1"}, "out of range 0..0.9"},
+      {{"--button-layout", "pedals"}, "not one of"},
+      {{"--start-mode", "0"}, "out of range 1..8"},
+      {{"--seed", "16777216"}, "--seed"},
+      {{"--seed", "12x"}, "--seed"},
+      {{"--screenshot-scale", "0"}, "--screenshot-scale"},
+      {{"--screenshot-scale", "17"}, "--screenshot-scale"},
+      {{"--record"}, "--record"},
+      {{"--bogus"}, "unknown argument --bogus"},
+      {{"stray"}, "unknown argument stray"},
+  };
+  for (const OptionCase& c : cases) {
+    Options options;
+    std::string error;
+    const bool ok = ParseOptions(c.args, options, error);
+    const std::string name = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(ok, c.error == nullptr) << name << ": " << error;
+    if (c.error != nullptr) {
+      EXPECT_THAT(error, HasSubstr(c.error)) << name;
+    }
+  }
+}
+
+TEST(WindowSettingsTest, WindowOptionsAreTaken) {
+  Options options;
+  std::string error;
+  ASSERT_TRUE(ParseOptions({"--no-mouse", "--frame-stats", "--record", "r.txt", "--playback", "p.txt",
+                            "--state", "s.json", "--screenshot-scale", "16", "--seed", "0"},
+                           options, error))
+      << error;
+  EXPECT_TRUE(options.no_mouse);
+  EXPECT_TRUE(options.frame_stats);
+  EXPECT_EQ(options.record, "r.txt");
+  EXPECT_EQ(options.playback, "p.txt");
+  EXPECT_EQ(options.state, "s.json");
+  EXPECT_EQ(options.screenshot_scale, 16);
+  EXPECT_EQ(options.seed, 0u);
+  EXPECT_FALSE(options.help);
+
+  Options defaults;
+  ASSERT_TRUE(ParseOptions({}, defaults, error));
+  EXPECT_EQ(defaults.screenshot_scale, 1);
+  EXPECT_FALSE(defaults.record || defaults.playback || defaults.state || defaults.seed);
+
+  Options help;
+  ASSERT_TRUE(ParseOptions({"--help"}, help, error));
+  EXPECT_TRUE(help.help);
+}
+
+TEST(WindowSettingsTest, AnOptionBeatsTheFileForItsSettingOnly) {
+  Settings settings;
+  std::vector<std::string> problems;
+  ParseSettings("mouse-sensitivity = 3\ninvert = true\nseed = 5\nscaling = whole\n", "f.ini", settings, problems);
+  ASSERT_TRUE(problems.empty());
+  Options options;
+  std::string error;
+  ASSERT_TRUE(ParseOptions({"--mouse-sensitivity", "0.5", "--seed", "7", "--crosshair", "false", "--scaling",
+                            "smooth", "--scaling", "whole", "--window-size", "640x480"},
+                           options, error))
+      << error;
+  ApplyOptions(options, settings);
+  EXPECT_FLOAT_EQ(settings.mouse_sensitivity, 0.5f);  // option over file
+  EXPECT_TRUE(settings.invert);                       // file, no option
+  EXPECT_EQ(settings.seed, 7u);                       // --seed over the file's
+  EXPECT_FALSE(settings.crosshair);                   // option over default
+  EXPECT_EQ(settings.scaling, Scaling::kWhole);       // the last of a repeated option
+  EXPECT_EQ(settings.window_size, (WindowSize{640, 480}));
+  EXPECT_EQ(settings.start_mode, 1);                  // neither: the default
+}
+
+TEST(WindowSettingsTest, HelpListsEveryOptionAndTheKeys) {
+  const std::string help = UsageText();
+  for (const SettingSpec& spec : SettingSpecs()) {
+    EXPECT_THAT(help, HasSubstr(std::string("--") + spec.name + " ")) << spec.name;
+  }
+  for (const char* text : {"--record FILE", "--playback FILE", "--screenshot-scale N", "--state FILE",
+                           "--frame-stats", "--no-mouse", "--help", "--version", "space", "Escape", "F11",
+                           "x y c v X Y C V", "settings.ini"}) {
+    EXPECT_THAT(help, HasSubstr(text));
+  }
+}
+
+// The file's text after a change, and the file on disk.
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("voxflight-settings-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+  fs::path dir_;
+};
+
+TEST_F(SettingsFileTest, ANewFileHasEverySettingCommentedAndTheChangedOneSet) {
+  Settings changed;
+  changed.crosshair = false;
+  changed.mouse_sensitivity = 4.0f;  // not saved: only the named setting is written
+  const std::string text = SettingsTextWith(std::nullopt, changed, "crosshair");
+  for (const SettingSpec& spec : SettingSpecs()) {
+    EXPECT_THAT(text, HasSubstr(spec.help)) << spec.name;
+    if (std::string(spec.name) != "crosshair") {
+      EXPECT_THAT(text, HasSubstr(std::string("# ") + spec.name + " = " + spec.default_value + "\n"));
+    }
+  }
+  EXPECT_THAT(text, HasSubstr("\ncrosshair = false\n"));
+  Settings read;
+  std::vector<std::string> problems;
+  ParseSettings(text, "new.ini", read, problems);
+  EXPECT_TRUE(problems.empty()) << problems[0];
+  EXPECT_FALSE(read.crosshair);
+  EXPECT_FLOAT_EQ(read.mouse_sensitivity, 1.0f);
+}
+
+struct EditCase {
+  const char* before;
+  const char* after;
+};
+
+TEST_F(SettingsFileTest, AChangeRewritesOnlyItsOwnLine) {
+  Settings settings;
+  settings.crosshair = false;
+  const EditCase cases[] = {
+      {"# mine\ninvert = true\ncrosshair = true\n", "# mine\ninvert = true\ncrosshair = false\n"},
+      {"crosshair: true ; note\ninvert = true", "crosshair = false\ninvert = true\n"},
+      {"crosshair = true\ncrosshair = on\n", "crosshair = true\ncrosshair = false\n"},  // the last one counts
+      {"# crosshair = true\ninvert = true\n", "crosshair = false\ninvert = true\n"},   // uncommented
+      {"invert = true", "invert = true\ncrosshair = false\n"},                         // added
+      {"", "crosshair = false\n"},
+      {"crosshairs = 1\n", "crosshairs = 1\ncrosshair = false\n"},  // another name is left alone
+  };
+  for (const EditCase& c : cases) {
+    EXPECT_EQ(SettingsTextWith(std::string(c.before), settings, "crosshair"), c.after) << c.before;
+  }
+}
+
+TEST_F(SettingsFileTest, SavingCreatesTheFolderAndKeepsOtherLines) {
+  const fs::path path = dir_ / "config" / "voxflight" / "settings.ini";
+  Settings settings;
+  settings.start_mode = 2;
+  ASSERT_EQ(SaveSettings(path.string(), settings, "start-mode"), "");
+  Settings read;
+  std::vector<std::string> problems;
+  LoadSettings(path.string(), read, problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(read.start_mode, 2);
+
+  Write(path, "# my own note\nmouse-sensitivity = 2\n");
+  settings.invert = true;
+  ASSERT_EQ(SaveSettings(path.string(), settings, "invert"), "");
+  EXPECT_EQ(Read(path), "# my own note\nmouse-sensitivity = 2\ninvert = true\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), {}), 1);  // no temporary left
+}
+
+TEST_F(SettingsFileTest, SavingWhereItCannotChangesNothing) {
+  // The folder's place is taken by a file.
+  Write(dir_ / "config", "not a folder");
+  const std::string error = SaveSettings((dir_ / "config" / "settings.ini").string(), Settings(), "invert");
+  EXPECT_THAT(error, HasSubstr("cannot create"));
+  EXPECT_EQ(Read(dir_ / "config"), "not a folder");
+  // The file's place is taken by a folder: it cannot be read, so it is not replaced.
+  fs::create_directories(dir_ / "taken.ini");
+  EXPECT_NE(SaveSettings((dir_ / "taken.ini").string(), Settings(), "invert"), "");
+  EXPECT_TRUE(fs::is_directory(dir_ / "taken.ini"));
+}
+
+TEST_F(SettingsFileTest, LoadingSaysWhatItCouldNotRead) {
+  Settings settings;
+  std::vector<std::string> problems;
+  LoadSettings((dir_ / "absent.ini").string(), settings, problems);
+  EXPECT_TRUE(problems.empty());  // never required to exist
+
+  fs::create_directories(dir_ / "folder.ini");
+  LoadSettings((dir_ / "folder.ini").string(), settings, problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_THAT(problems[0], HasSubstr("cannot read " + (dir_ / "folder.ini").string()));
+
+  problems.clear();
+  const fs::path path = dir_ / "settings.ini";
+  Write(path, "fullscreen = true\nstart-mode = eleven\n");
+  LoadSettings(path.string(), settings, problems);
+  EXPECT_TRUE(settings.fullscreen);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_THAT(problems[0], HasSubstr(path.string() + ":2: start-mode: \"eleven\" is not a whole number; keeping 1"));
+
+  if (geteuid() != 0) {  // root reads whatever the mode says
+    problems.clear();
+    fs::permissions(path, fs::perms::none);
+    LoadSettings(path.string(), settings, problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_THAT(problems[0], HasSubstr("cannot read"));
+  }
+}
+
+}  // namespace
+}  // namespace voxflight::window
