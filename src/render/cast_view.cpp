@@ -214,7 +214,7 @@ template <ViewProfile P>
     const int32_t count = walk.RunLength(cap, last);
     const size_t kind =
         UsesCoarseTile(world.map_grid[static_cast<size_t>(walk.y().cell)][static_cast<size_t>(walk.x().cell)]) ? 1 : 0;
-    const auto draw = [&]<bool kInTarget, bool kFogged>() [[gnu::always_inline]] {
+    const auto draw = [&]<bool kInTarget, bool kFogged>() {
       return DrawRun<P, kInTarget, kFogged>(f, t, n, count, walk.x().offset, walk.y().offset, step_x, step_y,
                                              f.texels[kind], fill, column_pixels, column, target, state);
     };
