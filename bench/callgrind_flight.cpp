@@ -26,6 +26,8 @@ namespace {
 struct ModeTotals {
   int64_t frames = 0;
   int64_t samples = 0;
+  int64_t rays = 0;
+  int64_t pixels = 0;  // the grid of pixels the profile paints: its rays times its rows
 };
 
 int Fly(uint32_t seed, const script::Script& flight, bool reference) {
@@ -54,6 +56,9 @@ int Fly(uint32_t seed, const script::Script& flight, bool reference) {
       ModeTotals& t = totals[static_cast<size_t>(measured_mode)];
       t.samples += CountSamples(*profile, probe, game->tables, game->world);
       ++t.frames;
+      const int64_t rays = kScreenWidth / profile->column_step;
+      t.rays += rays;
+      t.pixels += rays * (kScreenHeight / profile->row_step);
       CALLGRIND_START_INSTRUMENTATION;
       (reference ? CastViewReference : CastView)(*profile, probe, game->tables, game->world, scratch->data());
       CALLGRIND_STOP_INSTRUMENTATION;
@@ -63,8 +68,9 @@ int Fly(uint32_t seed, const script::Script& flight, bool reference) {
   dump();
   for (size_t mode = 1; mode < totals.size(); ++mode) {
     if (totals[mode].frames == 0) continue;
-    std::printf("mode-%zu frames %lld samples %lld\n", mode, static_cast<long long>(totals[mode].frames),
-                static_cast<long long>(totals[mode].samples));
+    std::printf("mode-%zu frames %lld samples %lld rays %lld pixels %lld\n", mode,
+                static_cast<long long>(totals[mode].frames), static_cast<long long>(totals[mode].samples),
+                static_cast<long long>(totals[mode].rays), static_cast<long long>(totals[mode].pixels));
   }
   return 0;
 }

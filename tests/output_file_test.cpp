@@ -12,6 +12,8 @@
 #include <iterator>
 #include <string>
 
+#include "scratch_folder.h"
+
 namespace voxflight::output {
 namespace {
 
@@ -19,22 +21,11 @@ namespace fs = std::filesystem;
 
 class OutputFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("voxflight-output-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
   // Nothing but the named files is left in the folder: no temporaries.
   int Entries() const { return static_cast<int>(std::distance(fs::directory_iterator(dir_), {})); }
 
-  fs::path dir_;
+  fixture::ScratchFolder scratch_{"output"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(OutputFileTest, WritesTheWholeFileAndReplacesAnOldOne) {
@@ -45,7 +36,7 @@ TEST_F(OutputFileTest, WritesTheWholeFileAndReplacesAnOldOne) {
   ASSERT_TRUE(file.Write("contents"));
   EXPECT_EQ(Entries(), 2) << "the temporary lives beside the target until the rename";
   ASSERT_TRUE(file.Commit()) << file.error();
-  EXPECT_EQ(Read(path), "new contents");
+  EXPECT_EQ(fixture::ReadWholeFile(path), "new contents");
   EXPECT_EQ(Entries(), 1);
 }
 
@@ -100,13 +91,13 @@ TEST_F(OutputFileTest, AWriteCutShortFailsAndKeepsTheOldFile) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(Read(path), "old contents");
+  EXPECT_EQ(fixture::ReadWholeFile(path), "old contents");
   EXPECT_EQ(Entries(), 1);
 }
 
 TEST_F(OutputFileTest, WriteWholeFileReportsTheFirstError) {
   EXPECT_EQ(WriteWholeFile((dir_ / "a.txt").string(), "abc"), "");
-  EXPECT_EQ(Read(dir_ / "a.txt"), "abc");
+  EXPECT_EQ(fixture::ReadWholeFile(dir_ / "a.txt"), "abc");
   EXPECT_EQ(WriteWholeFile("/dev/full", "abc"), "cannot write /dev/full: No space left on device");
 }
 

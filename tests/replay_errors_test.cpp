@@ -22,7 +22,7 @@ namespace voxflight {
 namespace {
 
 namespace fs = std::filesystem;
-using replay_tool::ReadAll;
+using fixture::ReadWholeFile;
 using replay_tool::ReplayToolTest;
 using replay_tool::RunResult;
 using replay_tool::WriteFile;
@@ -185,7 +185,7 @@ TEST_F(ReplayToolTest, GoodScriptWritesEveryOutput) {
   EXPECT_TRUE(fs::exists(dump / "00005.raw"));
   EXPECT_TRUE(fs::exists(dump / "palette.raw"));
   EXPECT_TRUE(fs::exists(png));
-  const std::string lines = ReadAll(state);
+  const std::string lines = ReadWholeFile(state);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 5);
 }
 

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -27,6 +26,7 @@
 #include "platform/font.h"
 #include "pass_fixture.h"
 #include "render_fixture.h"
+#include "scratch_folder.h"
 #include "tables/palette.h"
 
 namespace voxflight {
@@ -41,22 +41,6 @@ using namespace passes;
 constexpr uint32_t kSeed = 12345;
 
 // ---- The replay tool and its files ----
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "voxflight-frames-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 int RunTool(const std::string& args) {
   const std::string command = Str("'", VOXFLIGHT_REPLAY_BINARY, "' ", args, " 2>&1");
@@ -91,13 +75,6 @@ std::string ScriptOf(const std::vector<FrameInput>& frames) {
 }
 
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream b;
-  b << f.rdbuf();
-  return b.str();
-}
 
 // One state line of the tool, read back.
 struct StateLine {
@@ -137,7 +114,7 @@ StateLine FromJson(const nlohmann::json& j) {
 // The state log: one JSON object a line. A line that is not one fails the test that reads it.
 std::vector<StateLine> ReadStates(const std::string& path) {
   std::vector<StateLine> out;
-  std::istringstream in(ReadFile(path));
+  std::istringstream in(fixture::ReadWholeFile(path));
   for (std::string line; std::getline(in, line);) {
     try {
       out.push_back(FromJson(nlohmann::json::parse(line)));
@@ -384,11 +361,10 @@ TEST(ReplayFlightTest, AScriptedFlightFollowsTheRulesFrameByFrame) {
   }
   ASSERT_FALSE(flight.frames.empty()) << "no chase ended with a target under the crosshair";
 
-  TempDir dir;
-  ASSERT_FALSE(dir.path().empty());
-  const std::string script = dir.path() + "/flight.txt";
-  const std::string states = dir.path() + "/states.jsonl";
-  const std::string dumps_dir = dir.path() + "/dumps";
+  fixture::ScratchFolder dir("frames");
+  const std::string script = dir.File("flight.txt");
+  const std::string states = dir.File("states.jsonl");
+  const std::string dumps_dir = dir.File("dumps");
   WriteFile(script, ScriptOf(flight.frames));
   ASSERT_EQ(RunTool(Str("--seed ", seed, " --script ", script, " --state ", states, " --dump ", dumps_dir)), 0);
 
@@ -398,7 +374,7 @@ TEST(ReplayFlightTest, AScriptedFlightFollowsTheRulesFrameByFrame) {
   for (size_t k = 0; k <= flight.frames.size(); ++k) {
     char name[32];
     std::snprintf(name, sizeof name, "/%05zu.raw", k);
-    dumps.push_back(ReadFile(dumps_dir + name));
+    dumps.push_back(fixture::ReadWholeFile(dumps_dir + name));
     ASSERT_EQ(dumps.back().size(), static_cast<size_t>(kFramebufferSize)) << name;
   }
 
@@ -466,9 +442,8 @@ TEST(ReplayFlightTest, AScriptedFlightFollowsTheRulesFrameByFrame) {
 }
 
 TEST(ReplayFlightTest, TheSameSeedAndScriptGiveTheSameStates) {
-  TempDir dir;
-  ASSERT_FALSE(dir.path().empty());
-  const std::string script = dir.path() + "/script.txt";
+  fixture::ScratchFolder dir("frames");
+  const std::string script = dir.File("script.txt");
   WriteFile(script,
             "40 320 30 - none\n"
             "30 100 100 L none\n"
@@ -478,22 +453,21 @@ TEST(ReplayFlightTest, TheSameSeedAndScriptGiveTheSameStates) {
             "50 320 100 - none\n"
             "1 320 100 - C\n"
             "50 250 20 - none\n");
-  const std::string a = dir.path() + "/a.jsonl";
-  const std::string b = dir.path() + "/b.jsonl";
+  const std::string a = dir.File("a.jsonl");
+  const std::string b = dir.File("b.jsonl");
   ASSERT_EQ(RunTool(Str("--seed 12345 --script ", script, " --state ", a)), 0);
   ASSERT_EQ(RunTool(Str("--seed 12345 --script ", script, " --state ", b)), 0);
   EXPECT_EQ(ReadStates(a).size(), 193U);
-  EXPECT_EQ(ReadFile(a), ReadFile(b));
+  EXPECT_EQ(fixture::ReadWholeFile(a), fixture::ReadWholeFile(b));
 }
 
 // Over 10000 frames no target strays further than one step beyond the turn-back lines, and
 // every speed component stays in -200..-50 or 50..200.
 TEST(ReplayFlightTest, TargetsStayOnTheFieldOverTenThousandFrames) {
-  TempDir dir;
-  ASSERT_FALSE(dir.path().empty());
-  const std::string script = dir.path() + "/script.txt";
+  fixture::ScratchFolder dir("frames");
+  const std::string script = dir.File("script.txt");
   WriteFile(script, "10000 320 100 - none\n");
-  const std::string states = dir.path() + "/states.jsonl";
+  const std::string states = dir.File("states.jsonl");
   ASSERT_EQ(RunTool(Str("--seed 12345 --script ", script, " --state ", states)), 0);
   const std::vector<StateLine> lines = ReadStates(states);
   ASSERT_EQ(lines.size(), 10000U);

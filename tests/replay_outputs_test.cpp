@@ -16,7 +16,7 @@ namespace voxflight {
 namespace {
 
 namespace fs = std::filesystem;
-using replay_tool::ReadAll;
+using fixture::ReadWholeFile;
 using replay_tool::ReplayToolTest;
 using replay_tool::RunResult;
 using replay_tool::RunSetup;
@@ -189,10 +189,10 @@ TEST_F(ReplayToolTest, DashIsStandardOutputForOneOutput) {
 
   const RunResult state = RunReplay({"--script", script.string(), "--state", "-", "--png", "other.png"}, in_dir);
   EXPECT_EQ(state.status, 0) << state.err;
-  EXPECT_EQ(state.out, ReadAll(dir_ / "state.jsonl"));
+  EXPECT_EQ(state.out, ReadWholeFile(dir_ / "state.jsonl"));
   const RunResult png = RunReplay({"--script", script.string(), "--png", "-"}, in_dir);
   EXPECT_EQ(png.status, 0) << png.err;
-  EXPECT_EQ(png.out, ReadAll(dir_ / "last.png"));
+  EXPECT_EQ(png.out, ReadWholeFile(dir_ / "last.png"));
   // The script from standard input while the state goes to standard output.
   RunSetup piped = in_dir;
   piped.stdin_file = script;
@@ -273,11 +273,11 @@ TEST_F(ReplayToolTest, ScriptSeedIsTheSeedUnlessTheCommandLineGivesOne) {
   ASSERT_EQ(RunReplay({"--script", "seeded.txt", "--state", "header.jsonl"}, in_dir).status, 0);
   ASSERT_EQ(RunReplay({"--seed", "4242", "--script", "seeded.txt", "--state", "agreed.jsonl"}, in_dir).status, 0);
   ASSERT_EQ(RunReplay({"--seed", "4243", "--script", "plain.txt", "--state", "other.jsonl"}, in_dir).status, 0);
-  const std::string expected = ReadAll(dir_ / "expected.jsonl");
+  const std::string expected = ReadWholeFile(dir_ / "expected.jsonl");
   EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 8);
-  EXPECT_EQ(ReadAll(dir_ / "header.jsonl"), expected);
-  EXPECT_EQ(ReadAll(dir_ / "agreed.jsonl"), expected);
-  EXPECT_NE(ReadAll(dir_ / "other.jsonl"), expected) << "the seed makes no difference: the check shows nothing";
+  EXPECT_EQ(ReadWholeFile(dir_ / "header.jsonl"), expected);
+  EXPECT_EQ(ReadWholeFile(dir_ / "agreed.jsonl"), expected);
+  EXPECT_NE(ReadWholeFile(dir_ / "other.jsonl"), expected) << "the seed makes no difference: the check shows nothing";
 }
 
 // --- The timedemo ---

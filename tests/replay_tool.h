@@ -13,10 +13,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "scratch_folder.h"
 
 namespace voxflight::replay_tool {
 
@@ -36,11 +37,6 @@ struct RunSetup {
   std::optional<fs::path> stdin_file;  // standard input; /dev/null otherwise
   std::optional<fs::path> cwd;         // the folder the tool runs in; the test's own otherwise
 };
-
-inline std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 inline void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -87,8 +83,8 @@ inline RunResult RunTool(const fs::path& streams_dir, const std::vector<std::str
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-  r.out = ReadAll(out_path);
-  r.err = ReadAll(err_path);
+  r.out = fixture::ReadWholeFile(out_path);
+  r.err = fixture::ReadWholeFile(err_path);
   return r;
 }
 
@@ -96,17 +92,7 @@ inline RunResult RunTool(const fs::path& streams_dir, const std::vector<std::str
 // beside it, not in it.
 class ReplayToolTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(testing::TempDir()) / "voxflight-replay-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    dir_ = root_ / "work";
-    fs::create_directory(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  void SetUp() override { fs::create_directory(dir_); }
   RunResult RunReplay(const std::vector<std::string>& args, const RunSetup& setup = {}) {
     return RunTool(root_, args, setup);
   }
@@ -120,8 +106,9 @@ class ReplayToolTest : public testing::Test {
     for (const std::string& n : names) joined += (joined.empty() ? "" : " ") + n;
     return joined;
   }
-  fs::path root_;
-  fs::path dir_;
+  fixture::ScratchFolder scratch_{"replay"};
+  const fs::path root_ = scratch_.path();
+  const fs::path dir_ = root_ / "work";
 };
 
 }  // namespace voxflight::replay_tool

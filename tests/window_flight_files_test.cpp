@@ -1,18 +1,17 @@
 // Tests of the window's flight files: a recording to play back read and checked against the
 // command line's seed, and recordings and state logs written whole or not at all.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "app/program.h"
 #include "frontends/window/flight_files.h"
 #include "render_fixture.h"
+#include "scratch_folder.h"
 
 namespace voxflight::window {
 namespace {
@@ -21,25 +20,14 @@ namespace fs = std::filesystem;
 
 class FlightFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "voxflight-flight-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string File(const std::string& name, const std::string& text) const {
-    const std::string path = dir_ + "/" + name;
+    const std::string path = scratch_.File(name);
     std::ofstream(path) << text;
     return path;
   }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
 
-  std::string dir_;
+  fixture::ScratchFolder scratch_{"flight"};
+  const std::string dir_ = scratch_.path().string();
 };
 
 TEST_F(FlightFilesTest, PlaybackIsReadAndItsSeedChecked) {
@@ -91,8 +79,8 @@ TEST_F(FlightFilesTest, RecordingAndStatesAreWrittenWholeAtTheEnd) {
   EXPECT_FALSE(fs::exists(state_path));
   EXPECT_EQ(recording.Finish(), "");
   EXPECT_EQ(states.Finish(), "");
-  EXPECT_EQ(Read(recording_path), "# seed 4660\n3 320 100 - none\n1 320 100 - m\n1 320 100 - none\n");
-  const std::string log = Read(state_path);
+  EXPECT_EQ(fixture::ReadWholeFile(recording_path), "# seed 4660\n3 320 100 - none\n1 320 100 - m\n1 320 100 - none\n");
+  const std::string log = fixture::ReadWholeFile(state_path);
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5);
   EXPECT_EQ(log.rfind("{\"frame\":1,", 0), 0u) << log.substr(0, 40);
 }

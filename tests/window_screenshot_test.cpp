@@ -14,32 +14,20 @@
 #include <vector>
 
 #include "frontends/window/screenshot.h"
+#include "scratch_folder.h"
 
 namespace voxflight::window {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "voxflight-shot-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const std::string& path() const { return path_; }
-
-  // An executable shell script standing in for the user-dirs tool.
-  std::string Tool(const std::string& name, const std::string& body) const {
-    const std::string p = path_ + "/" + name;
-    std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
-    chmod(p.c_str(), 0755);
-    return p;
-  }
-
- private:
-  std::string path_;
-};
+// An executable shell script in `dir` standing in for the user-dirs tool.
+std::string Tool(const fixture::ScratchFolder& dir, const std::string& name, const std::string& body) {
+  const std::string p = dir.File(name);
+  std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
+  chmod(p.c_str(), 0755);
+  return p;
+}
 
 TEST(ScreenshotFolderTest, PicturesFolderOrHome) {
   struct Case {
@@ -63,7 +51,7 @@ TEST(ScreenshotFolderTest, PicturesFolderOrHome) {
 }
 
 TEST(ScreenshotFolderTest, AsksTheToolWithoutAShellAndWithBounds) {
-  TempDir dir;
+  fixture::ScratchFolder dir("shot");
   struct Case {
     const char* name;
     const char* body;
@@ -81,10 +69,10 @@ TEST(ScreenshotFolderTest, AsksTheToolWithoutAShellAndWithBounds) {
       {"quoted", "echo '/home/a/My Pictures'", "/home/a/My Pictures"},
   };
   for (const Case& c : cases) {
-    const std::string tool = dir.Tool(c.name, c.body);
+    const std::string tool = Tool(dir, c.name, c.body);
     EXPECT_EQ(AskUserDirsTool(tool.c_str(), 300), c.expected) << c.name;
   }
-  EXPECT_EQ(AskUserDirsTool((dir.path() + "/absent").c_str(), 300), std::nullopt);
+  EXPECT_EQ(AskUserDirsTool(dir.File("absent").c_str(), 300), std::nullopt);
 }
 
 // Sets environment variables for one test and puts them back after it.
@@ -114,16 +102,16 @@ class ScopedEnvironment {
 };
 
 TEST(ScreenshotFolderTest, TheDesktopsPicturesFolder) {
-  TempDir dir;
+  fixture::ScratchFolder dir("shot");
   // The tool as found on the PATH answers what the case's folder file says.
   // (Shell built-ins only: the PATH holds nothing else.)
-  dir.Tool("xdg-user-dir", "read -r line < \"${0%/*}/answer\"; echo \"$line\"");
+  Tool(dir, "xdg-user-dir", "read -r line < \"${0%/*}/answer\"; echo \"$line\"");
   struct Case {
     const char* variable;  // XDG_PICTURES_DIR
     const char* answer;    // what the tool prints
     std::optional<std::string> expected;
   };
-  const std::string home = dir.path() + "/home";
+  const std::string home = dir.File("home");
   const Case cases[] = {
       {"/set/by/variable", "/from/tool", "/set/by/variable"},
       {nullptr, "/from/tool", "/from/tool"},
@@ -136,7 +124,7 @@ TEST(ScreenshotFolderTest, TheDesktopsPicturesFolder) {
     env.Set("PATH", dir.path().c_str());
     env.Set("HOME", home.c_str());
     env.Set("XDG_PICTURES_DIR", c.variable);
-    std::ofstream(dir.path() + "/answer") << (std::string(c.answer) == "HOME" ? home : c.answer) << "\n";
+    std::ofstream(dir.File("answer")) << (std::string(c.answer) == "HOME" ? home : c.answer) << "\n";
     EXPECT_EQ(DesktopPicturesFolder(), c.expected) << c.answer;
   }
 }
@@ -188,14 +176,14 @@ Decoded ReadPng(const std::string& path) {
 TEST(ScreenshotPictureTest, TheFrameExactlyOrEnlargedSharpAtFourToThree) {
   Screen screen;
   PatternScreen(screen);
-  TempDir dir;
+  fixture::ScratchFolder dir("shot");
   struct Case {
     int scale;
     int width;
     int height;
   };
   for (const Case c : {Case{1, 320, 200}, Case{2, 640, 480}, Case{5, 1600, 1200}, Case{3, 960, 720}}) {
-    const std::string path = dir.path() + "/shot" + std::to_string(c.scale) + ".png";
+    const std::string path = dir.File("shot" + std::to_string(c.scale) + ".png");
     ASSERT_EQ(WriteScreenshotPng(path, screen, c.scale), "");
     const Decoded png = ReadPng(path);
     ASSERT_EQ(png.width, c.width) << c.scale;
@@ -218,11 +206,11 @@ TEST(ScreenshotPictureTest, TheFrameExactlyOrEnlargedSharpAtFourToThree) {
 TEST(ScreenshotSaveTest, MakesTheFolderAndNeverOverwrites) {
   Screen screen;
   PatternScreen(screen);
-  TempDir dir;
+  fixture::ScratchFolder dir("shot");
   std::tm when{};
   when.tm_year = 126;
   when.tm_mday = 1;
-  const std::string folder = dir.path() + "/Pictures/voxflight";
+  const std::string folder = dir.File("Pictures/voxflight");
   const SavedScreenshot first = SaveScreenshot(screen, 1, folder, when);
   ASSERT_EQ(first.error, "");
   EXPECT_EQ(first.path, folder + "/voxflight-2026-01-01-000000.png");
@@ -236,9 +224,9 @@ TEST(ScreenshotSaveTest, MakesTheFolderAndNeverOverwrites) {
 
 TEST(ScreenshotSaveTest, FailuresSayWhyAndLeaveNothing) {
   Screen screen;
-  TempDir dir;
+  fixture::ScratchFolder dir("shot");
   std::tm when{};
-  const std::string file = dir.path() + "/a-file";
+  const std::string file = dir.File("a-file");
   std::ofstream(file) << "x";
   struct Case {
     std::string folder;
@@ -260,7 +248,7 @@ TEST(ScreenshotSaveTest, FailuresSayWhyAndLeaveNothing) {
 }
 
 TEST(ScreenshotSaverTest, OneAtATimeBesideTheFrameLoop) {
-  TempDir dir;
+  fixture::ScratchFolder dir("shot");
   ScopedEnvironment env;
   env.Set("XDG_PICTURES_DIR", dir.path().c_str());
   Screen screen;
@@ -277,7 +265,7 @@ TEST(ScreenshotSaverTest, OneAtATimeBesideTheFrameLoop) {
   const std::optional<SavedScreenshot> first = saver.TakeResult();
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(first->error, "");
-  EXPECT_EQ(first->path, dir.path() + "/voxflight/voxflight-2026-01-03-000000.png");
+  EXPECT_EQ(first->path, dir.File("voxflight/voxflight-2026-01-03-000000.png"));
   const Decoded png = ReadPng(first->path);
   ASSERT_EQ(png.width, 640);
   EXPECT_EQ(png.rgb[0], Expand6To8(screen.palette()[0].red));  // the pixel as it was at Start
@@ -287,7 +275,7 @@ TEST(ScreenshotSaverTest, OneAtATimeBesideTheFrameLoop) {
   saver.Wait();
   const std::optional<SavedScreenshot> second = saver.TakeResult();
   ASSERT_TRUE(second.has_value());
-  EXPECT_EQ(second->path, dir.path() + "/voxflight/voxflight-2026-01-03-000000-2.png");
+  EXPECT_EQ(second->path, dir.File("voxflight/voxflight-2026-01-03-000000-2.png"));
 }
 
 }  // namespace

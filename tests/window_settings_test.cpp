@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frontends/window/options.h"
+#include "scratch_folder.h"
 
 namespace voxflight::window {
 namespace {
@@ -266,21 +267,10 @@ TEST(WindowSettingsTest, HelpListsEveryOptionAndTheKeys) {
 // The file's text after a change, and the file on disk.
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("voxflight-settings-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
   static void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
-  fs::path dir_;
+  fixture::ScratchFolder scratch_{"settings"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(SettingsFileTest, ANewFileHasEverySettingCommentedAndTheChangedOneSet) {
@@ -339,7 +329,7 @@ TEST_F(SettingsFileTest, SavingCreatesTheFolderAndKeepsOtherLines) {
   Write(path, "# my own note\nmouse-sensitivity = 2\n");
   settings.invert = true;
   ASSERT_EQ(SaveSettings(path.string(), settings, "invert"), "");
-  EXPECT_EQ(Read(path), "# my own note\nmouse-sensitivity = 2\ninvert = true\n");
+  EXPECT_EQ(fixture::ReadWholeFile(path), "# my own note\nmouse-sensitivity = 2\ninvert = true\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), {}), 1);  // no temporary left
 }
 
@@ -348,7 +338,7 @@ TEST_F(SettingsFileTest, SavingWhereItCannotChangesNothing) {
   Write(dir_ / "config", "not a folder");
   const std::string error = SaveSettings((dir_ / "config" / "settings.ini").string(), Settings(), "invert");
   EXPECT_THAT(error, HasSubstr("cannot create"));
-  EXPECT_EQ(Read(dir_ / "config"), "not a folder");
+  EXPECT_EQ(fixture::ReadWholeFile(dir_ / "config"), "not a folder");
   // The file's place is taken by a folder: it cannot be read, so it is not replaced.
   fs::create_directories(dir_ / "taken.ini");
   EXPECT_NE(SaveSettings((dir_ / "taken.ini").string(), Settings(), "invert"), "");

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Instructions per ray sample of the ray-caster, per view mode and over a whole seeded flight:
 # the flight binary runs under callgrind with instrumentation on around CastView alone, and its
-# own count of the samples the rays take is set against the instructions of each mode.
+# own count of the samples the rays take is set against the instructions of each mode. The same
+# instructions per ray and per pixel of the grid the mode paints (its rays times its rows) show
+# how much of a mode's cost follows its samples and how much its rays and pixels.
 #   tools/callgrind.sh [--build DIR] [--reference] [SCRIPT]
 # SCRIPT defaults to tests/golden/tour.txt (every view mode); its "# seed N" line gives the seed.
 # DIR defaults to build/ (as ./run callgrind builds it). --reference counts the plain
@@ -46,13 +48,15 @@ name=CastView
 echo "$name instructions per sample, ${script#$ROOT/} with seed $seed (modes 2 and 6 share a profile)"
 awk '
   FNR == NR { ir[$1] += $2; next }
-  { frames[$1] = $3; samples[$1] = $5; order[++n] = $1 }
+  { frames[$1] = $3; samples[$1] = $5; rays[$1] = $7; pixels[$1] = $9; order[++n] = $1 }
   END {
-    printf "%-8s %7s %12s %14s %12s\n", "mode", "frames", "samples", "instructions", "per sample"
+    printf "%-8s %7s %12s %14s %12s %10s %10s\n", "mode", "frames", "samples", "instructions", "per sample",
+      "per ray", "per pixel"
     for (i = 1; i <= n; ++i) {
       m = order[i]
-      printf "%-8s %7d %12d %14d %12.2f\n", m, frames[m], samples[m], ir[m], ir[m] / samples[m]
-      f += frames[m]; s += samples[m]; t += ir[m]
+      printf "%-8s %7d %12d %14d %12.2f %10.1f %10.2f\n", m, frames[m], samples[m], ir[m], ir[m] / samples[m],
+        ir[m] / rays[m], ir[m] / pixels[m]
+      f += frames[m]; s += samples[m]; t += ir[m]; r += rays[m]; p += pixels[m]
     }
-    printf "%-8s %7d %12d %14d %12.2f\n", "flight", f, s, t, t / s
+    printf "%-8s %7d %12d %14d %12.2f %10.1f %10.2f\n", "flight", f, s, t, t / s, t / r, t / p
   }' "$work/instructions" "$work/samples"

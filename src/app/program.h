@@ -2,14 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "app/game.h"
 #include "platform/clock.h"
+#include "play/weapon.h"
 
 namespace voxflight {
 
 // The seeds a host may give start-up: every state of the random generator.
 inline constexpr uint32_t kLargestSeed = Random::kMask;
+// The message a hit sets: a host that counts hits or echoes them outside the picture compares
+// the game's message with this.
+inline constexpr std::string_view kHitMessage = kMessageTargetTerminated;
 
 // The start-up sequence; leaves the game running, reading the no-mouse line, or failed. The
 // generator takes `seed` (masked to its 24 bits) as its state when start-up reseeds it.

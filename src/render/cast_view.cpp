@@ -5,11 +5,12 @@
 // tests hold the two side by side), but it gets there with far less work per sample:
 //  - each of the seven profiles has its own copy of the loop, with the profile's numbers as
 //    constants, so no per-sample test asks which rule or table applies;
-//  - a ray is cut into runs of samples that stay inside one cell and inside or outside the same
-//    target boxes. Within a run the cell's tile, the target and the end of the run are fixed, so
-//    a sample costs two subtractions for the offsets inside the cell, two look-ups in one table
-//    for the texel (cell_walk.h; the tests prove them equal to the divisions), one byte for the
-//    height under the profile's rule (CastCache) and one multiplication for the rise;
+//  - a ray is cut into runs of samples that stay inside one cell, inside or outside the same
+//    target boxes, and before or beyond the fog start. Within a run the cell's tile, the target,
+//    whether the colour takes fog and the end of the run are fixed, so a sample costs two
+//    subtractions for the offsets inside the cell, two look-ups in one table for the texel
+//    (cell_walk.h; the tests prove them equal to the divisions), one byte for the height under
+//    the profile's rule (CastCache) and one multiplication for the rise;
 //  - the division of scale x height by the height divisor is a multiplication by a reciprocal
 //    that is exact over every product that occurs, folded with the scale into one factor per
 //    sample count, computed once per frame together with scale + vertical_offset and the fog;
@@ -64,6 +65,7 @@ constexpr int32_t MaxStepOf(StepSource source) {
 template <ViewProfile P>
 struct FrameSetup {
   static constexpr int32_t kSteps = P.sample_limit / P.sample_step + 1;  // samples a ray takes at most
+  static constexpr int32_t kFogStep = P.fog_start / P.sample_step + 1;   // the first step whose colour is raised
 
   // Indexed by the step n = 1..kSteps, whose sample count is n * sample_step. With
   // lift = height * rise_factor, so that rise = lift >> 32, and
@@ -118,7 +120,7 @@ struct ColumnFill {
 // finished frame is the same. That holds for every row from 1 down when all rows are drawn
 // (row 0 keeps its colour when a column ends with free_row 0), and for every even row in the
 // even-row profiles, where free_row is always odd. Samples near the top fill exactly.
-template <ViewProfile P, bool kInTarget>
+template <ViewProfile P, bool kInTarget, bool kFogged>
 [[gnu::always_inline]] inline bool DrawRun(const FrameSetup<P>& f, const LookupTables& t, int32_t first,
                                            int32_t count, int32_t ox, int32_t oy, int32_t step_x, int32_t step_y,
                                            const uint8_t* texels, ColumnFill& fill_io,
@@ -133,7 +135,7 @@ template <ViewProfile P, bool kInTarget>
   const size_t end = static_cast<size_t>(first + count);
   const int64_t* const threshold = f.threshold.data() + end;
   const uint64_t* const rise_factor = f.rise_factor.data() + end;
-  const int32_t* const fog = f.fog.data() + end;
+  [[maybe_unused]] const int32_t* const fog = f.fog.data() + end;
   // Only the sample painted under the crosshair names the target a shot will take.
   const auto note_crosshair = [&](int64_t row) {
     if (column == kCrosshairColumn && row <= kCrosshairRow && kCrosshairRow <= fill.free_row &&
@@ -154,7 +156,9 @@ template <ViewProfile P, bool kInTarget>
     if (P.even_top) row &= ~int64_t{1};
     uint8_t paint = kColourTarget;
     if constexpr (!kInTarget) {
-      paint = static_cast<uint8_t>(std::min(texels[pair + 1] + fog[i], kColourLandscapeMax));
+      // Before the fog the cached colour is at most 127 already.
+      paint = kFogged ? static_cast<uint8_t>(std::min(texels[pair + 1] + fog[i], kColourLandscapeMax))
+                      : texels[pair + 1];
     }
     if (row >= kBlockTop) [[likely]] {
       if constexpr (kInTarget) note_crosshair(row);
@@ -200,19 +204,23 @@ template <ViewProfile P>
   // The lowest row written is 199 when every row is, and 198 in the even-row profiles.
   ColumnFill fill{199, column_pixels + t.RowOffset[static_cast<size_t>(199 / P.row_step * P.row_step)]};
   for (;;) {
-    // A run also ends where the ray enters or leaves a target box.
+    // A run also ends where the ray enters or leaves a target box, and where the fog begins.
     int target = kNoTarget;
-    const int32_t cap = ray_targets.count > 0 ? ray_targets.Around(walk.n(), target) : kEndless;
+    const int32_t n = walk.n();
+    const bool fogged = n >= FrameSetup<P>::kFogStep;
+    const int32_t cap = std::min(ray_targets.count > 0 ? ray_targets.Around(n, target) : kEndless,
+                                 fogged ? kEndless : FrameSetup<P>::kFogStep - n);
     bool last = false;
     const int32_t count = walk.RunLength(cap, last);
     const size_t kind =
         UsesCoarseTile(world.map_grid[static_cast<size_t>(walk.y().cell)][static_cast<size_t>(walk.x().cell)]) ? 1 : 0;
-    const bool open =
-        target == kNoTarget
-            ? DrawRun<P, false>(f, t, walk.n(), count, walk.x().offset, walk.y().offset, step_x, step_y,
-                                f.texels[kind], fill, column_pixels, column, target, state)
-            : DrawRun<P, true>(f, t, walk.n(), count, walk.x().offset, walk.y().offset, step_x, step_y,
-                               f.texels[kind], fill, column_pixels, column, target, state);
+    const auto draw = [&]<bool kInTarget, bool kFogged>() {
+      return DrawRun<P, kInTarget, kFogged>(f, t, n, count, walk.x().offset, walk.y().offset, step_x, step_y,
+                                             f.texels[kind], fill, column_pixels, column, target, state);
+    };
+    const bool open = target == kNoTarget
+                          ? (fogged ? draw.template operator()<false, true>() : draw.template operator()<false, false>())
+                          : draw.template operator()<true, true>();
     if (!open) return;  // the column is full: no sky
     if (last) break;
     walk.Skip(count);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/program.h"
+
 namespace voxflight::window {
 
 void MessageEcho::AfterFrame(std::string_view message, int16_t message_timer, uint64_t now_ms) {

@@ -14,8 +14,6 @@ namespace voxflight::window {
 class MessageEcho {
  public:
   static constexpr uint64_t kShowMs = 2000;
-  // The message a hit sets. The game's own text; a hit shows as this message being set.
-  static constexpr std::string_view kHitMessage = "Target terminated";
 
   // After a frame of the game has run at `now_ms`: its `message` and `message_timer`. The frame
   // counts the timer down after setting it, so a message set in this frame is one whose timer
