@@ -25,7 +25,7 @@ std::string Describe(const Keystroke& k) {
 ParseResult ParseKeyLine(const std::string& key) { return ParseScript("1 320 100 - " + key + "\n"); }
 
 struct KeyCase {
-  const char* text;      // as written in a script
+  const char* text;      // the text in a script
   Keystroke key;         // what it gives
   const char* shortest;  // what a writer writes for that keystroke
 };

@@ -38,13 +38,13 @@ TEST(WindowSettingsTest, DefaultsComeFromTheTable) {
   EXPECT_TRUE(settings.crosshair);
   EXPECT_EQ(settings.start_mode, 1);
   // Each row's default is a value its own parser takes, and what it formats reads back the same.
-  for (const SettingSpec& spec : SettingSpecs()) {
+  for (const SettingRow& row : SettingRows()) {
     Settings parsed;
     std::string why;
-    EXPECT_TRUE(spec.parse(spec.default_value, parsed, why)) << spec.name << ": " << why;
-    const std::string text = spec.format(parsed);
-    EXPECT_TRUE(spec.parse(text, parsed, why)) << spec.name << " formats as " << text;
-    EXPECT_EQ(spec.format(parsed), text) << spec.name;
+    EXPECT_TRUE(row.parse(row.default_value, parsed, why)) << row.name << ": " << why;
+    const std::string text = row.format(parsed);
+    EXPECT_TRUE(row.parse(text, parsed, why)) << row.name << " formats as " << text;
+    EXPECT_EQ(row.format(parsed), text) << row.name;
   }
 }
 
@@ -254,8 +254,8 @@ TEST(WindowSettingsTest, AnOptionBeatsTheFileForItsSettingOnly) {
 
 TEST(WindowSettingsTest, HelpListsEveryOptionAndTheKeys) {
   const std::string help = UsageText();
-  for (const SettingSpec& spec : SettingSpecs()) {
-    EXPECT_THAT(help, HasSubstr(std::string("--") + spec.name + " ")) << spec.name;
+  for (const SettingRow& row : SettingRows()) {
+    EXPECT_THAT(help, HasSubstr(std::string("--") + row.name + " ")) << row.name;
   }
   for (const char* text : {"--record FILE", "--playback FILE", "--screenshot-scale N", "--state FILE",
                            "--frame-stats", "--no-mouse", "--help", "--version", "space", "Escape", "F11",
@@ -278,10 +278,10 @@ TEST_F(SettingsFileTest, ANewFileHasEverySettingCommentedAndTheChangedOneSet) {
   changed.crosshair = false;
   changed.mouse_sensitivity = 4.0f;  // not saved: only the named setting is written
   const std::string text = SettingsTextWith(std::nullopt, changed, "crosshair");
-  for (const SettingSpec& spec : SettingSpecs()) {
-    EXPECT_THAT(text, HasSubstr(spec.help)) << spec.name;
-    if (std::string(spec.name) != "crosshair") {
-      EXPECT_THAT(text, HasSubstr(std::string("# ") + spec.name + " = " + spec.default_value + "\n"));
+  for (const SettingRow& row : SettingRows()) {
+    EXPECT_THAT(text, HasSubstr(row.help)) << row.name;
+    if (std::string(row.name) != "crosshair") {
+      EXPECT_THAT(text, HasSubstr(std::string("# ") + row.name + " = " + row.default_value + "\n"));
     }
   }
   EXPECT_THAT(text, HasSubstr("\ncrosshair = false\n"));

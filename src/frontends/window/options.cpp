@@ -62,26 +62,26 @@ void DefineOptions(CLI::App& app, Options& options, std::vector<std::string>& se
       ->type_name("N")
       ->check(CLI::Range(int32_t{1}, kLargestScreenshotScale).description(""));
 
-  const std::vector<SettingSpec>& specs = SettingSpecs();
-  setting_values.assign(specs.size(), "");
-  for (size_t i = 0; i < specs.size(); ++i) {
-    const SettingSpec& spec = specs[i];
-    const std::string name = spec.name;
+  const std::vector<SettingRow>& rows = SettingRows();
+  setting_values.assign(rows.size(), "");
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SettingRow& row = rows[i];
+    const std::string name = row.name;
     if (name == "seed") {
       // The programs share one --seed.
       cli::AddSeedOption(app, options.seed)->group("Settings");
       continue;
     }
-    const std::string default_text = *spec.default_value == '\0' ? "none" : spec.default_value;
-    app.add_option("--" + name, setting_values[i], std::string(spec.help) + " (default " + default_text + ")")
-        ->type_name(spec.value_form)
+    const std::string default_text = *row.default_value == '\0' ? "none" : row.default_value;
+    app.add_option("--" + name, setting_values[i], std::string(row.help) + " (default " + default_text + ")")
+        ->type_name(row.value_form)
         ->group("Settings")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->check(CLI::Validator(
-            [&spec](std::string& value) -> std::string {
+            [&row](std::string& value) -> std::string {
               Settings scratch;
               std::string why;
-              return spec.parse(value, scratch, why) ? std::string() : "\"" + value + "\" is " + why;
+              return row.parse(value, scratch, why) ? std::string() : "\"" + value + "\" is " + why;
             },
             "", ""));
   }
@@ -115,9 +115,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     error = e.what();
     return false;
   }
-  const std::vector<SettingSpec>& specs = SettingSpecs();
-  for (size_t i = 0; i < specs.size(); ++i) {
-    const std::string name = specs[i].name;
+  const std::vector<SettingRow>& rows = SettingRows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string name = rows[i].name;
     if (name != "seed" && app.count("--" + name) > 0) options.settings.emplace_back(name, values[i]);
   }
   return true;
@@ -125,9 +125,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
 
 void ApplyOptions(const Options& options, Settings& settings) {
   for (const auto& [name, value] : options.settings) {
-    const SettingSpec* spec = FindSetting(name);
+    const SettingRow* row = FindSetting(name);
     std::string why;
-    if (spec != nullptr) spec->parse(value, settings, why);
+    if (row != nullptr) row->parse(value, settings, why);
   }
   if (options.seed) settings.seed = options.seed;
 }

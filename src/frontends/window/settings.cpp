@@ -210,35 +210,35 @@ bool ParseSeed(std::string_view text, Settings& settings, std::string& why) {
 
 std::string FormatSeed(const Settings& settings) { return settings.seed ? std::to_string(*settings.seed) : ""; }
 
-SettingSpec Row(const char* name, const char* default_value, std::string value_form, const char* help,
+SettingRow Row(const char* name, const char* default_value, std::string value_form, const char* help,
                 bool (*parse)(std::string_view, Settings&, std::string&), std::string (*format)(const Settings&)) {
   return {name, default_value, std::move(value_form), help, parse, format};
 }
 
 template <auto Field, int32_t LowestThousandths, int32_t HighestThousandths>
-SettingSpec RealRow(const char* name, const char* default_value, const char* help) {
+SettingRow RealRow(const char* name, const char* default_value, const char* help) {
   return Row(name, default_value,
              FormatReal(kThousandths<LowestThousandths>) + ".." + FormatReal(kThousandths<HighestThousandths>), help,
              ParseReal<Field, LowestThousandths, HighestThousandths>, FormatRealField<Field>);
 }
 
 template <auto Field, int32_t Lowest, int32_t Highest>
-SettingSpec IntegerRow(const char* name, const char* default_value, const char* help) {
+SettingRow IntegerRow(const char* name, const char* default_value, const char* help) {
   return Row(name, default_value, std::to_string(Lowest) + ".." + std::to_string(Highest), help,
              ParseInteger<Field, Lowest, Highest>, FormatIntegerField<Field>);
 }
 
 template <auto Field>
-SettingSpec BoolRow(const char* name, const char* default_value, const char* help) {
+SettingRow BoolRow(const char* name, const char* default_value, const char* help) {
   return Row(name, default_value, "true|false", help, ParseBool<Field>, FormatBoolField<Field>);
 }
 
 template <auto Field, const auto& Choices>
-SettingSpec ChoiceRow(const char* name, const char* default_value, const char* help) {
+SettingRow ChoiceRow(const char* name, const char* default_value, const char* help) {
   return Row(name, default_value, ChoiceForm<Choices>(), help, ParseChoice<Field, Choices>, FormatChoice<Field, Choices>);
 }
 
-std::vector<SettingSpec> MakeTable() {
+std::vector<SettingRow> MakeTable() {
   return {
       RealRow<&Settings::mouse_sensitivity, 100, 10000>("mouse-sensitivity", "1.0",
                                                          "factor on the pointer's motion"),
@@ -302,16 +302,16 @@ struct ParseContext {
 int OnSetting(void* user, const char* section, const char* name, const char* value) {
   auto& context = *static_cast<ParseContext*>(user);
   const std::string where = *context.file_name + ":" + std::to_string(context.reader.line) + ": ";
-  const SettingSpec* spec = section[0] == '\0' ? FindSetting(name) : nullptr;
-  if (spec == nullptr) {
+  const SettingRow* row = section[0] == '\0' ? FindSetting(name) : nullptr;
+  if (row == nullptr) {
     context.problems->push_back(where + (section[0] == '\0' ? "" : "[" + std::string(section) + "] ") + name +
                                 ": no such setting; ignored");
     return 1;
   }
   std::string why;
-  if (!spec->parse(value, *context.settings, why)) {
+  if (!row->parse(value, *context.settings, why)) {
     context.problems->push_back(where + name + ": \"" + value + "\" is " + why + "; keeping " +
-                                (spec->format(*context.settings).empty() ? "none" : spec->format(*context.settings)));
+                                (row->format(*context.settings).empty() ? "none" : row->format(*context.settings)));
   }
   return 1;  // go on: every line is looked at
 }
@@ -349,9 +349,9 @@ std::string NewSettingsText() {
       "# voxflight's settings: NAME = VALUE, one a line; # starts a comment.\n"
       "# Each is also a command-line option, --NAME VALUE, which wins for that run.\n"
       "# A commented line shows the default.\n";
-  for (const SettingSpec& spec : SettingSpecs()) {
-    text += "\n# " + std::string(spec.help) + " (" + spec.value_form + ")\n";
-    text += "# " + std::string(spec.name) + " = " + spec.default_value + "\n";
+  for (const SettingRow& row : SettingRows()) {
+    text += "\n# " + std::string(row.help) + " (" + row.value_form + ")\n";
+    text += "# " + std::string(row.name) + " = " + row.default_value + "\n";
   }
   return text;
 }
@@ -359,20 +359,20 @@ std::string NewSettingsText() {
 }  // namespace
 
 Settings::Settings() {
-  for (const SettingSpec& spec : SettingSpecs()) {
+  for (const SettingRow& row : SettingRows()) {
     std::string why;
-    spec.parse(spec.default_value, *this, why);
+    row.parse(row.default_value, *this, why);
   }
 }
 
-const std::vector<SettingSpec>& SettingSpecs() {
-  static const std::vector<SettingSpec> table = MakeTable();
+const std::vector<SettingRow>& SettingRows() {
+  static const std::vector<SettingRow> table = MakeTable();
   return table;
 }
 
-const SettingSpec* FindSetting(std::string_view name) {
-  for (const SettingSpec& spec : SettingSpecs()) {
-    if (name == spec.name) return &spec;
+const SettingRow* FindSetting(std::string_view name) {
+  for (const SettingRow& row : SettingRows()) {
+    if (name == row.name) return &row;
   }
   return nullptr;
 }
@@ -422,12 +422,12 @@ void LoadSettings(const std::string& path, Settings& settings, std::vector<std::
 
 std::string SettingsTextWith(const std::optional<std::string>& existing, const Settings& settings,
                              std::string_view name) {
-  const SettingSpec* spec = FindSetting(name);
+  const SettingRow* row = FindSetting(name);
   std::string text = existing ? *existing : NewSettingsText();
-  if (spec == nullptr) return text;
-  const std::string line = std::string(spec->name) + " = " + spec->format(settings);
-  size_t at = FindSettingLine(text, spec->name, false);
-  if (at == std::string::npos) at = FindSettingLine(text, spec->name, true);
+  if (row == nullptr) return text;
+  const std::string line = std::string(row->name) + " = " + row->format(settings);
+  size_t at = FindSettingLine(text, row->name, false);
+  if (at == std::string::npos) at = FindSettingLine(text, row->name, true);
   if (at == std::string::npos) {
     if (!text.empty() && text.back() != '\n') text += '\n';
     return text + line + "\n";

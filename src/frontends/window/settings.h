@@ -38,7 +38,7 @@ struct Settings {
 // One row of the table. `parse` reads a value (already trimmed) into its field of `settings`;
 // on a bad value it leaves the field alone and returns the reason. `format` writes the field
 // back as text the parser reads.
-struct SettingSpec {
+struct SettingRow {
   const char* name;
   const char* default_value;
   std::string value_form;  // for --help and the file's comments, e.g. "0.1..10"
@@ -47,9 +47,9 @@ struct SettingSpec {
   std::string (*format)(const Settings& settings);
 };
 
-const std::vector<SettingSpec>& SettingSpecs();
+const std::vector<SettingRow>& SettingRows();
 // The row named `name`, or nullptr.
-const SettingSpec* FindSetting(std::string_view name);
+const SettingRow* FindSetting(std::string_view name);
 
 // The settings file's path from $XDG_CONFIG_HOME and $HOME (either may be null or empty; a
 // relative XDG_CONFIG_HOME is ignored, as the base directory rules say); none when neither

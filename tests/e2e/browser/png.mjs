@@ -1,4 +1,4 @@
-// Reads the replay tool's pictures (8-bit RGB PNGs, as written by libpng) and the page's
+// Reads the replay tool's pictures (the 8-bit RGB PNGs that libpng writes) and the page's
 // screenshots (8-bit RGBA, as the browser encodes a canvas), not interlaced.
 import { readFileSync } from "node:fs";
 import { inflateSync } from "node:zlib";

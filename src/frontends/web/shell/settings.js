@@ -4,7 +4,7 @@
 export const kStorageKey = "voxflight.settings";
 
 // name: [kind, default, low, high] (kind "real", "int", "bool" or a list of words)
-const kSpecs = {
+const kRows = {
   "mouse-sensitivity": ["real", 1.0, 0.1, 10],
   invert: ["bool", false],
   deadzone: ["real", 0.15, 0, 0.9],
@@ -16,15 +16,15 @@ const kSpecs = {
 
 export function DefaultSettings() {
   const out = {};
-  for (const [name, spec] of Object.entries(kSpecs)) out[name] = spec[1];
+  for (const [name, row] of Object.entries(kRows)) out[name] = row[1];
   return out;
 }
 
 // The value `value` would give setting `name`, or undefined when it is not one it can take.
 export function CheckSetting(name, value) {
-  const spec = kSpecs[name];
-  if (spec === undefined) return undefined;
-  const [kind, , low, high] = spec;
+  const row = kRows[name];
+  if (row === undefined) return undefined;
+  const [kind, , low, high] = row;
   if (Array.isArray(kind)) return kind.includes(value) ? value : undefined;
   if (kind === "bool") return typeof value === "boolean" ? value : undefined;
   if (typeof value !== "number" || !Number.isFinite(value) || value < low || value > high) return undefined;
@@ -50,7 +50,7 @@ export function ParseSettings(text) {
   for (const [name, value] of Object.entries(stored)) {
     const checked = CheckSetting(name, value);
     if (checked === undefined) {
-      errors.push(kSpecs[name] === undefined ? `unknown setting ${name}` : `${name}: ${JSON.stringify(value)} is not a value it takes; ${JSON.stringify(settings[name])} applies`);
+      errors.push(kRows[name] === undefined ? `unknown setting ${name}` : `${name}: ${JSON.stringify(value)} is not a value it takes; ${JSON.stringify(settings[name])} applies`);
     } else {
       settings[name] = checked;
     }
@@ -62,6 +62,6 @@ export function ParseSettings(text) {
 export function SettingsText(settings) {
   const defaults = DefaultSettings();
   const changed = {};
-  for (const name of Object.keys(kSpecs)) if (settings[name] !== defaults[name]) changed[name] = settings[name];
+  for (const name of Object.keys(kRows)) if (settings[name] !== defaults[name]) changed[name] = settings[name];
   return JSON.stringify(changed);
 }
