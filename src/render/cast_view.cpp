@@ -28,6 +28,7 @@
 
 #include "app/game_state.h"
 #include "platform/screen.h"
+#include "world/map_grid.h"
 #include "world/cast_cache.h"
 #include "render/cell_walk.h"
 #include "render/exact_reciprocal.h"
@@ -268,9 +269,9 @@ void Cast(GameState& s, const LookupTables& t, World& world, uint8_t* framebuffe
 
 // The states the frame loop produces; for these the fast caster's integer ranges hold.
 bool InReach(const GameState& s, const World& world) {
-  return world.cast_cache.ready && s.player_x > 20000 && s.player_x < 110000 && s.player_y > 20000 &&
-         s.player_y < 110000 && s.heading >= 0 && s.heading < kFullTurn && s.vertical_offset >= -100 &&
-         s.vertical_offset <= 200 && s.last_target >= 0 && s.last_target < kTargetSlots;
+  return world.cast_cache.ready && s.player_x > kOpenLow && s.player_x < kOpenHigh && s.player_y > kOpenLow &&
+         s.player_y < kOpenHigh && s.heading >= 0 && s.heading < kFullTurn && s.vertical_offset >= kLowestHorizon &&
+         s.vertical_offset <= kHighestHorizon && s.last_target >= 0 && s.last_target < kTargetSlots;
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ class HelpFormatter final : public CLI::Formatter {
 const std::string kFooter = std::string(R"(
 A script has one line per run of identical frames: COUNT MOUSE_X MOUSE_Y BUTTONS KEY
   COUNT    frames, 1..1000000000
-  MOUSE_X  0..630, MOUSE_Y 0..199 (320 100 is the centre)
+  MOUSE_X  0..)" + std::to_string(kMouseLargestX) + ", MOUSE_Y 0.." + std::to_string(kMouseLargestY) + " (" +
+                               std::to_string(kMouseRestX) + " " + std::to_string(kMouseRestY) + R"( is the centre)
   BUTTONS  - (none), L, R or LR
   KEY      one of:
 )") + Wrap(script::kKeyForms, 11, kHelpWidth) + R"(
