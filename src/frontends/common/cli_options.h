@@ -16,7 +16,7 @@ inline CLI::Option* AddSeedOption(CLI::App& app, std::optional<uint32_t>& seed) 
   return app.add_option("--seed", seed, "generator state after the start-up reseed, 0.." + std::to_string(kLargestSeed) +
                                             " (default: the clock)")
       ->type_name("STATE")
-      ->check(CLI::Range(uint32_t{0}, kLargestSeed));
+      ->check(CLI::Range(uint32_t{0}, kLargestSeed).description(""));
 }
 
 }  // namespace voxflight::cli
