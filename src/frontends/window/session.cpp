@@ -1,0 +1,267 @@
+// The game in the window from start to end: the files it reads, the window and the game's
+// start-up, then the frame loop one pass at a time, and what is written and said at the end.
+#include "frontends/window/session.h"
+
+#include <SDL.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "app/program.h"
+#include "platform/clock.h"
+#include "frontends/window/start_mode.h"
+
+namespace voxflight::window {
+namespace {
+
+// The rate of the 320x200 mode's monitor, which every movement in the game is paced by.
+constexpr uint32_t kFramesPerSecond = 70;
+
+// Set while frames are being shown. A display connection that dies ends the process from inside
+// the windowing library (its I/O error handler calls exit), so the line saying what happened
+// can only come from an exit handler.
+bool in_frame_loop = false;
+
+void ReportLostDisplay() {
+  if (in_frame_loop) std::fputs("voxflight: the connection to the display was lost\n", stderr);
+}
+
+// A setting's real as the player wrote it: the shortest decimal that reads back as the float,
+// read as a double, so that 0.15 in the settings is the 0.15 the stick's table is made with.
+double AsWritten(float value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  *end = '\0';
+  return std::strtod(text, nullptr);
+}
+
+}  // namespace
+
+bool IsDisplaylessDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+WindowSession::WindowSession(const Options& options, Settings settings, std::optional<std::string> settings_path)
+    : options_(options),
+      settings_(std::move(settings)),
+      seed_(settings_.seed),
+      no_mouse_(options.no_mouse),
+      aids_(settings_, std::move(settings_path)),
+      screenshots_(options.screenshot_scale),
+      frequency_(SDL_GetPerformanceFrequency()),
+      pacer_(frequency_, kFramesPerSecond) {}
+
+int WindowSession::Run() {
+  if (const int status = SetUp(); status != 0) return status;
+  StartLoop();
+  // Each pass: the events, the game's frame, its present at once, then the wait, which takes
+  // the events as they arrive. Input reaches the game only at a frame's start, when the game
+  // reads its devices, so the present right after the frame is the soonest it can show.
+  for (;;) {
+    if (!TakeInput()) break;
+    if (input_->paused()) {
+      // No frame runs and none is recorded: the picture stays, shown again only when the
+      // window needs it.
+      window_.Present(game_->machine.screen);
+      KeepFilesAndTitle();
+    } else {
+      const bool running = StepGame();
+      Present();
+      KeepFilesAndTitle();
+      if (!running && !playback_) break;
+    }
+    WaitForNextFrame();
+  }
+  return Finish();
+}
+
+int WindowSession::SetUp() {
+  std::string pad_error;
+  test_pad_ = TestPad::FromEnvironment(pad_error);
+  if (!pad_error.empty()) {
+    std::fprintf(stderr, "voxflight: %s\n", pad_error.c_str());
+    return 2;
+  }
+  if (options_.playback && !LoadRecordingToPlay()) return 2;
+  if (const std::string error = window_.Open({settings_.window_size, settings_.fullscreen, settings_.scaling});
+      !error.empty()) {
+    std::fprintf(stderr, "voxflight: cannot open a window: %s\n", error.c_str());
+    return 1;
+  }
+  if (!StartGame()) return 1;
+  return OpenOutputFiles() ? 0 : 1;
+}
+
+bool WindowSession::LoadRecordingToPlay() {
+  playback_.emplace();
+  if (const std::string error = LoadPlayback(*options_.playback, options_.seed, playback_->script); !error.empty()) {
+    std::fprintf(stderr, "voxflight: %s\n", error.c_str());
+    return false;
+  }
+  const script::Header& header = playback_->script.header;
+  // The recording's own seed makes its world; the settings file's does not get a say.
+  if (header.seed && !options_.seed) seed_ = header.seed;
+  no_mouse_ = no_mouse_ || header.no_mouse;
+  playback_->player.emplace(playback_->script);
+  return true;
+}
+
+bool WindowSession::StartGame() {
+  game_ = std::make_unique<Game>();
+  // SDL cannot ask whether a pointing device is attached; every desktop video driver has one,
+  // the displayless ones (chosen on purpose through SDL_VIDEODRIVER) do not.
+  game_->machine.mouse.set_present(!no_mouse_ && !IsDisplaylessDriver());
+  // The seed is settled here even when it comes from the clock, so that a recording names it.
+  if (!seed_) seed_ = SeedFromClock(SystemClock());
+  StartUp(*game_, *seed_);
+  if (game_->phase == Phase::kFailed) {
+    std::fprintf(stderr, "voxflight: %s\n", game_->startup_error.c_str());
+    return false;
+  }
+  // The view mode at start, chosen by its key before the first frame as a player would, so
+  // that a recording holds it; a recording played back holds it already.
+  if (const uint8_t key = StartModeKey(settings_.start_mode);
+      key != 0 && !playback_ && game_->phase == Phase::kRunning) {
+    game_->machine.keyboard.PushChar(key);
+  }
+  return true;
+}
+
+bool WindowSession::OpenOutputFiles() {
+  if (options_.record) {
+    recording_.emplace(*options_.record, *seed_, !game_->machine.mouse.present());
+    if (!recording_->error().empty()) {
+      std::fprintf(stderr, "voxflight: %s; flying on without recording\n", recording_->error().c_str());
+      recording_.reset();
+    }
+  }
+  if (options_.state) {
+    state_file_.emplace(*options_.state);
+    if (!state_file_->error().empty()) {
+      std::fprintf(stderr, "voxflight: %s\n", state_file_->error().c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+void WindowSession::StartLoop() {
+  input_.emplace(game_->machine.mouse.present() && !playback_, PointerFeel{settings_.mouse_sensitivity, settings_.invert},
+                 PadFeel{AsWritten(settings_.deadzone), settings_.invert, settings_.button_layout}, notices_);
+  input_->set_pause_on_focus_loss(settings_.pause_on_focus_loss);
+  if (options_.frame_stats && !playback_) input_->set_latency(&latency_);
+  SDL_StartTextInput();
+  wait_.emplace(window_.handle(), frequency_);
+  first_frame_ = SDL_GetPerformanceCounter();
+  last_frame_ = first_frame_;
+  pacer_.Start(first_frame_);
+  in_frame_loop = true;
+  std::atexit(ReportLostDisplay);
+}
+
+bool WindowSession::TakeInput() {
+  if (test_pad_) test_pad_->Apply(frames_);
+  input_->SetViewMode(game_->state.view_mode);
+  if (playback_) {
+    if (!TakePlaybackInput()) return false;
+  } else {
+    input_->Pump(window_, game_->machine, GamePhase());
+  }
+  aids_.AfterEvents(*input_, window_, *game_);
+  return true;
+}
+
+bool WindowSession::TakePlaybackInput() {
+  input_->Pump(window_, window_only_, InputPump::Phase{});
+  bool escape = input_->close_requested();
+  for (KeyText k = window_only_.keyboard.PollKey(); !k.empty(); k = window_only_.keyboard.PollKey()) {
+    escape = escape || k.Is(static_cast<char>(kKeyEscape));
+  }
+  if (escape) return false;
+  if (!playback_->ended && !playback_->player->Next(played_)) playback_->ended = true;
+  if (!playback_->ended) ApplyFrameInput(game_->machine, played_);
+  return true;
+}
+
+bool WindowSession::StepGame() {
+  before_step_ = options_.frame_stats ? CostMark::Now() : CostMark{};
+  keys_before_step_ = game_->machine.keyboard.pending();
+  bool running = true;
+  if (!playback_ || !playback_->ended) {
+    if (recording_) recording_->BeforeStep(*game_);
+    if (state_file_) state_file_->BeforeStep(*game_);
+    running = Step(*game_);
+    ++steps_;
+    aids_.AfterStep(*game_);
+    if (recording_) recording_->AfterStep(*game_);
+    if (state_file_) state_file_->AfterStep(steps_, *game_);
+    // A recording that ends, or whose flight ends, leaves its last frame in view until Escape.
+    if (playback_ && !running) playback_->ended = true;
+    if (playback_ && playback_->ended) notices_.SetLasting("the recording has ended; Escape closes");
+  }
+  return running;
+}
+
+void WindowSession::Present() {
+  ++frames_;
+  const CostMark before_present = options_.frame_stats ? CostMark::Now() : CostMark{};
+  const bool drawn = window_.Present(game_->machine.screen);
+  if (options_.frame_stats) {
+    costs_.Add(before_step_, before_present, CostMark::Now(), drawn);
+    latency_.FramePresented(keys_before_step_ - game_->machine.keyboard.pending(), SDL_GetTicks());
+  }
+}
+
+void WindowSession::KeepFilesAndTitle() {
+  if (input_->TakeScreenshotRequest()) screenshots_.Take(game_->machine.screen, notices_);
+  screenshots_.Report(notices_);
+  aids_.ShowTitle(*input_, window_, notices_);
+}
+
+void WindowSession::WaitForNextFrame() {
+  wait_->Until(pacer_.NextDeadline(), *input_, window_, playback_ ? window_only_ : game_->machine,
+               playback_ ? InputPump::Phase{} : GamePhase());
+  last_frame_ = SDL_GetPerformanceCounter();
+  pacer_.BeginFrame(last_frame_);
+}
+
+int WindowSession::Finish() {
+  in_frame_loop = false;
+  screenshots_.Report(notices_, true);
+  int status = 0;
+  if (recording_) {
+    if (const std::string error = recording_->Finish(); !error.empty()) {
+      std::fprintf(stderr, "voxflight: %s; the recording is lost\n", error.c_str());
+    }
+  }
+  if (state_file_) {
+    if (const std::string error = state_file_->Finish(); !error.empty()) {
+      std::fprintf(stderr, "voxflight: %s\n", error.c_str());
+      status = 1;
+    }
+  }
+  if (options_.frame_stats) PrintFrameStats();
+  return status;
+}
+
+void WindowSession::PrintFrameStats() const {
+  // The rate between the first and the last frame's start, the span the pacing governs.
+  const double seconds = static_cast<double>(last_frame_ - first_frame_) / static_cast<double>(frequency_);
+  const double fps = seconds > 0 ? static_cast<double>(frames_ - 1) / seconds : 0.0;
+  std::fprintf(stderr, "frames=%llu seconds=%.3f fps=%.2f renderer=%s", static_cast<unsigned long long>(frames_),
+               seconds, fps, window_.renderer_name());
+  costs_.Print(frames_);
+  std::fprintf(stderr, " inputs=%llu latency_median_ms=%u latency_worst_ms=%u\n",
+               static_cast<unsigned long long>(latency_.count()), latency_.MedianMs(), latency_.WorstMs());
+}
+
+InputPump::Phase WindowSession::GamePhase() const {
+  const bool reading_line = game_->phase == Phase::kReadingLine;
+  return InputPump::Phase{reading_line, reading_line ? kKeyEnter : kKeyEscape};
+}
+
+}  // namespace voxflight::window

@@ -1,0 +1,101 @@
+// The game in the window from start to end: the files it reads, the window and the game's
+// start-up, then the frame loop one pass at a time, and what is written and said at the end.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/game.h"
+#include "platform/machine.h"
+#include "frontends/common/frame_input.h"
+#include "frontends/common/script.h"
+#include "frontends/window/flight_files.h"
+#include "frontends/window/frame_costs.h"
+#include "frontends/window/frame_pacer.h"
+#include "frontends/window/frame_wait.h"
+#include "frontends/window/game_window.h"
+#include "frontends/window/input.h"
+#include "frontends/window/input_latency.h"
+#include "frontends/window/options.h"
+#include "frontends/window/settings.h"
+#include "frontends/window/test_pad.h"
+#include "frontends/window/title_notices.h"
+#include "frontends/window/window_aids.h"
+
+namespace voxflight::window {
+
+// SDL's video drivers that show nothing, which it falls back on when it finds no display.
+bool IsDisplaylessDriver();
+
+// A recording played back: its frames' input in turn, then the game left at its last frame.
+struct Playback {
+  script::Script script;
+  std::optional<script::ScriptPlayer> player;
+  bool ended = false;
+};
+
+// Needs SDL's video started; Run once.
+class WindowSession {
+ public:
+  WindowSession(const Options& options, Settings settings, std::optional<std::string> settings_path);
+
+  // Returns the exit status; every failure has said its line by then.
+  int Run();
+
+ private:
+  // 0, or the exit status when the test pad, the recording to play back, the window, the
+  // game's start-up or an output file fails.
+  int SetUp();
+  bool LoadRecordingToPlay();
+  bool StartGame();
+  bool OpenOutputFiles();
+  void StartLoop();
+
+  // The phases of a pass of the loop.
+  bool TakeInput();  // false when the events end a playback
+  bool TakePlaybackInput();
+  bool StepGame();  // false when the game has ended
+  void Present();
+  void KeepFilesAndTitle();
+  void WaitForNextFrame();
+
+  int Finish();
+  void PrintFrameStats() const;
+  InputPump::Phase GamePhase() const;
+
+  const Options& options_;
+  Settings settings_;
+  std::unique_ptr<TestPad> test_pad_;
+  std::optional<Playback> playback_;
+  std::optional<uint32_t> seed_;
+  bool no_mouse_;
+  GameWindow window_;
+  std::unique_ptr<Game> game_;
+  std::optional<FlightRecording> recording_;
+  std::optional<StateFile> state_file_;
+
+  TitleNotices notices_;
+  // In playback the window's input goes to a machine of its own, where only the keys that end
+  // the playback are looked for; the recording drives the game.
+  Machine window_only_;
+  std::optional<InputPump> input_;
+  InputLatency latency_;
+  WindowAids aids_;
+  Screenshots screenshots_;
+  uint64_t frequency_;
+  FramePacer pacer_;
+  std::optional<FrameWait> wait_;
+  uint64_t first_frame_ = 0;
+  uint64_t last_frame_ = 0;
+  uint64_t frames_ = 0;  // shown
+  int64_t steps_ = 0;    // of the game
+  FrameCosts costs_;
+  FrameInput played_;
+  // Taken as a step begins, for --frame-stats once its frame is shown.
+  CostMark before_step_;
+  int keys_before_step_ = 0;
+};
+
+}  // namespace voxflight::window

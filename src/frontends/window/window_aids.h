@@ -1,0 +1,52 @@
+// What the window adds around the game's frame: screenshots, the crosshair, the message echo
+// and the title.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/game.h"
+#include "platform/screen.h"
+#include "frontends/window/game_window.h"
+#include "frontends/window/input.h"
+#include "frontends/window/message_echo.h"
+#include "frontends/window/screenshot.h"
+#include "frontends/window/settings.h"
+#include "frontends/window/title_notices.h"
+
+namespace voxflight::window {
+
+// F12: the frame as shown, into the desktop's pictures folder, saved beside the frame loop.
+// A failure is said and the game goes on.
+class Screenshots {
+ public:
+  explicit Screenshots(int scale) : saver_(scale) {}
+
+  void Take(const Screen& screen, TitleNotices& notices);
+  // Says how the screenshot being saved went, once it is done; with `wait`, waits for it.
+  void Report(TitleNotices& notices, bool wait = false);
+
+ private:
+  ScreenshotSaver saver_;
+};
+
+// Pause, crosshair, message echo and the window's notices: what the window adds around the
+// game's frame, kept in step with it once per pass of the loop.
+class WindowAids {
+ public:
+  WindowAids(Settings& settings, std::optional<std::string> settings_path)
+      : settings_(settings), settings_path_(std::move(settings_path)) {}
+
+  void AfterEvents(InputPump& input, GameWindow& window, const Game& game);
+  void AfterStep(const Game& game);
+  void ShowTitle(const InputPump& input, GameWindow& window, TitleNotices& notices);
+
+ private:
+  Settings& settings_;
+  std::optional<std::string> settings_path_;
+  MessageEcho echo_;
+  WindowTitle title_;
+};
+
+}  // namespace voxflight::window
