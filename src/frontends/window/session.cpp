@@ -150,7 +150,8 @@ bool WindowSession::OpenOutputFiles() {
 }
 
 void WindowSession::StartLoop() {
-  input_.emplace(game_->machine.mouse.present() && !playback_, PointerFeel{settings_.mouse_sensitivity, settings_.invert},
+  input_.emplace(game_->machine.mouse.present() && !playback_,
+                 PointerFeel{settings_.mouse_sensitivity, settings_.invert},
                  PadFeel{AsWritten(settings_.deadzone), settings_.invert, settings_.button_layout}, notices_);
   input_->set_pause_on_focus_loss(settings_.pause_on_focus_loss);
   if (options_.frame_stats && !playback_) input_->set_latency(&latency_);
