@@ -36,3 +36,15 @@ export function CrosshairBars(area) {
     { x: left, y: top + h + gap_y, width: w, height: arm_y },
   ];
 }
+
+// Draws the cross into `context` (the overlay, over the picture at `area`); `ratio` is device
+// pixels per CSS pixel.
+export function DrawCrosshair(context, area, ratio) {
+  const bars = CrosshairBars(area);
+  // A dark rim around light bars shows on the sky and on the ground alike.
+  const rim = Math.max(1, Math.round(ratio));
+  context.fillStyle = "rgba(0, 0, 0, 0.85)";
+  for (const b of bars) context.fillRect(b.x - rim, b.y - rim, b.width + 2 * rim, b.height + 2 * rim);
+  context.fillStyle = "#fff";
+  for (const b of bars) context.fillRect(b.x, b.y, b.width, b.height);
+}

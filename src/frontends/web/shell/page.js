@@ -2,18 +2,22 @@
 // one of each display frame, and turns mouse, keyboard, touch and gamepad into the devices' input.
 // Every pass's input is recorded, so a flight can be saved and played again, here or by the
 // replay tool.
-import { CrosshairBars } from "./crosshair.js";
-import { EscapeConfirm, GamepadMapper, ModeKey, kModeKeys } from "./gamepad.js";
+import { CrosshairBars, DrawCrosshair } from "./crosshair.js";
+import { LeftFullscreen, ToggleFullscreen } from "./fullscreen.js";
+import { kModeKeys } from "./gamepad.js";
+import { GamepadPoll } from "./gamepad_poll.js";
 import { IsFullscreenKey, PageKey, TranslateKey } from "./keys.js";
 import { MessageEcho } from "./messages.js";
 import { ParseOptions } from "./options.js";
 import { FramePacer } from "./pacing.js";
 import { PauseState } from "./pause.js";
 import { ToRgba } from "./picture.js";
-import { CheckSetting, ParseSettings, SettingsText, kStorageKey } from "./settings.js";
+import { FetchRecording, ListenToRecordings } from "./recordings.js";
+import { SaveRecording, SaveScreenshot } from "./saving.js";
+import { SettingsPanel } from "./settings_panel.js";
 import { ReadState } from "./state.js";
-import { StickToDriver, kCentreX, kCentreY } from "./stick.js";
-import { InStickHalf, StickRadius, TouchAxes } from "./touch.js";
+import { kCentreX, kCentreY } from "./stick.js";
+import { TouchControls } from "./touch_controls.js";
 
 const kWidth = 320;
 const kHeight = 200;
@@ -39,9 +43,7 @@ const paused_box = document.getElementById("paused");
 const restart_button = document.getElementById("restart");
 const message_line = document.getElementById("message");
 const hits_line = document.getElementById("hits");
-const touch_buttons = document.getElementById("touch-buttons");
-const settings_form = document.getElementById("settings-form");
-const settings_note = document.getElementById("settings-note");
+const notes = document.getElementById("notes");
 
 // The game draws into a 320x200 picture; the visible canvas holds it enlarged by a whole factor
 // with nearest-neighbour pixels and is then scaled smoothly into its 4:3 box, as the window does.
@@ -66,8 +68,9 @@ let was_captured = false;  // since this game started, so that a freed pointer c
 let area = { x: 0, y: 0, width: 0, height: 0 };  // the picture's box in the overlay, device pixels
 let ratio = 1;
 
-const stored = ParseSettings(ReadStorage());
-let settings = stored.settings;
+const panel = new SettingsPanel(document.getElementById("settings-form"), document.getElementById("settings-note"), () =>
+  DrawOverlay(),
+);
 
 // This flight: the recording played (if any), the messages, the pause. The module keeps the
 // flight's own recording.
@@ -85,20 +88,35 @@ const pause = new PauseState();
 // the recording holds the key that pass read.
 const key_queue = [];
 const mouse_buttons = { left: false, right: false };
-const touch_held = { left: false, right: false };
-const pad_held = { left: false, right: false };
 let steering = "mouse";  // the device that moved last: mouse, touch or pad
-const pad = new GamepadMapper();
-const touch_escape = new EscapeConfirm();
-let stick = null;  // the finger on the touch stick: { id, origin, point } in CSS pixels of the stage
 
-function ReadStorage() {
-  try {
-    return window.localStorage.getItem(kStorageKey);
-  } catch {
-    return null;
-  }
-}
+// What the touch controls and the gamepad ask of the page.
+const input_page = {
+  settings: () => panel.settings,
+  viewMode: () => (state !== null ? state.view_mode : 1),
+  live: () => LiveInput(),
+  // A flight of the player's own (not a recording) is on, paused or not.
+  flying: () => playing && !playing_recording,
+  paused: () => pause.paused,
+  resume: () => SetPaused(false),
+  queue: (key) => QueueChar(key),
+  say: (text) => Say(text),
+  sayPlaying: () => SayPlaying(),
+  pictureBox: () => PictureBox(),
+  drawOverlay: () => DrawOverlay(),
+  steering: () => steering,
+  // `device` moved: it steers now, to the driver position (x, y).
+  steer: (device, x, y) => {
+    steering = device;
+    game._voxflight_set_position(x, y);
+  },
+  // `device` has let go of its stick: if it was steering, the game is steered to the centre.
+  centre: (device) => {
+    if (steering === device && LiveInput()) game._voxflight_set_position(kCentreX, kCentreY);
+  },
+};
+const touch = new TouchControls(stage, document.getElementById("touch-buttons"), input_page);
+const gamepad = new GamepadPoll(input_page);
 
 // Whether the pointer is captured; asked of the document each time, since the lock can be in force
 // before its change event has run.
@@ -108,22 +126,6 @@ function Captured() {
 
 function ReadingLine() {
   return game !== null && game._voxflight_phase() === kPhaseReadingLine;
-}
-
-function Download(blob, name) {
-  const link = document.createElement("a");
-  link.href = URL.createObjectURL(blob);
-  link.download = name;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-}
-
-function Stamp() {
-  const d = new Date();
-  const two = (n) => String(n).padStart(2, "0");
-  return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}-${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
 }
 
 // Text the module hands out through voxflight_text, after `length` has been asked for.
@@ -136,18 +138,6 @@ function RecordingText() {
   return game === null ? "" : recording_blocks.join("") + ModuleText(game._voxflight_recording_rest());
 }
 
-function SaveRecording() {
-  if (framebuffer === null) return;
-  Download(new Blob([RecordingText()], { type: "text/plain" }), `voxflight-${Stamp()}.txt`);
-}
-
-// The game's own frame, exact, as a 320x200 PNG.
-function SaveScreenshot() {
-  if (framebuffer === null) return;
-  picture.toBlob((blob) => {
-    if (blob !== null) Download(blob, `voxflight-${Stamp()}.png`);
-  }, "image/png");
-}
 
 // What a test (or a curious player) can watch: passes run, whether the game ended or is held.
 const page_state = {
@@ -176,11 +166,11 @@ const page_state = {
   recording: () => RecordingText(),
   paused: () => pause.paused,
   playing: () => playing_recording,
-  settings: () => ({ ...settings }),
+  settings: () => ({ ...panel.settings }),
   hits: () => echo.hits,
   queued: () => key_queue.length,
   // The crosshair's bars, in device pixels of the overlay (empty when it is off).
-  crosshair: () => (settings.crosshair ? CrosshairBars(area) : []),
+  crosshair: () => (panel.settings.crosshair ? CrosshairBars(area) : []),
   restart: () => Start(),
   playRecording: (text, name) => PlayRecording(text, name),
 };
@@ -200,31 +190,8 @@ function Draw() {
 // The crosshair and the touch stick, over the picture.
 function DrawOverlay() {
   overlay_context.clearRect(0, 0, overlay.width, overlay.height);
-  if (settings.crosshair && area.width > 0) {
-    const bars = CrosshairBars(area);
-    // A dark rim around light bars shows on the sky and on the ground alike.
-    const rim = Math.max(1, Math.round(ratio));
-    overlay_context.fillStyle = "rgba(0, 0, 0, 0.85)";
-    for (const b of bars) overlay_context.fillRect(b.x - rim, b.y - rim, b.width + 2 * rim, b.height + 2 * rim);
-    overlay_context.fillStyle = "#fff";
-    for (const b of bars) overlay_context.fillRect(b.x, b.y, b.width, b.height);
-  }
-  if (stick !== null) {
-    const radius = StickRadius(PictureBox()) * ratio;
-    overlay_context.lineWidth = 2 * ratio;
-    overlay_context.strokeStyle = "rgba(255, 255, 255, 0.6)";
-    overlay_context.beginPath();
-    overlay_context.arc(stick.origin.x * ratio, stick.origin.y * ratio, radius, 0, 2 * Math.PI);
-    overlay_context.stroke();
-    const dx = stick.point.x - stick.origin.x;
-    const dy = stick.point.y - stick.origin.y;
-    const r = Math.hypot(dx, dy);
-    const k = r * ratio > radius ? radius / (r * ratio) : 1;
-    overlay_context.fillStyle = "rgba(255, 255, 255, 0.5)";
-    overlay_context.beginPath();
-    overlay_context.arc((stick.origin.x + dx * k) * ratio, (stick.origin.y + dy * k) * ratio, radius * 0.4, 0, 2 * Math.PI);
-    overlay_context.fill();
-  }
+  if (panel.settings.crosshair && area.width > 0) DrawCrosshair(overlay_context, area, ratio);
+  touch.Draw(overlay_context, PictureBox(), ratio);
 }
 
 // The picture's box within the stage, in CSS pixels.
@@ -271,7 +238,7 @@ function SayPlaying() {
   } else if (was_captured) {
     // The browser keeps the Escape that frees the pointer, so the game has not seen it.
     Say("Mouse free. Escape ends the game; click the picture to steer again.");
-  } else if (!touch_buttons.hidden) {
+  } else if (touch.Shown()) {
     Say("Put a finger on the left half of the picture and move it to steer.");
   } else {
     Say("Click the picture to steer with the mouse.");
@@ -303,7 +270,7 @@ function Start(recording = null) {
   key_queue.length = 0;
   // The view mode chosen for the start is that mode's key, pressed before the first pass as a
   // player would press it (mode 1 is the game's own start and needs none).
-  if (!playing_recording && options.input && settings["start-mode"] !== 1) QueueChar(kModeKeys[settings["start-mode"] - 1]);
+  if (!playing_recording && options.input && panel.settings["start-mode"] !== 1) QueueChar(kModeKeys[panel.settings["start-mode"] - 1]);
   pause.Resume();
   paused_box.hidden = true;
   page_state.frames = 0;
@@ -346,8 +313,8 @@ function Pass(now_ms) {
     outcome = game._voxflight_play_pass();
     if (outcome === kRecordingOver) return "over";
   } else {
-    const left = mouse_buttons.left || touch_held.left || pad_held.left;
-    const right = mouse_buttons.right || touch_held.right || pad_held.right;
+    const left = mouse_buttons.left || touch.held.left || gamepad.held.left;
+    const right = mouse_buttons.right || touch.held.right || gamepad.held.right;
     const key = key_queue.length > 0 ? key_queue.shift() : null;
     outcome = game._voxflight_pass(left ? 1 : 0, right ? 1 : 0, key !== null ? 1 : 0, key?.ascii ?? 0, key?.scan ?? 0);
   }
@@ -360,7 +327,7 @@ function Pass(now_ms) {
 
 function Tick() {
   const now = performance.now();
-  if (options.input && !playing_recording) PollGamepad(now);
+  if (options.input && !playing_recording) gamepad.Poll(now);
   let due = pause.paused ? 0 : pacer.Due(now);
   if (options.hold >= 0) due = Math.min(due, options.hold - page_state.frames);
   let outcome = "running";
@@ -409,7 +376,7 @@ function SetPaused(paused) {
   paused_box.hidden = !pause.paused;
   if (pause.paused) {
     mouse_buttons.left = mouse_buttons.right = false;
-    touch_held.left = touch_held.right = false;
+    touch.Release();
     if (Captured()) document.exitPointerLock();
   } else {
     // No catching up on the time spent paused.
@@ -420,7 +387,6 @@ function SetPaused(paused) {
 
 // A recording's text, from a file, a drop or the query: plays it from its start.
 function PlayRecording(text, name) {
-  const notes = document.getElementById("notes");
   const bytes = new TextEncoder().encode(text);
   if (bytes.length > kMaxRecordingBytes) {
     notes.textContent = `${name}: longer than ${kMaxRecordingBytes >> 20} MiB; not played`;
@@ -440,154 +406,8 @@ function PlayRecording(text, name) {
   return true;
 }
 
-function LoadFile(file) {
-  file.text().then(
-    (text) => PlayRecording(text, file.name),
-    (error) => (document.getElementById("notes").textContent = `${file.name}: ${error}`),
-  );
-}
-
-function ToggleFullscreen() {
-  if (document.fullscreenElement) {
-    document.exitFullscreen().catch(() => {});
-    return;
-  }
-  stage
-    .requestFullscreen()
-    .then(() => {
-      // In full screen, Chromium lets the page keep Escape, so it reaches the game at once;
-      // Alt+Enter and F11 still leave full screen.
-      if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(["Escape"]).catch(() => {});
-    })
-    .catch(() => {});
-}
-
 function LiveInput() {
   return playing && !playing_recording && !pause.paused;
-}
-
-function PollGamepad(now_ms) {
-  if (typeof navigator.getGamepads !== "function") return;
-  let gamepad = null;
-  for (const candidate of navigator.getGamepads()) {
-    if (candidate && candidate.connected !== false) {
-      gamepad = candidate;
-      break;
-    }
-  }
-  if (gamepad === null) {
-    pad_held.left = pad_held.right = false;
-    // A pad pulled out while its stick was pushed must not leave the game turning on its own.
-    if (pad.Gone() && steering === "pad" && LiveInput()) game._voxflight_set_position(kCentreX, kCentreY);
-    return;
-  }
-  const view_mode = state !== null ? state.view_mode : 1;
-  const out = pad.Update(gamepad, settings, view_mode, now_ms);
-  pad_held.left = out.left;
-  pad_held.right = out.right;
-  // Escape still ends a paused game.
-  if (playing && !playing_recording && pause.paused && out.keys.includes("escape")) {
-    SetPaused(false);
-    QueueChar("escape");
-    return;
-  }
-  if (out.asking && playing && !playing_recording) Say("Press Start again within two seconds to end the game.");
-  if (!LiveInput()) return;
-  for (const key of out.keys) QueueChar(key);
-  if (out.moved) steering = "pad";
-  if (steering === "pad") game._voxflight_set_position(out.position.x, out.position.y);
-}
-
-function OnTouchButton(action, down) {
-  if (action === "up") touch_held.left = down && LiveInput();
-  if (action === "down") touch_held.right = down && LiveInput();
-  // Escape still ends a paused game (asking first, as always); the other buttons wait.
-  if (down && action === "escape" && pause.paused && playing && !playing_recording) {
-    if (touch_escape.Press(performance.now()) === "escape") {
-      SetPaused(false);
-      QueueChar("escape");
-    } else {
-      Say("Tap esc again within two seconds to end the game.");
-    }
-    return;
-  }
-  if (!down || !LiveInput()) return;
-  if (action === "fire") QueueChar(" ");
-  if (action === "map") QueueChar("m");
-  if (action === "view") QueueChar(ModeKey(state !== null ? state.view_mode : 1, 1));
-  if (action === "escape") {
-    if (touch_escape.Press(performance.now()) === "escape") QueueChar("escape");
-    else Say("Tap esc again within two seconds to end the game.");
-  }
-}
-
-function ListenToTouch() {
-  const Touched = () => {
-    if (touch_buttons.hidden) {
-      touch_buttons.hidden = false;
-      document.body.classList.add("touched");
-      SayPlaying();
-    }
-  };
-  for (const button of touch_buttons.querySelectorAll("button")) {
-    const action = button.dataset.action;
-    button.addEventListener("pointerdown", (event) => {
-      event.preventDefault();
-      event.stopPropagation();
-      button.setPointerCapture(event.pointerId);
-      button.classList.add("held");
-      OnTouchButton(action, true);
-    });
-    const release = () => {
-      button.classList.remove("held");
-      OnTouchButton(action, false);
-    };
-    button.addEventListener("pointerup", release);
-    button.addEventListener("pointercancel", release);
-  }
-  const StagePoint = (event) => {
-    const box = stage.getBoundingClientRect();
-    return { x: event.clientX - box.left, y: event.clientY - box.top };
-  };
-  const SetStick = () => {
-    const axes = TouchAxes(stick.origin, stick.point, StickRadius(PictureBox()));
-    const p = StickToDriver(axes.x, axes.y, settings.deadzone, settings.invert);
-    steering = "touch";
-    game._voxflight_set_position(p.x, p.y);
-  };
-  // A touch anywhere on the page shows the buttons.
-  document.addEventListener("pointerdown", (event) => {
-    if (event.pointerType === "touch") Touched();
-  }, { capture: true });
-  stage.addEventListener("pointerdown", (event) => {
-    if (event.pointerType !== "touch") return;
-    if (pause.paused) {
-      SetPaused(false);
-      return;
-    }
-    const point = StagePoint(event);
-    if (stick !== null || !LiveInput() || !InStickHalf(PictureBox(), point.x, point.y)) return;
-    event.preventDefault();
-    stage.setPointerCapture(event.pointerId);
-    stick = { id: event.pointerId, origin: point, point };
-    SetStick();
-    DrawOverlay();
-  });
-  stage.addEventListener("pointermove", (event) => {
-    if (stick === null || event.pointerId !== stick.id) return;
-    stick.point = StagePoint(event);
-    if (LiveInput()) SetStick();
-    DrawOverlay();
-  });
-  const lift = (event) => {
-    if (stick === null || event.pointerId !== stick.id) return;
-    stick = null;
-    // A stick let go springs back to the centre.
-    if (steering === "touch" && LiveInput()) game._voxflight_set_position(kCentreX, kCentreY);
-    DrawOverlay();
-  };
-  stage.addEventListener("pointerup", lift);
-  stage.addEventListener("pointercancel", lift);
 }
 
 function ListenToInput() {
@@ -604,8 +424,8 @@ function ListenToInput() {
   document.addEventListener("mousemove", (event) => {
     if (!Captured() || !LiveInput()) return;
     const box = canvas.getBoundingClientRect();
-    const sensitivity = settings["mouse-sensitivity"];
-    const flip = settings.invert ? -1 : 1;
+    const sensitivity = panel.settings["mouse-sensitivity"];
+    const flip = panel.settings.invert ? -1 : 1;
     steering = "mouse";
     game._voxflight_move(
       Math.round(event.movementX * sensitivity * kMotionUnit),
@@ -627,7 +447,7 @@ function ListenToInput() {
   // stay down.
   const left_page = () => {
     mouse_buttons.left = mouse_buttons.right = false;
-    if (settings["pause-on-focus-loss"] && !pause.paused) SetPaused(true);
+    if (panel.settings["pause-on-focus-loss"] && !pause.paused) SetPaused(true);
   };
   window.addEventListener("blur", left_page);
   document.addEventListener("visibilitychange", () => {
@@ -637,7 +457,7 @@ function ListenToInput() {
   document.addEventListener("keydown", (event) => {
     if (IsFullscreenKey(event) && document.fullscreenEnabled) {
       event.preventDefault();
-      if (!event.repeat) ToggleFullscreen();
+      if (!event.repeat) ToggleFullscreen(stage);
       return;
     }
     if (event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement) return;
@@ -647,7 +467,7 @@ function ListenToInput() {
       event.preventDefault();
       if (event.repeat) return;
       if (page_key === "pause") SetPaused(!pause.paused);
-      if (page_key === "crosshair") ChangeSetting("crosshair", !settings.crosshair);
+      if (page_key === "crosshair") panel.Change("crosshair", !panel.settings.crosshair);
       return;
     }
     if (!playing) return;
@@ -668,80 +488,18 @@ function ListenToInput() {
     // Auto-repeat arrives as further keydowns and is queued like the PC's typematic repeat.
     QueueKey(keystroke.ascii, keystroke.scan);
   });
-  ListenToTouch();
-}
-
-function ListenToRecordings() {
-  document.getElementById("save-recording").addEventListener("click", SaveRecording);
-  document.getElementById("screenshot").addEventListener("click", SaveScreenshot);
-  const picker = document.getElementById("load-recording");
-  picker.addEventListener("change", () => {
-    if (picker.files.length > 0) LoadFile(picker.files[0]);
-    picker.value = "";
-  });
-  document.addEventListener("dragover", (event) => {
-    event.preventDefault();
-    document.body.classList.add("dragging");
-  });
-  document.addEventListener("dragleave", () => document.body.classList.remove("dragging"));
-  document.addEventListener("drop", (event) => {
-    event.preventDefault();
-    document.body.classList.remove("dragging");
-    const file = event.dataTransfer && event.dataTransfer.files[0];
-    if (file) LoadFile(file);
-  });
-}
-
-function ShowSettings() {
-  for (const element of settings_form.elements) {
-    const value = settings[element.name];
-    if (value === undefined) continue;
-    if (element.type === "checkbox") element.checked = value;
-    else element.value = String(value);
-  }
-}
-
-function ChangeSetting(name, value) {
-  const checked = CheckSetting(name, value);
-  if (checked === undefined) {
-    settings_note.textContent = `${name}: ${value} is not a value it takes; it stays ${settings[name]}.`;
-  } else {
-    settings = { ...settings, [name]: checked };
-    settings_note.textContent = "";
-    try {
-      window.localStorage.setItem(kStorageKey, SettingsText(settings));
-    } catch {
-      settings_note.textContent = "The browser keeps no settings for this page; they last until it is closed.";
-    }
-  }
-  ShowSettings();
-  DrawOverlay();
-}
-
-function ListenToSettings() {
-  ShowSettings();
-  if (stored.errors.length > 0) settings_note.textContent = stored.errors.join(". ") + ".";
-  settings_form.addEventListener("submit", (event) => event.preventDefault());
-  settings_form.addEventListener("change", (event) => {
-    const element = event.target;
-    if (!element.name) return;
-    let value;
-    if (element.type === "checkbox") value = element.checked;
-    else if (element.type === "number" || element.name === "start-mode") value = element.value === "" ? NaN : Number(element.value);
-    else value = element.value;
-    ChangeSetting(element.name, value);
-  });
+  touch.Listen();
 }
 
 async function Main() {
-  document.getElementById("fullscreen").addEventListener("click", ToggleFullscreen);
+  document.getElementById("fullscreen").addEventListener("click", () => ToggleFullscreen(stage));
   restart_button.addEventListener("click", () => Start());
   document.addEventListener("fullscreenchange", () => {
-    if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+    LeftFullscreen();
     Layout();
     SayPlaying();
   });
-  ListenToSettings();
+  panel.Listen();
   try {
     game = await window.createVoxflight({
       fromGame: (channel, at, size) => {
@@ -758,17 +516,26 @@ async function Main() {
   window.addEventListener("resize", Layout);
   if (options.input) {
     ListenToInput();
-    ListenToRecordings();
+    ListenToRecordings(
+      {
+        save: () => {
+          if (framebuffer !== null) SaveRecording(RecordingText());
+        },
+        screenshot: () => {
+          if (framebuffer !== null) SaveScreenshot(picture);
+        },
+        play: (text, name) => PlayRecording(text, name),
+      },
+      notes,
+    );
   }
-  if (options.errors.length > 0) document.getElementById("notes").textContent = options.errors.join(". ") + ".";
+  if (options.errors.length > 0) notes.textContent = options.errors.join(". ") + ".";
   Layout();
   if (options.play !== null) {
     try {
-      const response = await fetch(options.play, { cache: "no-cache" });
-      if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
-      if (PlayRecording(await response.text(), options.play)) return;
+      if (PlayRecording(await FetchRecording(options.play), options.play)) return;
     } catch (error) {
-      document.getElementById("notes").textContent = `${options.play}: ${error.message}`;
+      notes.textContent = `${options.play}: ${error.message}`;
     }
   }
   Start();

@@ -1,0 +1,31 @@
+// Saving to the player's disk: this flight's recording as text and the game's own picture as a
+// PNG, each handed to the browser as a download under a name dated to the second, so that saves
+// made one after another never overwrite each other.
+
+function Download(blob, name) {
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+function Stamp() {
+  const d = new Date();
+  const two = (n) => String(n).padStart(2, "0");
+  return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}-${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
+}
+
+// A recording's text, in the script format the replay tool reads.
+export function SaveRecording(text) {
+  Download(new Blob([text], { type: "text/plain" }), `voxflight-${Stamp()}.txt`);
+}
+
+// The game's own frame, exact: `picture` is the 320x200 canvas the page draws it into.
+export function SaveScreenshot(picture) {
+  picture.toBlob((blob) => {
+    if (blob !== null) Download(blob, `voxflight-${Stamp()}.png`);
+  }, "image/png");
+}
