@@ -90,6 +90,8 @@ const std::vector<BadCase>& BadCases() {
        {"--seed 'abc'", "0 to 16777215"}},
       {"SeedTooLarge", Setup::kFile, "1 320 100 - x\n", {"--seed", "16777216", "--script", "@script"},
        {"--seed '16777216'"}},
+      {"SeedInHex", Setup::kFile, "1 320 100 - x\n", {"--seed", "0x10", "--script", "@script"},
+       {"--seed '0x10'", "0 to 16777215"}},
       {"SeedNegative", Setup::kFile, "1 320 100 - x\n", {"--seed", "-1", "--script", "@script"}, {"--seed '-1'"}},
       {"SeedMissingBeforeOption", Setup::kFile, "1 320 100 - x\n", {"--seed", "--script", "@script"},
        {"--seed needs a value"}},

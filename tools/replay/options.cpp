@@ -76,21 +76,19 @@ const CLI::Validator kNotAnOption(
     "", "not an option");
 
 // CLI11's message turned into the tool's own one line.
-std::string Describe(const CLI::ParseError& e, const CLI::App& app, const std::vector<const CLI::Option*>& options,
-                     const CLI::Option* seed) {
+std::string Describe(const CLI::ParseError& e, const CLI::App& app, const std::vector<const CLI::Option*>& options) {
   for (const CLI::Option* o : options) {
     for (const std::string& v : o->results()) {
       if (v.starts_with("--")) return o->get_name() + " needs a value";
     }
   }
-  const std::string what = e.what();
+  std::string what = e.what();
   if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr && !app.remaining().empty()) {
     return "unknown argument '" + app.remaining().front() + "'";
   }
-  if ((dynamic_cast<const CLI::ValidationError*>(&e) != nullptr ||
-       dynamic_cast<const CLI::ConversionError*>(&e) != nullptr) &&
-      seed->count() == 1 && what.starts_with(seed->get_name() + ":")) {
-    return "--seed '" + seed->results().front() + "' is not a whole number from 0 to " + std::to_string(kLargestSeed);
+  // A value an option's check refused: "--seed: 'x' is not ..." reads as "--seed 'x' is not ...".
+  if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr && what.starts_with("--")) {
+    if (const size_t colon = what.find(": "); colon != std::string::npos) return what.erase(colon, 1);
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
     const std::string name = what.substr(0, what.find(':'));
@@ -147,7 +145,7 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
     return 0;
   } catch (const CLI::ParseError& e) {
     // One line for one mistake; the usage is a --help away.
-    err << "voxflight-replay: " << Describe(e, app, values, seed) << " (try --help)\n";
+    err << "voxflight-replay: " << Describe(e, app, values) << " (try --help)\n";
     return 2;
   }
   return -1;

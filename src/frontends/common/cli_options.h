@@ -11,12 +11,21 @@
 
 namespace voxflight::cli {
 
+// A seed as the command line takes it: decimal digits only (as in scripts and the settings file;
+// CLI11's own integer reader would also take 0x10 or 0b1), 0..kLargestSeed. Returns "" or why not.
+inline std::string CheckSeedText(const std::string& text) {
+  const bool digits = !text.empty() && text.size() <= 8 &&
+                      text.find_first_not_of("0123456789") == std::string::npos;
+  if (digits && std::stoul(text) <= kLargestSeed) return {};
+  return "'" + text + "' is not a whole number from 0 to " + std::to_string(kLargestSeed);
+}
+
 // --seed STATE: the generator's state after the start-up reseed, instead of the clock's.
 inline CLI::Option* AddSeedOption(CLI::App& app, std::optional<uint32_t>& seed) {
   return app.add_option("--seed", seed, "generator state after the start-up reseed, 0.." + std::to_string(kLargestSeed) +
                                             " (default: the clock)")
       ->type_name("STATE")
-      ->check(CLI::Range(uint32_t{0}, kLargestSeed).description(""));
+      ->check(CLI::Validator(CheckSeedText, ""));
 }
 
 }  // namespace voxflight::cli
