@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/screen.h"
 #include "replay_tool.h"
 
 namespace voxflight {
@@ -175,6 +178,32 @@ TEST_F(ReplayToolTest, SmallDiskThatFillsUpKeepsNoPartialOutput) {
                                    on_disk(0));
   EXPECT_EQ(fits.status, 0) << fits.err;
   EXPECT_EQ(fits.out, "filler\nstate.jsonl\n");
+}
+
+// Ctrl+C, kill or a closed terminal half way through a run: the signal ends the tool (its status
+// says so), and every output is whole or not there, with no temporary left beside any of them.
+TEST_F(ReplayToolTest, InterruptedRunLeavesNoTemporary) {
+  WriteFile(dir_ / "script.txt", "100000 320 60 - none\n");
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    const fs::path dump = dir_ / "d";
+    RunSetup interrupted;
+    interrupted.cwd = dir_;
+    interrupted.interrupt = RunSetup::Interrupt{signal_number, dump / "00020.raw"};
+    const RunResult r =
+        RunReplay({"--script", "script.txt", "--state", "st.jsonl", "--png", "p.png", "--dump", "d"}, interrupted);
+    EXPECT_EQ(r.signal, signal_number) << "status " << r.status << ": " << r.err;
+    EXPECT_EQ(Names(dir_), "d script.txt");
+    int frames = 0;
+    for (const auto& entry : fs::directory_iterator(dump)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_NE(name[0], '.') << "a temporary is left: " << name;
+      EXPECT_EQ(fs::file_size(entry.path()), static_cast<uintmax_t>(kFramebufferSize)) << name;
+      ++frames;
+    }
+    EXPECT_GE(frames, 21);
+    fs::remove_all(dump);
+  }
 }
 
 // --- Standard output and clashes ---

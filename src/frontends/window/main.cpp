@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/end_signals.h"
 #include "frontends/window/flight_files.h"
 #include "frontends/window/options.h"
 #include "frontends/window/session.h"
@@ -97,6 +98,11 @@ int main(int argc, char** argv) {
   // A display connection that dies under a write must end in the library's error path with a
   // message, not in a silent signal.
   std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit fails a write with a message, and the flight goes on. Ctrl+C, kill, a
+  // closed terminal or Ctrl+\ end the game as closing its window does, the recording written.
+  // Set before SDL starts, which then leaves these signals to the program.
+  voxflight::signals::IgnoreFileSizeLimitSignal();
+  voxflight::signals::AskToEndOnSignals();
   HeldStandardError held;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     held.Release(false);
