@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace voxflight::output {
@@ -105,15 +106,13 @@ OutputFile::OutputFile(std::string path, Temporary temporary) : path_(std::move(
   OpenNamedTemporary();
 }
 
-bool OutputFile::OpenNamedTemporary() {
+bool OutputFile::MakeUnderFreshName(const std::function<bool(const char*)>& make) {
   // The name is noted for a signal's handler before the file exists, so that no moment is left
   // in which a signal would find a file it does not know of.
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary_ = HiddenName(path_) + UniqueSuffix();
     tracked_ = Track(temporary_);
-    // The mode of an ordinary new file: the umask applies.
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) return true;
+    if (make(temporary_.c_str())) return true;
     const int error = errno;
     Untrack(tracked_);
     temporary_.clear();
@@ -124,6 +123,14 @@ bool OutputFile::OpenNamedTemporary() {
   }
   Fail("cannot write", EEXIST);
   return false;
+}
+
+bool OutputFile::OpenNamedTemporary() {
+  return MakeUnderFreshName([this](const char* name) {
+    // The mode of an ordinary new file: the umask applies.
+    fd_ = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return fd_ >= 0;
+  });
 }
 
 OutputFile::OutputFile(StandardOutputTag) : path_("standard output"), fd_(STDOUT_FILENO), owns_fd_(false) {}
@@ -158,27 +165,18 @@ bool OutputFile::LinkIntoPlace() {
   }
   // An old file is there: the new one gets a hidden name beside it and is renamed over it,
   // which replaces it in one step.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary_ = HiddenName(path_) + UniqueSuffix();
-    tracked_ = Track(temporary_);
-    if (::linkat(AT_FDCWD, own, AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      const int error = errno;
-      Untrack(tracked_);
-      temporary_.clear();
-      if (error == EEXIST) continue;
-      Fail("cannot write", error);
-      return false;
-    }
-    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-      Fail("cannot write", errno);
-      return false;
-    }
-    Untrack(tracked_);
-    temporary_.clear();
-    return true;
+  if (!MakeUnderFreshName([&own](const char* name) {
+        return ::linkat(AT_FDCWD, own, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
+      })) {
+    return false;
   }
-  Fail("cannot write", EEXIST);
-  return false;
+  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    Fail("cannot write", errno);
+    return false;
+  }
+  Untrack(tracked_);
+  temporary_.clear();
+  return true;
 }
 
 bool OutputFile::Commit() {

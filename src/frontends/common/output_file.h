@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,10 @@ class OutputFile {
  private:
   void Fail(const char* what, int error_number);
   void Discard();
+  // Gives the temporary a fresh hidden name beside the path for `make` to create the file under
+  // (false with errno set when it cannot); tries again while a name is taken. False, and the
+  // failure said, on any other error.
+  bool MakeUnderFreshName(const std::function<bool(const char*)>& make);
   bool OpenNamedTemporary();
   bool LinkIntoPlace();
 
