@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/game_state.h"
+#include "state/game_state.h"
 #include "platform/machine.h"
 #include "tables/lookup_tables.h"
 #include "tables/random.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/game.h"
+#include "app/program.h"
 #include "platform/machine.h"
 #include "frontends/common/frame_input.h"
 #include "frontends/common/script.h"
