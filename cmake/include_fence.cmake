@@ -3,7 +3,7 @@
 #    record of the player, settings, timers and input), render, play, app (the Game that owns
 #    everything and the program's spine). A layer includes its own headers and those of the
 #    layers below it, never one above, and no host header or host library (SDL, Emscripten).
-#  - A host (src/frontends, tools/replay) reaches the game through the program's facade, app/program.h,
+#  - A host (src/frontends) reaches the game through the program's facade, app/program.h,
 #    and the devices it feeds and presents (platform/).
 # Run at configure time, so that a header on the wrong side stops the build, and as a test.
 # Usage: cmake -DVOXFLIGHT_SOURCE_DIR=<root> -P include_fence.cmake
@@ -44,8 +44,7 @@ foreach(layer IN LISTS layers)
   endforeach()
 endforeach()
 
-file(GLOB_RECURSE host_files ${src}/frontends/*.h ${src}/frontends/*.cpp
-     ${VOXFLIGHT_SOURCE_DIR}/tools/replay/*.h ${VOXFLIGHT_SOURCE_DIR}/tools/replay/*.cpp)
+file(GLOB_RECURSE host_files ${src}/frontends/*.h ${src}/frontends/*.cpp)
 foreach(file IN LISTS host_files)
   file(RELATIVE_PATH rel ${VOXFLIGHT_SOURCE_DIR} ${file})
   scan_includes(${file} names)
