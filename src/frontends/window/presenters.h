@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/presentation.h"
 #include "platform/screen.h"
+#include "frontends/common/presentation.h"
 #include "frontends/window/crosshair.h"
 #include "frontends/window/frame_changes.h"
 #include "frontends/window/frame_scaler.h"

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "platform/presentation.h"
+#include "frontends/common/presentation.h"
 
 namespace voxflight::window {
 
