@@ -17,9 +17,6 @@
 namespace voxflight::window {
 namespace {
 
-// The rate of the 320x200 mode's monitor, which every movement in the game is paced by.
-constexpr uint32_t kFramesPerSecond = 70;
-
 // Set while frames are being shown. A display connection that dies ends the process from inside
 // the windowing library (its I/O error handler calls exit), so the line saying what happened
 // can only come from an exit handler.
