@@ -12,7 +12,7 @@
 
 #include "platform/presentation.h"
 #include "platform/screen.h"
-#include "frontends/window/crosshair.h"
+#include "frontends/common/crosshair.h"
 #include "frontends/window/frame_changes.h"
 #include "frontends/window/present_choice.h"
 #include "frontends/window/presenters.h"
