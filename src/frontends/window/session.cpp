@@ -12,7 +12,7 @@
 
 #include "app/program.h"
 #include "platform/clock.h"
-#include "frontends/window/start_mode.h"
+#include "frontends/common/start_mode.h"
 
 namespace voxflight::window {
 namespace {
@@ -50,7 +50,7 @@ WindowSession::WindowSession(const Options& options, Settings settings, std::opt
       aids_(settings_, std::move(settings_path)),
       screenshots_(options.screenshot_scale),
       frequency_(SDL_GetPerformanceFrequency()),
-      pacer_(frequency_, kFramesPerSecond) {}
+      pacer_(frequency_, static_cast<uint32_t>(kFramesPerSecond)) {}
 
 int WindowSession::Run() {
   if (const int status = SetUp(); status != 0) return status;
