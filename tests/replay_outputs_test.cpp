@@ -309,6 +309,45 @@ const ClashCase kClashCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ReplayOutputClashTest, testing::ValuesIn(kClashCases),
                          [](const testing::TestParamInfo<ClashCase>& param) { return std::string(param.param.name); });
 
+// A folder left by a longer run would keep its later frames beside the new ones, as if they were
+// this run's: refused, unless --replace-dump asks for them to go first. Other files stay.
+TEST_F(ReplayToolTest, DumpFolderOfAnEarlierRunIsRefusedUnlessReplaced) {
+  WriteFile(dir_ / "long.txt", "10 320 60 - none\n");
+  WriteFile(dir_ / "short.txt", "3 320 60 - none\n");
+  RunSetup in_dir;
+  in_dir.cwd = dir_;
+  ASSERT_EQ(RunReplay({"--script", "long.txt", "--dump", "d"}, in_dir).status, 0);
+  WriteFile(dir_ / "d" / "notes.txt", "mine\n");
+  const std::string long_run = Names(dir_ / "d");
+  const RunResult refused = RunReplay({"--script", "short.txt", "--dump", "d"}, in_dir);
+  EXPECT_EQ(refused.status, 2);
+  ExpectOneLine(refused);
+  EXPECT_NE(refused.err.find("--dump d holds 12 frame files of an earlier run (00000.raw...); give --replace-dump"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(Names(dir_ / "d"), long_run);
+  const RunResult replaced = RunReplay({"--script", "short.txt", "--dump", "d", "--replace-dump"}, in_dir);
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(Names(dir_ / "d"), "00000.raw 00001.raw 00002.raw 00003.raw notes.txt palette.raw");
+  const RunResult alone = RunReplay({"--script", "short.txt", "--replace-dump"}, in_dir);
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_NE(alone.err.find("--replace-dump requires --dump"), std::string::npos) << alone.err;
+}
+
+// --help and --version that cannot reach standard output fail, as any other output would.
+TEST_F(ReplayToolTest, HelpAndVersionToAFullDeviceFail) {
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    RunSetup full;
+    full.wrapper = {"sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+    const RunResult r = RunReplay({option}, full);
+    EXPECT_EQ(r.status, 1);
+    ExpectOneLine(r);
+    EXPECT_NE(r.err.find("cannot write to standard output: No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(RunReplay({option}).status, 0);
+  }
+}
+
 // --- The seed a script carries ---
 
 TEST_F(ReplayToolTest, ScriptSeedIsTheSeedUnlessTheCommandLineGivesOne) {

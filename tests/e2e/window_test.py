@@ -967,6 +967,14 @@ def case_command_line(binary, replay):
         if result.returncode != status or text not in out:
             raise Failure(f"{args}: status {result.returncode}, {stream} {out!r}")
         log(f"{' '.join(args)}: status {status}")
+    # --help and --version that cannot reach standard output fail.
+    for option in ("--help", "--version"):
+        with open("/dev/full", "w") as full:
+            result = subprocess.run([binary, option], stdout=full, stderr=subprocess.PIPE, timeout=10)
+        lines = result.stderr.decode(errors="replace").splitlines()
+        if result.returncode != 1 or len(lines) != 1 or "cannot write to standard output" not in lines[0]:
+            raise Failure(f"{option} >/dev/full: status {result.returncode}, stderr {lines}")
+        log(f"{option} >/dev/full: status 1, {lines[0]!r}")
     # Files that would overwrite one another are refused before anything is read or written.
     with tempfile.TemporaryDirectory() as d:
         keep = os.path.join(d, "keep.txt")

@@ -3,9 +3,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,12 +75,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "voxflight: %s (see voxflight --help)\n", error.c_str());
     return 2;
   }
-  if (options.help) {
-    std::fputs(UsageText().c_str(), stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::printf("voxflight %s\n", VOXFLIGHT_VERSION);
+  if (options.help || options.version) {
+    if (options.help) std::fputs(UsageText().c_str(), stdout);
+    if (!options.help) std::printf("voxflight %s\n", VOXFLIGHT_VERSION);
+    // A standard output that does not take the text (a full disk, a closed pipe) is a failure.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "voxflight: cannot write to standard output: %s\n", std::strerror(errno != 0 ? errno : EIO));
+      return 1;
+    }
     return 0;
   }
   const std::optional<std::string> settings_path = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
