@@ -24,9 +24,9 @@ int LoadFlight(const std::optional<std::string>& path, std::optional<uint32_t> s
     flight.script = std::move(parsed.script);
   }
   const script::Header& header = flight.script.header;
-  if (seed_option && header.seed && *seed_option != *header.seed) {
-    err << "voxflight-replay: --seed " << *seed_option << " disagrees with the script's '# seed " << *header.seed
-        << "' (" << *path << " line " << header.seed_line << "); leave out --seed or give the same\n";
+  if (const std::string error = script::SeedDisagreement(seed_option, "--seed", header, "script", path ? *path : "");
+      !error.empty()) {
+    err << "voxflight-replay: " << error << "\n";
     return 2;
   }
   flight.seed = seed_option ? seed_option : header.seed;

@@ -16,11 +16,9 @@ std::string LoadPlayback(const std::string& path, const std::optional<uint32_t>&
   if (!script::ReadScriptFile(path, text, error)) return error;
   script::ParseResult parsed = script::ParseScript(text);
   if (!parsed.ok()) return path + ": " + parsed.error;
-  const script::Header& header = parsed.script.header;
-  if (seed_option && header.seed && *seed_option != *header.seed) {
-    return "--seed " + std::to_string(*seed_option) + " disagrees with the recording's '# seed " +
-           std::to_string(*header.seed) + "' (" + path + " line " + std::to_string(header.seed_line) +
-           "); leave out --seed or give the same";
+  if (std::string clash = script::SeedDisagreement(seed_option, "--seed", parsed.script.header, "recording", path);
+      !clash.empty()) {
+    return clash;
   }
   script = std::move(parsed.script);
   return {};

@@ -12,7 +12,7 @@ import { ParseOptions } from "./options.js";
 import { FramePacer } from "./pacing.js";
 import { PauseState } from "./pause.js";
 import { ToRgba } from "./picture.js";
-import { FetchRecording, ListenToRecordings } from "./recordings.js";
+import { FetchRecording, ListenToRecordings, TooLarge } from "./recordings.js";
 import { SaveRecording, SaveScreenshot } from "./saving.js";
 import { SettingsPanel } from "./settings_panel.js";
 import { ReadState } from "./state.js";
@@ -28,8 +28,6 @@ const kPhaseFailed = 4;
 const kMotionUnit = 100;
 // The host's own queue holds no more keys than the PC's buffer would.
 const kKeyQueueSize = 15;
-// A recording is read inside the game's fixed heap; this leaves it ample room.
-const kMaxRecordingBytes = 2 << 20;
 // What voxflight_play_pass reports when the recording is over.
 const kRecordingOver = 2;
 
@@ -399,15 +397,16 @@ function SetPaused(paused) {
   SayPlaying();
 }
 
-// A recording's text, from a file, a drop or the query: plays it from its start.
-function PlayRecording(text, name) {
-  const bytes = new TextEncoder().encode(text);
-  if (bytes.length > kMaxRecordingBytes) {
-    notes.textContent = `${name}: longer than ${kMaxRecordingBytes >> 20} MiB; not played`;
+// A recording, from a file, a drop or the query (its bytes), or a test (its text): plays it from
+// its start. A ?seed= that disagrees with the recording's own is refused, as the other hosts do.
+function PlayRecording(data, name) {
+  const bytes = typeof data === "string" ? new TextEncoder().encode(data) : data;
+  if (bytes.length > game._voxflight_max_script_bytes()) {
+    notes.textContent = TooLarge(name, game._voxflight_max_script_bytes());
     return false;
   }
   game.HEAPU8.set(bytes, game._voxflight_buffer(bytes.length));
-  const loaded = game._voxflight_load_script() !== 0;
+  const loaded = game._voxflight_load_script(options.seed) !== 0;
   // A recording that was playing has stopped for it.
   if (flight.recording && flight.playing) RecordingOver();
   if (!loaded) {
@@ -560,16 +559,17 @@ async function Main() {
         screenshot: () => {
           if (flight.framebuffer !== null) SaveScreenshot(picture);
         },
-        play: (text, name) => PlayRecording(text, name),
+        play: (bytes, name) => PlayRecording(bytes, name),
       },
       notes,
+      game._voxflight_max_script_bytes(),
     );
   }
   if (options.errors.length > 0) notes.textContent = options.errors.join(". ") + ".";
   Layout();
   if (options.play !== null) {
     try {
-      if (PlayRecording(await FetchRecording(options.play), options.play)) return;
+      if (PlayRecording(await FetchRecording(options.play, game._voxflight_max_script_bytes()), options.play)) return;
     } catch (error) {
       notes.textContent = `${options.play}: ${error.message}`;
     }
