@@ -959,6 +959,29 @@ def case_command_line(binary, replay):
         if result.returncode != status or text not in out:
             raise Failure(f"{args}: status {result.returncode}, {stream} {out!r}")
         log(f"{' '.join(args)}: status {status}")
+    # Files that would overwrite one another are refused before anything is read or written.
+    with tempfile.TemporaryDirectory() as d:
+        keep = os.path.join(d, "keep.txt")
+        body = "# seed 5\n" + "".join(f"1 320 {100 + i} - none\n" for i in range(20))
+        with open(keep, "w") as f:
+            f.write(body)
+        os.symlink(keep, os.path.join(d, "link.txt"))
+        for args, said in ((["--playback", keep, "--record", keep], "is the recording --playback plays"),
+                           (["--playback", keep, "--state", os.path.join(d, "link.txt")],
+                            "is the recording --playback plays"),
+                           (["--record", os.path.join(d, "r"), "--state", os.path.join(d, ".", "r")],
+                            "--record and --state are the same file")):
+            result = subprocess.run([binary, *args], capture_output=True, timeout=10,
+                                    env={"PATH": os.environ.get("PATH", ""), "HOME": d})
+            lines = result.stderr.decode(errors="replace").splitlines()
+            if result.returncode != 2 or len(lines) != 1 or said not in lines[0]:
+                raise Failure(f"{args}: status {result.returncode}, stderr {lines}")
+            log(f"{' '.join(os.path.basename(a) for a in args)}: status 2, {lines[0]!r}")
+        with open(keep) as f:
+            if f.read() != body:
+                raise Failure("the recording was changed")
+        if sorted(os.listdir(d)) != ["keep.txt", "link.txt"]:
+            raise Failure(f"files left behind: {sorted(os.listdir(d))}")
     # The window's keys and aids are there to be found.
     out = subprocess.run([binary, "--help"], capture_output=True, timeout=10).stdout.decode()
     missing = [t for t in ("left / right arrow", "up / down arrow", "\n  P ", "\n  F2 ", "--start-mode",

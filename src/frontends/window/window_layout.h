@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/presentation.h"
+#include "frontends/common/presentation.h"
 
 namespace voxflight::window {
 

@@ -12,6 +12,7 @@ import { Differences, OpenPage, Picture, Pixel, Same, Share, WaitForFrames, arti
 import { ReadRgbPng } from "./png.mjs";
 // Recording and playback, pause, crosshair, messages, touch and gamepad: in the same browser.
 import "./play_test.mjs";
+import "./stored_settings_test.mjs";
 // The page at the screen sizes players use.
 import "./layout_test.mjs";
 
