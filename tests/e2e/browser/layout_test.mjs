@@ -90,6 +90,11 @@ describe("the page at every size", () => {
         await RunPasses(page, 5);
       }
       assert.notEqual(await Heading(page), heading, "the view turns");
+      // Paused, the page says how to go on with the same hand.
+      await page.keyboard.press("p");
+      await page.waitForFunction(() => window.voxflight.paused());
+      assert.match(await status.innerText(), touch ? /A touch on the picture resumes/ : /P resumes/);
+      assert.match(await page.locator("#paused").innerText(), touch ? /a touch resumes/ : /P resumes/);
       Check();
       await Close();
     });
