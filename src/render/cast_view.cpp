@@ -114,12 +114,9 @@ struct alignas(kBlock) Strip {
   uint8_t units[kScreenHeight];
 };
 
-// Sixteen copies of each colour, one load for a sample's store.
-alignas(kBlock) inline constexpr auto kSixteenOf = [] {
-  std::array<std::array<uint8_t, kBlock>, 256> t{};
-  for (size_t c = 0; c < t.size(); ++c) t[c].fill(static_cast<uint8_t>(c));
-  return t;
-}();
+// A sample stores its colour over kSpan units, as eight copies made by one multiplication.
+inline constexpr int32_t kSpan = 8;
+inline constexpr uint64_t kEightOnes = 0x0101010101010101;
 
 // The samples first .. first + count - 1 of a ray, all in one cell and one target state, front
 // to back; false once the column is full. `free` is the highest unit still unpainted.
@@ -135,12 +132,12 @@ alignas(kBlock) inline constexpr auto kSixteenOf = [] {
 template <ViewProfile P, bool kInTarget, bool kFogged>
 [[gnu::always_inline]] inline bool DrawRun(const FrameSetup<P>& f, int32_t first, int32_t count, int32_t ox,
                                            int32_t oy, int32_t step_x, int32_t step_y, const uint8_t* texels,
-                                           int32_t& free_io, uint8_t* strip, int column, int target,
+                                           ptrdiff_t& free_io, uint8_t* strip, int column, int target,
                                            GameState& state) {
   constexpr bool kEveryRow = P.row_step == 1;
   constexpr int32_t kCrosshairUnit = kCrosshairRow / P.row_step;
-  constexpr int32_t kLastFree = kEveryRow ? 0 : -1;  // the column is full at free <= kLastFree
-  int32_t free = free_io;
+  constexpr ptrdiff_t kLastFree = kEveryRow ? 0 : -1;  // the column is full at free <= kLastFree
+  ptrdiff_t free = free_io;
   const size_t end = static_cast<size_t>(first + count);
   const int64_t* const threshold = f.threshold.data() + end;
   const uint64_t* const rise_factor = f.rise_factor.data() + end;
@@ -153,26 +150,26 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
     ox -= step_x;
     oy -= step_y;
     const auto lift = static_cast<int64_t>(texels[pair] * rise_factor[i]);
-    const auto top_row = static_cast<int32_t>((threshold[i] - lift) >> 32);
-    const int32_t top = kEveryRow ? top_row : top_row >> 1;  // the shift floors: top_row & ~1
+    const int64_t top_row = (threshold[i] - lift) >> 32;
+    const ptrdiff_t top = kEveryRow ? top_row : top_row >> 1;  // the shift floors: top_row & ~1
     uint8_t paint = kColourTarget;
     if constexpr (!kInTarget) {
       // Before the fog the cached colour is at most 127 already.
       paint = kFogged ? static_cast<uint8_t>(std::min(texels[pair + 1] + fog[i], kColourLandscapeMax))
                       : texels[pair + 1];
     }
-    std::memcpy(strip + free - (kBlock - 1), kSixteenOf[paint].data(), kBlock);
+    const uint64_t eight = paint * kEightOnes;
+    std::memcpy(strip + free - (kSpan - 1), &eight, kSpan);
     const bool drawn = kEveryRow ? top < free : top <= free;
-    if (kInTarget && column == kCrosshairColumn && drawn && std::max(top, 0) <= kCrosshairUnit &&
+    if (kInTarget && column == kCrosshairColumn && drawn && std::max<ptrdiff_t>(top, 0) <= kCrosshairUnit &&
         kCrosshairUnit <= free) {
       // Only the sample painted under the crosshair names the target a shot will take.
       state.seen_target = static_cast<int16_t>(target);
     }
-    if ((free - top >= kBlock) | (top <= 1)) [[unlikely]] {
+    // free - top >= kSpan or top <= 1, as one test of a sign.
+    if (((top - 2) | (top + (kSpan - 1) - free)) < 0) [[unlikely]] {
       if (!drawn) continue;
-      for (int32_t u = free - kBlock; u >= std::max(top, 0); u -= kBlock) {
-        std::memcpy(strip + u - (kBlock - 1), kSixteenOf[paint].data(), kBlock);
-      }
+      for (ptrdiff_t u = free - kSpan; u >= std::max<ptrdiff_t>(top, 0); u -= kSpan) std::memcpy(strip + u - (kSpan - 1), &eight, kSpan);
       free = top - 1;
       if (free <= kLastFree) {
         free_io = free;
@@ -196,7 +193,7 @@ template <ViewProfile P>
                    s.player_y, step_x, step_y, FrameSetup<P>::kSteps, ray_targets);
   }
   cell_walk::RayWalk walk(s.player_x, s.player_y, step_x, step_y, FrameSetup<P>::kSteps);
-  int32_t free = kUnits<P> - 1;
+  ptrdiff_t free = kUnits<P> - 1;
   bool open = true;
   for (;;) {
     // A run also ends where the ray enters or leaves a target box, and where the fog begins.
@@ -225,7 +222,7 @@ template <ViewProfile P>
     std::memset(strip.units, kColourSky, static_cast<size_t>(free + 1));
     return 0;
   }
-  return free < 0 ? 0 : free + 1;
+  return free < 0 ? 0 : static_cast<int32_t>(free + 1);
 }
 
 // Sixteen strips into the framebuffer: rays k = 0..15 of a group at columns
