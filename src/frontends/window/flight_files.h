@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/game.h"
+#include "app/program.h"
 #include "frontends/common/output_file.h"
 #include "frontends/common/script.h"
 #include "frontends/window/recording.h"

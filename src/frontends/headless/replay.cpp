@@ -1,6 +1,6 @@
 // Running a replay: every output opened before the game runs, the scripted passes, and what is
 // written after each; every output whole or not there at all.
-#include "replay.h"
+#include "frontends/headless/replay.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,11 +14,11 @@
 #include <regex>
 #include <vector>
 
-#include "flight.h"
 #include "frontends/common/output_file.h"
 #include "frontends/common/png_file.h"
 #include "frontends/common/same_file.h"
 #include "frontends/common/state_log.h"
+#include "frontends/headless/flight.h"
 #include "frontends/headless/headless.h"
 
 namespace voxflight::replay {
