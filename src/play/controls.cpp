@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "app/game_state.h"
+#include "state/game_state.h"
 #include "play/tactical_map.h"
 #include "play/weapon.h"
 #include "platform/screen.h"

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "play/messages.h"
 #include "world/map_grid.h"
 
 namespace voxflight {
@@ -36,8 +37,5 @@ void SteerByMouse(GameState& state, const LookupTables& tables);
 // The view-mode keys, map, fire, horizon, turn and step keys, each test on its own. The screen,
 // the targets and the generator are the ones the map and the weapon act on.
 void ApplyKeys(GameState& state, const LookupTables& tables, Screen& screen, Targets& targets, Random& rng);
-
-inline constexpr const char* kMessageGroundContact = "Warning: Ground Contact";
-inline constexpr const char* kMessageRadarDetection = "Warning: Radar Detection";
 
 }  // namespace voxflight

@@ -14,10 +14,10 @@
 
 #include "app/program.h"
 #include "frontends/common/frame_input.h"
+#include "frontends/common/presentation.h"
 #include "frontends/common/script.h"
 #include "frontends/common/state_log.h"
 #include "frontends/web/web_game.h"
-#include "platform/presentation.h"
 
 namespace {
 

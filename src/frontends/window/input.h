@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/machine.h"
-#include "platform/presentation.h"
+#include "frontends/common/presentation.h"
 #include "frontends/window/game_window.h"
 #include "frontends/window/input_latency.h"
 #include "frontends/window/key_translation.h"

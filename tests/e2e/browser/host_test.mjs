@@ -36,7 +36,7 @@ describe("settings", () => {
     assert.deepEqual(settings, { ...DefaultSettings(), "mouse-sensitivity": 2.5, invert: true, crosshair: false });
     assert.equal(errors.length, 4);
     assert.match(errors.join("|"), /deadzone: 0.95.*0.15 applies/);
-    assert.match(errors.join("|"), /unknown setting colour/);
+    assert.match(errors.join("|"), /unknown setting "colour"/);
     for (const bad of ["{", "[1]", "3", "null"]) {
       const parsed = ParseSettings(bad);
       assert.deepEqual(parsed.settings, DefaultSettings(), bad);

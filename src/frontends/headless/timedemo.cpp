@@ -6,9 +6,9 @@
 #include <ostream>
 #include <vector>
 
-#include "flight.h"
+#include "frontends/headless/flight.h"
 #include "frontends/headless/headless.h"
-#include "replay.h"
+#include "frontends/headless/replay.h"
 
 namespace voxflight::replay {
 namespace {

@@ -1,5 +1,5 @@
 // The presentation arithmetic.
-#include "platform/presentation.h"
+#include "frontends/common/presentation.h"
 
 #include <algorithm>
 

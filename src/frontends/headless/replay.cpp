@@ -1,6 +1,6 @@
 // Running a replay: every output opened before the game runs, the scripted passes, and what is
 // written after each; every output whole or not there at all.
-#include "replay.h"
+#include "frontends/headless/replay.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,10 +14,11 @@
 #include <regex>
 #include <vector>
 
-#include "flight.h"
 #include "frontends/common/output_file.h"
 #include "frontends/common/png_file.h"
+#include "frontends/common/same_file.h"
 #include "frontends/common/state_log.h"
+#include "frontends/headless/flight.h"
 #include "frontends/headless/headless.h"
 
 namespace voxflight::replay {
@@ -38,16 +39,6 @@ std::string Named(const std::string& kind, const std::string& error) {
   return error.starts_with(prefix) ? prefix + kind + " " + error.substr(prefix.size()) : error;
 }
 
-// The file a path names, for telling two paths apart: absolute, normalised, with symbolic links
-// resolved as far as the path exists.
-fs::path Identity(const std::string& path) {
-  std::error_code ec;
-  const fs::path absolute = fs::absolute(path, ec);
-  if (ec) return fs::path(path).lexically_normal();
-  const fs::path canonical = fs::weakly_canonical(absolute, ec);
-  return ec ? absolute.lexically_normal() : canonical;
-}
-
 // A file output: an option name, the word for it in messages, and its path ("-": standard output).
 struct FileOutput {
   const char* option;
@@ -57,26 +48,24 @@ struct FileOutput {
 
 // Every way two outputs (or an output and the script) could land on one file, found before the
 // run. Returns "" or the line saying which.
-std::string CheckPaths(const Options& o, const std::vector<FileOutput>& files) {
+std::string CheckPaths(const Options& o, const std::vector<FileOutput>& outputs) {
   int to_stdout = 0;
-  for (const FileOutput& f : files) to_stdout += f.path && *f.path == kStandardStream ? 1 : 0;
+  for (const FileOutput& f : outputs) to_stdout += f.path && *f.path == kStandardStream ? 1 : 0;
   if (to_stdout > 1) return "--state and --png both go to standard output (-); at most one output can";
   if (o.dump_dir && *o.dump_dir == kStandardStream) return "--dump needs a folder; standard output (-) is not one";
+  std::vector<files::NamedFile> named;
+  for (const FileOutput& f : outputs) {
+    if (f.path && *f.path != kStandardStream) named.push_back({f.option, *f.path, ""});
+  }
+  if (o.script_path && *o.script_path != kStandardStream) {
+    named.push_back({"--script", *o.script_path, "the script it would read"});
+  }
+  if (std::string clash = files::FindSameFile(named); !clash.empty()) return clash;
   static const std::regex kDumpFile("[0-9]{5,}\\.raw|palette\\.raw");
-  for (size_t i = 0; i < files.size(); ++i) {
-    const FileOutput& a = files[i];
-    if (!a.path || *a.path == kStandardStream) continue;
-    const fs::path id = Identity(*a.path);
-    for (size_t j = i + 1; j < files.size(); ++j) {
-      const FileOutput& b = files[j];
-      if (b.path && *b.path != kStandardStream && Identity(*b.path) == id) {
-        return std::string(a.option) + " and " + b.option + " are the same file " + *a.path;
-      }
-    }
-    if (o.script_path && *o.script_path != kStandardStream && Identity(*o.script_path) == id) {
-      return std::string(a.option) + " " + *a.path + " is the script it would read";
-    }
-    if (o.dump_dir && id.parent_path() == Identity(*o.dump_dir) &&
+  for (const FileOutput& a : outputs) {
+    if (!a.path || *a.path == kStandardStream || files::IsSpecialFile(*a.path)) continue;
+    const fs::path id = files::Identity(*a.path);
+    if (o.dump_dir && id.parent_path() == files::Identity(*o.dump_dir) &&
         std::regex_match(id.filename().string(), kDumpFile)) {
       return std::string(a.option) + " " + *a.path + " is a file --dump writes";
     }

@@ -8,7 +8,7 @@
 #include "app/program.h"
 #include "frontends/common/cli_options.h"
 #include "frontends/common/script.h"
-#include "replay.h"
+#include "frontends/headless/replay.h"
 
 namespace voxflight::replay {
 namespace {

@@ -2,7 +2,7 @@
 #include <csignal>
 #include <iostream>
 
-#include "replay.h"
+#include "frontends/headless/replay.h"
 
 int main(int argc, char** argv) {
   using namespace voxflight::replay;

@@ -1,5 +1,5 @@
 // Reading the flight and starting the game for it.
-#include "flight.h"
+#include "frontends/headless/flight.h"
 
 #include <ostream>
 
