@@ -151,7 +151,7 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
     oy -= step_y;
     const auto lift = static_cast<int64_t>(texels[pair] * rise_factor[i]);
     const int64_t top_row = (threshold[i] - lift) >> 32;
-    const ptrdiff_t top = kEveryRow ? top_row : top_row >> 1;  // the shift floors: top_row & ~1
+    const auto top = static_cast<ptrdiff_t>(kEveryRow ? top_row : top_row >> 1);  // the shift floors: top_row & ~1
     uint8_t paint = kColourTarget;
     if constexpr (!kInTarget) {
       // Before the fog the cached colour is at most 127 already.
