@@ -298,18 +298,22 @@ describe("around the game", () => {
     const expected = Replay(script, "crosshair");
     const { page, context, Check, Close } = await OpenPage(`?seed=5&hold=${passes}`);
     await page.waitForFunction(() => window.voxflight.held);
-    // The overlay at the middle of each bar, and at the aimed pixel, which the gap leaves free.
+    // The overlay at the middle of each bar and just beside it (the dark edge the window draws
+    // too), and at the aimed pixel, which the gap leaves free.
     const Overlay = () =>
       page.evaluate(() => {
         const overlay = document.getElementById("overlay").getContext("2d");
         const Alpha = (x, y) => Array.from(overlay.getImageData(Math.floor(x), Math.floor(y), 1, 1).data);
         const bars = window.voxflight.crosshair();
         const on = bars.map((b) => Alpha(b.x + b.width / 2, b.y + b.height / 2));
-        return { bars: bars.length, on };
+        // Above the two bars across, left of the two bars up and down.
+        const edge = bars.map((b, i) => (i < 2 ? Alpha(b.x + b.width / 2, b.y - 1) : Alpha(b.x - 1, b.y + b.height / 2)));
+        return { bars: bars.length, on, edge };
       });
     const drawn = await Overlay();
     assert.equal(drawn.bars, 4);
     for (const pixel of drawn.on) assert.deepEqual(pixel, [255, 255, 255, 255], "a white bar");
+    for (const pixel of drawn.edge) assert.deepEqual(pixel, [0, 0, 0, 255], "inside a black edge");
     const aimed = await page.evaluate(() => {
       const [left] = window.voxflight.crosshair();
       const up = window.voxflight.crosshair()[2];
