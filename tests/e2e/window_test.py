@@ -829,7 +829,7 @@ def case_aids_recorded(binary, replay):
 
         lines = read_lines(recording)
         keys = [line.split()[4] for line in lines if not line.startswith("#") and line.split()[4] != "none"]
-        if keys[:-1] != ["y", "4", "8", "6", "2"] or keys[-1] not in ("esc", "code:27"):
+        if keys != ["y", "4", "8", "6", "2", "esc"]:
             raise Failure(f"the recording's keys are {keys}; want y (start mode), 4 8 6 2 (arrows), esc")
         frames = script_frames(lines)
         if frames > 70 * (flew_for - paused_for) + 10:
@@ -1075,13 +1075,16 @@ def case_record_replay(binary, replay):
         if lines[0] != f"# seed {SEED}":
             raise Failure(f"the recording starts with {lines[0]!r}, not '# seed {SEED}'")
         keys = [line.split()[4] for line in lines if not line.startswith("#")]
-        for form, what in (("code:8", "Backspace"), ("code:35", "#"), ("Y", "Y"), ("m", "m")):
+        # Space, Escape and Backspace as a keyboard's buffer holds them, with their scan codes.
+        for form, what in (("code:8/scan:14", "Backspace"), ("code:35", "#"), ("Y", "Y"), ("m", "m"),
+                           ("space", "Space"), ("esc", "Escape")):
             if form not in keys:
                 raise Failure(f"{what} is not in the recording as {form}: {keys}")
         buttons = {line.split()[3] for line in lines if not line.startswith("#")}
         if not {"L", "R"} <= buttons:
             raise Failure(f"the recording holds buttons {sorted(buttons)}; want L and R among them")
-        log(f"recorded {frames} frames in {len(lines)} lines: seed, Backspace as code:8, # as code:35, buttons")
+        log(f"recorded {frames} frames in {len(lines)} lines: seed, Backspace as code:8/scan:14, # as code:35, "
+            "space, esc, buttons")
         if frames < 200:
             raise Failure(f"only {frames} frames recorded")
 

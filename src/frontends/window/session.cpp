@@ -13,6 +13,7 @@
 #include "app/program.h"
 #include "platform/clock.h"
 #include "frontends/common/end_signals.h"
+#include "frontends/common/flight_script.h"
 #include "frontends/common/start_mode.h"
 
 namespace voxflight::window {
@@ -99,7 +100,7 @@ int WindowSession::SetUp() {
 
 bool WindowSession::LoadRecordingToPlay() {
   playback_.emplace();
-  if (const std::string error = LoadPlayback(*options_.playback, options_.seed, playback_->script); !error.empty()) {
+  if (const std::string error = script::LoadFlight(*options_.playback, options_.seed, playback_->script); !error.empty()) {
     std::fprintf(stderr, "voxflight: %s\n", error.c_str());
     return false;
   }
