@@ -31,11 +31,14 @@ done
 case "$rounds" in '' | *[!0-9]* | 0) echo "compare: --rounds must be a whole number from 1" >&2; exit 2 ;; esac
 here=$(cd "$(dirname "$0")" && pwd)
 builds=("$1" "$2")
+. "$here/../tools/replay_tool.sh"
+replays=()
 for build in "${builds[@]}"; do
   bin=$build/bench/voxflight_bench
   [ -x "$bin" ] || { echo "compare: $bin not built (cmake --build DIR --target voxflight_bench)" >&2; exit 1; }
-  if $timedemo && [ ! -x "$build/tools/replay/voxflight-replay" ]; then
-    echo "compare: $build/tools/replay/voxflight-replay not built" >&2; exit 1
+  replays+=("$(replay_tool_in "$build")")
+  if $timedemo && [ -z "${replays[-1]}" ]; then
+    echo "compare: no voxflight-replay built in $build" >&2; exit 1
   fi
 done
 work=$(mktemp -d)
@@ -49,7 +52,7 @@ for round in $(seq 1 "$rounds"); do
   if $timedemo; then
     for flight in "$here"/flights/*.txt; do
       for side in 0 1; do
-        taskset -c "$core" "${builds[$side]}/tools/replay/voxflight-replay" --timedemo "$flight" |
+        taskset -c "$core" "${replays[$side]}" --timedemo "$flight" |
           sed -n "s/^median frame: *\([0-9.]*\).*/$(basename "$flight" .txt) \1/p" >>"$work/timedemo-$side"
       done
     done

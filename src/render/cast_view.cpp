@@ -32,7 +32,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "app/game_state.h"
+#include "state/game_state.h"
 #include "platform/screen.h"
 #include "world/map_grid.h"
 #include "world/cast_cache.h"
@@ -153,7 +153,7 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
     oy -= step_y;
     const auto lift = static_cast<int64_t>(texels[pair] * rise_factor[i]);
     const int64_t top_row = (threshold[i] - lift) >> 32;
-    const ptrdiff_t top = kEveryRow ? top_row : top_row >> 1;  // the shift floors: top_row & ~1
+    const auto top = static_cast<ptrdiff_t>(kEveryRow ? top_row : top_row >> 1);  // the shift floors: top_row & ~1
     if (kEveryRow ? top >= free : top > free) continue;  // not drawn
     uint8_t paint = kColourTarget;
     if constexpr (!kInTarget) {
