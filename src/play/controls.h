@@ -1,6 +1,7 @@
 // What the mouse and the keys do to the viewpoint each frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "play/messages.h"
@@ -27,6 +28,9 @@ Candidate MoveAlongHeading(const GameState& state, const LookupTables& tables, f
 constexpr bool InOpenArea(Candidate c) {
   return kOpenLow < c.x && c.x < kOpenHigh && kOpenLow < c.y && c.y < kOpenHigh;
 }
+
+// The keys that select view modes 1 to 8, in the order of the modes.
+inline constexpr std::array<char, 8> kViewModeKeys = {'x', 'y', 'c', 'v', 'X', 'Y', 'C', 'V'};
 
 // Turns by the mouse column and moves by the mouse row.
 void SteerByMouse(GameState& state, const LookupTables& tables);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "frontends/common/crosshair.h"
 #include "frontends/common/presentation.h"
-#include "frontends/window/crosshair.h"
 #include "frontends/window/frame_changes.h"
 #include "frontends/window/present_choice.h"
 #include "frontends/window/presenters.h"

@@ -11,7 +11,7 @@
 #include "frontends/window/input_latency.h"
 #include "frontends/window/key_translation.h"
 #include "frontends/window/pad_input.h"
-#include "frontends/window/pause_state.h"
+#include "frontends/common/pause_state.h"
 #include "frontends/window/pointer_capture.h"
 #include "frontends/window/title_notices.h"
 

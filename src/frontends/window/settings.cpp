@@ -249,7 +249,8 @@ std::vector<SettingRow> MakeTable() {
       BoolRow<&Settings::fullscreen>("fullscreen", "false", "start in full screen"),
       ChoiceRow<&Settings::scaling, kScalingChoices>(
           "scaling", "smooth", "smooth: the largest 4:3 picture; whole: whole multiples of the pixels, wider bars"),
-      Row("window-size", "auto", "auto|WIDTHxHEIGHT", "the window's size at start (auto: from the display)",
+      Row("window-size", "auto", "auto|WIDTHxHEIGHT", "the window's size at start (auto: from the display); reduced to fit the display's "
+          "usable area, raised to at least 320x200",
           ParseWindowSize, FormatWindowSize),
       RealRow<&Settings::deadzone, 0, 900>("deadzone", "0.15",
                                                "share of the gamepad stick's travel that counts as centred"),

@@ -238,6 +238,7 @@ function Layout() {
   area = { x, y, width: area_width, height: area_height };
   overlay.width = width;
   overlay.height = height;
+  touch.Place(PictureBox(), box);
   if (flight.framebuffer !== null) Draw();
   DrawOverlay();
 }
@@ -257,8 +258,8 @@ function SayPlaying() {
   } else if (flight.was_captured) {
     // The browser keeps the Escape that frees the pointer, so the game has not seen it.
     Say("Mouse free. Escape ends the game; click the picture to steer again.");
-  } else if (touch.Shown()) {
-    Say("Put a finger on the left half of the picture and move it to steer.");
+  } else if (touch.TouchFirst()) {
+    Say("Put a finger on the left half of the picture and move it to steer; the buttons on the right fly and fire.");
   } else {
     Say("Click the picture to steer with the mouse.");
   }

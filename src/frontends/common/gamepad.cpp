@@ -1,37 +1,31 @@
 // The gamepad's stick, buttons and steering turned into what the mouse driver and keyboard get.
-#include "frontends/window/gamepad.h"
+#include "frontends/common/gamepad.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace voxflight::window {
+namespace voxflight {
 namespace {
 
-constexpr int kCentreX = 320;
-constexpr int kCentreY = 100;
-// Distances from the centre to the edges of the driver's range: 0..630 across, 0..199 down.
-constexpr double kReachLeft = 320;
-constexpr double kReachRight = 310;
-constexpr double kReachUp = 100;
-constexpr double kReachDown = 99;
+// Distances from the rest point to the edges of the driver's range on each side.
+constexpr double kReachLeft = kMouseRestX;
+constexpr double kReachRight = kMouseLargestX - kMouseRestX;
+constexpr double kReachUp = kMouseRestY;
+constexpr double kReachDown = kMouseLargestY - kMouseRestY;
 
-constexpr int16_t kTriggerPress = 16384;    // half way
-constexpr int16_t kTriggerRelease = 10923;  // a third
+constexpr double kTriggerPress = 0.5;
+constexpr double kTriggerRelease = 1.0 / 3.0;
+constexpr double kLargestRaw = 32767.0;
 
 double SaneAxis(double v) { return std::isfinite(v) ? std::clamp(v, -1.0, 1.0) : 0.0; }
 
-// Round to nearest, halves to even, as the browser's side does it too.
-int RoundHalfEven(double v) {
-  const double down = std::floor(v);
-  const double fraction = v - down;
-  if (fraction > 0.5) return static_cast<int>(down) + 1;
-  if (fraction < 0.5) return static_cast<int>(down);
-  return static_cast<int>(std::fmod(down, 2.0) == 0.0 ? down : down + 1);
-}
+// To the nearest whole number, halves to even: the default rounding mode, which nothing here
+// changes.
+int Nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 }  // namespace
 
-double AxisFromRaw(int16_t raw) { return SaneAxis(static_cast<double>(raw) / 32767.0); }
+double AxisFromRaw(int16_t raw) { return SaneAxis(static_cast<double>(raw) / kLargestRaw); }
 
 DriverPosition StickToDriver(double x, double y, double deadzone, bool invert) {
   x = SaneAxis(x);
@@ -43,8 +37,8 @@ DriverPosition StickToDriver(double x, double y, double deadzone, bool invert) {
   const double ox = x * m / r;
   double oy = y * m / r;
   if (invert) oy = -oy;
-  return {kCentreX + RoundHalfEven(ox * (ox >= 0 ? kReachRight : kReachLeft)),
-          kCentreY + RoundHalfEven(oy * (oy >= 0 ? kReachDown : kReachUp))};
+  return {kMouseRestX + Nearest(ox * (ox >= 0 ? kReachRight : kReachLeft)),
+          kMouseRestY + Nearest(oy * (oy >= 0 ? kReachDown : kReachUp))};
 }
 
 PadAction ActionFor(PadButton button, ButtonLayout layout) {
@@ -70,11 +64,10 @@ PadAction ActionFor(PadButton button, ButtonLayout layout) {
 }
 
 char ViewModeKey(int mode, int step) {
-  static constexpr char kKeys[] = {'x', 'y', 'c', 'v', 'X', 'Y', 'C', 'V'};
-  constexpr int kModes = 8;
+  constexpr int kModes = static_cast<int>(kViewModeKeys.size());
   const int from = (mode >= 1 && mode <= kModes) ? mode - 1 : 0;
   const int to = ((from + step) % kModes + kModes) % kModes;
-  return kKeys[to];
+  return kViewModeKeys[static_cast<size_t>(to)];
 }
 
 void HeldKeyRepeat::Press(char key, uint64_t now_ms) {
@@ -97,7 +90,9 @@ int HeldKeyRepeat::Due(uint64_t now_ms) {
   return due;
 }
 
-bool TriggerHeld(int16_t raw, bool was_held) { return raw >= (was_held ? kTriggerRelease : kTriggerPress); }
+bool TriggerHeld(double pulled, bool was_held) { return pulled >= (was_held ? kTriggerRelease : kTriggerPress); }
+
+bool TriggerHeld(int16_t raw, bool was_held) { return TriggerHeld(static_cast<double>(raw) / kLargestRaw, was_held); }
 
 void Steering::MouseMoved(int dx, int dy) {
   plan_.mouse_dx += dx;
@@ -135,4 +130,4 @@ bool StartConfirmation::Press(uint64_t now_ms) {
   return false;
 }
 
-}  // namespace voxflight::window
+}  // namespace voxflight

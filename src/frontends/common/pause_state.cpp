@@ -1,7 +1,7 @@
 // The pause's transitions.
-#include "frontends/window/pause_state.h"
+#include "frontends/common/pause_state.h"
 
-namespace voxflight::window {
+namespace voxflight {
 
 void PauseState::PauseKey() { cause_ = paused() ? Cause::kNone : Cause::kKey; }
 
@@ -13,6 +13,4 @@ void PauseState::FocusGained() {
   if (cause_ == Cause::kFocus) cause_ = Cause::kNone;
 }
 
-void PauseState::End() { cause_ = Cause::kNone; }
-
-}  // namespace voxflight::window
+}  // namespace voxflight

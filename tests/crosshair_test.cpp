@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "frontends/window/crosshair.h"
+#include "frontends/common/crosshair.h"
 
-namespace voxflight::window {
+namespace voxflight {
 namespace {
 
 bool Inside(const PixelRect& inner, const PixelRect& outer) {
@@ -29,7 +29,7 @@ PixelRect FramePixel(const PixelRect& a, int c, int r) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-TEST(WindowCrosshairTest, TheDefaultWindowHasTheseBars) {
+TEST(CrosshairTest, TheDefaultWindowHasTheseBars) {
   // 960x720: frame pixels 3 wide and 3.6 tall; the aimed one is x 480..482, y 360..362.
   const CrosshairBars bars = CrosshairFor({0, 0, 960, 720});
   EXPECT_EQ(bars.light[0], (PixelRect{468, 360, 9, 2}));   // left: frame columns 156..158
@@ -40,7 +40,7 @@ TEST(WindowCrosshairTest, TheDefaultWindowHasTheseBars) {
   EXPECT_EQ(bars.dark[3], (PixelRect{479, 366, 4, 13}));
 }
 
-TEST(WindowCrosshairTest, EveryLayoutCentresTheBarsOnTheAimedPixel) {
+TEST(CrosshairTest, EveryLayoutCentresTheBarsOnTheAimedPixel) {
   const PixelRect areas[] = {
       {0, 0, 320, 200},     {0, 0, 320, 240},     {0, 0, 640, 480},     {160, 0, 960, 720},
       {0, 140, 960, 720},   {1, 0, 639, 479},     {240, 0, 1440, 1080}, {0, 0, 5333, 4000},
@@ -76,7 +76,7 @@ TEST(WindowCrosshairTest, EveryLayoutCentresTheBarsOnTheAimedPixel) {
   }
 }
 
-TEST(WindowCrosshairTest, BarsGrowWithThePictureAndStayThin) {
+TEST(CrosshairTest, BarsGrowWithThePictureAndStayThin) {
   struct Case {
     PixelRect area;
     int thickness;
@@ -96,7 +96,7 @@ TEST(WindowCrosshairTest, BarsGrowWithThePictureAndStayThin) {
   }
 }
 
-TEST(WindowCrosshairTest, APictureTooSmallGetsOnlyWhatFitsInside) {
+TEST(CrosshairTest, APictureTooSmallGetsOnlyWhatFitsInside) {
   const PixelRect areas[] = {{0, 0, 1, 1}, {5, 5, 3, 2}, {0, 0, 0, 0}, {10, 10, 100, 75}};
   for (const PixelRect& area : areas) {
     const CrosshairBars bars = CrosshairFor(area);
@@ -112,4 +112,4 @@ TEST(WindowCrosshairTest, APictureTooSmallGetsOnlyWhatFitsInside) {
 }
 
 }  // namespace
-}  // namespace voxflight::window
+}  // namespace voxflight

@@ -1,10 +1,12 @@
-// When the window holds the game still: the pause key, the loss and return of the input focus,
-// and the end of the game, which no pause may hold up; no windowing library.
+// When a host holds the game still: the pause key, the loss and return of the input focus, the
+// player going on, and the end of the game, which no pause may hold up; no windowing library.
+// The window and the page follow the same rules; only the window resumes on the focus's return
+// (a page taken up again could throw the player straight back into the flight).
 #pragma once
 
 #include <cstdint>
 
-namespace voxflight::window {
+namespace voxflight {
 
 class PauseState {
  public:
@@ -23,8 +25,10 @@ class PauseState {
   // for that pause, and nothing in the game can go wrong while it runs on, so coming back to
   // the window is the natural way out of it.
   void FocusGained();
+  // The player goes on (the page's click on the picture or a stick's Escape): whatever paused.
+  void Resume() { cause_ = Cause::kNone; }
   // The game is to end (Escape, the window closed): frames must run for it to read its key.
-  void End();
+  void End() { Resume(); }
 
   bool paused() const { return cause_ != Cause::kNone; }
   Cause cause() const { return cause_; }
@@ -33,4 +37,4 @@ class PauseState {
   Cause cause_ = Cause::kNone;
 };
 
-}  // namespace voxflight::window
+}  // namespace voxflight

@@ -1,12 +1,12 @@
 // The crosshair's bars.
-#include "frontends/window/crosshair.h"
+#include "frontends/common/crosshair.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/screen.h"
+#include "app/program.h"
 
-namespace voxflight::window {
+namespace voxflight {
 namespace {
 
 // In frame pixels: the aimed pixel and one on each side stay clear, then each bar is 3 long.
@@ -14,7 +14,7 @@ constexpr int kClear = 1;
 constexpr int kBarLength = 3;
 constexpr int kThicknessPerWidth = 960;
 
-// The window coordinate where frame coordinate `c` (a pixel edge) falls along one axis.
+// The output coordinate where frame coordinate `c` (a pixel edge) falls along one axis.
 int Edge(int start, int extent, int c, int size) {
   return start + static_cast<int>(static_cast<int64_t>(c) * extent / size);
 }
@@ -40,7 +40,7 @@ CrosshairBars CrosshairFor(const PixelRect& area) {
   auto column = [&](int c) { return Edge(area.x, area.width, c, kScreenWidth); };
   auto row = [&](int r) { return Edge(area.y, area.height, r, kScreenHeight); };
   const int thickness = 1 + area.width / kThicknessPerWidth;
-  // The lines run through the middle of the aimed pixel's window pixels.
+  // The lines run through the middle of the aimed pixel's output pixels.
   const int line_x = (column(kAimColumn) + column(kAimColumn + 1) - thickness) / 2;
   const int line_y = (row(kAimRow) + row(kAimRow + 1) - thickness) / 2;
   const int left_end = column(kAimColumn - kClear);
@@ -67,4 +67,4 @@ CrosshairBars CrosshairFor(const PixelRect& area) {
   return bars;
 }
 
-}  // namespace voxflight::window
+}  // namespace voxflight

@@ -1,24 +1,35 @@
-// The gamepad as the game's devices see it: the stick as a driver position, the buttons as keys
-// and mouse buttons, and which of mouse and stick steers. Free of any windowing library.
+// The gamepad as the game's devices see it, in the window and on the page alike: the stick as a
+// driver position, the buttons as keys and mouse buttons, and which of mouse and stick steers.
+// Free of any windowing library.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-#include "frontends/window/settings.h"
+#include "app/program.h"
 
-namespace voxflight::window {
+namespace voxflight {
 
-// Where the stick puts the mouse driver. The game's neutral point is (320, 100); full
-// deflection reaches the edges of its 0..630 x 0..199 range.
+// Where the stick puts the mouse driver. At rest it is the game's rest point; full deflection
+// reaches the edges of the driver's range.
 struct DriverPosition {
-  int x = 320;
-  int y = 100;
+  int x = kMouseRestX;
+  int y = kMouseRestY;
   friend bool operator==(const DriverPosition&, const DriverPosition&) = default;
 };
 
+// Which buttons are the mouse's two: the triggers or the shoulder buttons.
+enum class ButtonLayout { kTriggers, kShoulders };
+
 inline constexpr double kDefaultDeadzone = 0.15;
 inline constexpr double kLargestDeadzone = 0.9;
+
+// How the player set up their pads.
+struct PadFeel {
+  double deadzone = kDefaultDeadzone;
+  bool invert = false;
+  ButtonLayout layout = ButtonLayout::kTriggers;
+};
 
 // An axis as the library reports it (-32768..32767) as a real in [-1, 1].
 double AxisFromRaw(int16_t raw);
@@ -89,7 +100,10 @@ class HeldKeyRepeat {
 };
 
 // A trigger as a button: pressed from half way, let go below a third, so that a trigger held
-// near the middle does not chatter.
+// near the middle does not chatter. `pulled` runs from 0 (at rest) to 1 (pulled fully); anything
+// else (a faulty pad's NaN) counts as at rest.
+bool TriggerHeld(double pulled, bool was_held);
+// The same for a trigger axis as the window's library reports it (0..32767).
 bool TriggerHeld(int16_t raw, bool was_held);
 
 // Mouse and stick both steer; whichever moved last sets the driver's position. The stick
@@ -139,4 +153,4 @@ class StartConfirmation {
   std::optional<uint64_t> asked_at_;
 };
 
-}  // namespace voxflight::window
+}  // namespace voxflight

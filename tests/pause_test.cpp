@@ -1,16 +1,16 @@
-// Tests of the window's pause: the key, the focus, the setting that keeps focus loss from
-// pausing, and the end of the game through a pause.
+// Tests of the pause: the key, the focus, the setting that keeps focus loss from pausing, the
+// player going on, and the end of the game through a pause.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "frontends/window/pause_state.h"
+#include "frontends/common/pause_state.h"
 
-namespace voxflight::window {
+namespace voxflight {
 namespace {
 
-enum class Event { kKey, kLost, kLostSettingOff, kGained, kEnd };
+enum class Event { kKey, kLost, kLostSettingOff, kGained, kResume, kEnd };
 
 struct PauseCase {
   const char* name;
@@ -28,6 +28,7 @@ std::string PauseAfterEach(const std::vector<Event>& events) {
       case Event::kLost: pause.FocusLost(true); break;
       case Event::kLostSettingOff: pause.FocusLost(false); break;
       case Event::kGained: pause.FocusGained(); break;
+      case Event::kResume: pause.Resume(); break;
       case Event::kEnd: pause.End(); break;
     }
     switch (pause.cause()) {
@@ -39,7 +40,7 @@ std::string PauseAfterEach(const std::vector<Event>& events) {
   return states;
 }
 
-TEST(WindowPauseTest, KeyFocusAndEnd) {
+TEST(PauseTest, KeyFocusResumeAndEnd) {
   using enum Event;
   const PauseCase cases[] = {
       {"the key toggles", {kKey, kKey, kKey}, "k-k"},
@@ -53,9 +54,12 @@ TEST(WindowPauseTest, KeyFocusAndEnd) {
       {"focus loss with the setting off keeps a key pause", {kKey, kLostSettingOff, kGained}, "kkk"},
       {"the end resumes any pause", {kKey, kEnd, kLost, kEnd}, "k-f-"},
       {"the end of a running game leaves it running", {kEnd}, "-"},
+      {"going on ends a pause by the key or by focus loss", {kKey, kResume, kLost, kResume}, "k-f-"},
+      {"without the focus's return a focus pause lasts until the player goes on",
+       {kLost, kKey, kKey, kLostSettingOff, kResume, kResume}, "f-kk--"},
   };
   for (const PauseCase& c : cases) EXPECT_EQ(PauseAfterEach(c.events), c.expected) << c.name;
 }
 
 }  // namespace
-}  // namespace voxflight::window
+}  // namespace voxflight

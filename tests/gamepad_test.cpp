@@ -1,4 +1,4 @@
-// Tests of the gamepad's mapping: the stick against the table the browser is tested with too,
+// Tests of the gamepad's mapping: the stick against the shared table of cases,
 // the buttons in both layouts, the view-mode cycle, triggers, steering and Start's confirmation.
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "frontends/window/gamepad.h"
+#include "frontends/common/gamepad.h"
 
-namespace voxflight::window {
+namespace voxflight {
 namespace {
 
 double AxisValue(const nlohmann::json& v) {
@@ -217,4 +217,4 @@ TEST(StartConfirmationTest, ASecondPressWithinTwoSeconds) {
 }
 
 }  // namespace
-}  // namespace voxflight::window
+}  // namespace voxflight
