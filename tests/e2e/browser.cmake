@@ -7,8 +7,9 @@ if(NOT VOXFLIGHT_NODE)
   return()
 endif()
 
-# The page's pure parts: keys, pacing, options and picture; controls; pause, messages, crosshair
-# and settings. (Recordings go through the hosts' script library, tested with it.)
+# The page's pure parts: keys, pacing, options and picture; the touch stick; settings. (Recordings,
+# the pause, the message echo, the crosshair and the gamepad's mapping are the module's C++,
+# tested with the window's.)
 set(page_logic_tests logic_test controls_test host_test)
 list(TRANSFORM page_logic_tests PREPEND ${CMAKE_CURRENT_LIST_DIR}/browser/)
 list(TRANSFORM page_logic_tests APPEND .mjs)

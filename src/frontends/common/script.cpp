@@ -21,6 +21,8 @@ namespace {
 constexpr Keystroke kSpace{' ', 0x39};
 constexpr Keystroke kEscape{kKeyEscape, 0x01};
 constexpr Keystroke kEnter{kKeyEnter, 0x1C};
+constexpr Keystroke kBackspace{kKeyBackspace, 0x0E};
+constexpr Keystroke kTab{'\t', 0x0F};
 
 bool Same(Keystroke a, Keystroke b) { return a.ascii == b.ascii && a.scan == b.scan; }
 
@@ -249,6 +251,13 @@ KeyForm FormatKey(const Keystroke& key) {
     }
   }
   return form;
+}
+
+Keystroke TypedKeystroke(uint8_t ascii) {
+  for (const Keystroke& key : {kSpace, kEscape, kEnter, kBackspace, kTab}) {
+    if (key.ascii == ascii) return key;
+  }
+  return {ascii, 0};
 }
 
 std::string FormatHeader(const Header& header) {
