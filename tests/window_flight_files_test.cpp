@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "frontends/common/flight_script.h"
 #include "frontends/window/flight_files.h"
 #include "render_fixture.h"
 #include "scratch_folder.h"
@@ -40,13 +41,13 @@ TEST_F(FlightFilesTest, PlaybackIsReadAndItsSeedChecked) {
   const Case cases[] = {
       {good, std::nullopt, ""},
       {good, 77, ""},
-      {good, 78, "--seed 78 disagrees with the recording's '# seed 77'"},
+      {good, 78, "--seed 78 disagrees with the flight's '# seed 77'"},
       {File("bad.txt", "# seed 1\n3 320 100 - nokey\n"), std::nullopt, "line 2"},
       {dir_ + "/missing.txt", std::nullopt, "missing.txt"},
   };
   for (const Case& c : cases) {
     script::Script script;
-    const std::string error = LoadPlayback(c.path, c.seed_option, script);
+    const std::string error = script::LoadFlight(c.path, c.seed_option, script);
     if (*c.error == '\0') {
       EXPECT_EQ(error, "") << c.path;
       EXPECT_EQ(script.header.seed, std::optional<uint32_t>(77));

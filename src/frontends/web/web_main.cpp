@@ -148,7 +148,9 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_pass(int32_t left, int32_t right, int32_t
   input.left = left != 0;
   input.right = right != 0;
   input.has_key = has_key != 0;
-  input.key = {static_cast<uint8_t>(ascii), static_cast<uint8_t>(scan)};
+  // A character typed on the page carries the scan code a keyboard gives it, as in the window.
+  input.key = ascii != 0 && scan == 0 ? voxflight::script::TypedKeystroke(static_cast<uint8_t>(ascii))
+                                      : voxflight::Keystroke{static_cast<uint8_t>(ascii), static_cast<uint8_t>(scan)};
   return RunPass(input);
 }
 

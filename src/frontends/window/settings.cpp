@@ -18,6 +18,7 @@
 
 #include "app/program.h"
 #include "frontends/common/output_file.h"
+#include "frontends/common/whole_number.h"
 
 namespace voxflight::window {
 namespace {
@@ -196,13 +197,15 @@ bool ParseSeed(std::string_view text, Settings& settings, std::string& why) {
     return true;
   }
   int64_t value = 0;
-  if (!ReadInteger(text, value)) {
-    why = "not a whole number";
-    return false;
-  }
-  if (value < 0 || value > kLargestSeed) {
-    why = "out of range 0.." + std::to_string(kLargestSeed);
-    return false;
+  switch (ReadWholeNumber(text, 0, kLargestSeed, value)) {
+    case WholeNumberRead::kNotANumber:
+      why = "not a whole number";
+      return false;
+    case WholeNumberRead::kOutOfRange:
+      why = "out of range 0.." + std::to_string(kLargestSeed);
+      return false;
+    case WholeNumberRead::kInRange:
+      break;
   }
   settings.seed = static_cast<uint32_t>(value);
   return true;
