@@ -292,17 +292,18 @@ function SayPlaying() {
   }
 }
 
-// The message the module echoes at `now_ms`, and this game's hits.
+// The message the module echoes at `now_ms`, and this game's hits (a number and its text).
 function Echo(now_ms) {
   const at = game._voxflight_echo(now_ms) >> 2;
-  const [message_at, length, hits] = game.HEAP32.subarray(at, at + 3);
-  return { message: latin1.decode(game.HEAPU8.subarray(message_at, message_at + length)), hits };
+  const [message_at, message_length, hits, hits_at, hits_length] = game.HEAP32.subarray(at, at + 5);
+  const Text = (from, length) => latin1.decode(game.HEAPU8.subarray(from, from + length));
+  return { message: Text(message_at, message_length), hits, hits_text: Text(hits_at, hits_length) };
 }
 
 function ShowBar(now_ms) {
   const echo = Echo(now_ms);
   message_line.textContent = echo.message;
-  hits_line.textContent = `hits: ${echo.hits}`;
+  hits_line.textContent = echo.hits_text;
 }
 
 // Starts a game: a fresh one, or with `recording` ({ name, seed, no_mouse }) the one the
