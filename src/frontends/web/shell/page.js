@@ -273,7 +273,8 @@ function Layout() {
 function SayPlaying() {
   if (!flight.playing) return;
   if (Paused()) {
-    Say("Paused. P resumes; Escape ends the game.");
+    Say(touch.TouchFirst() ? "Paused. A touch on the picture resumes; esc, tapped twice, ends the game."
+                           : "Paused. P resumes; Escape ends the game.");
   } else if (flight.recording) {
     Say(`Playing ${flight.name}. Escape ends it.`);
   } else if (!options.input) {
