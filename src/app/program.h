@@ -31,6 +31,8 @@ inline constexpr int kAimRow = kCrosshairRow;
 // draws the same lines.
 inline constexpr const BeamLine (&kShotBeams)[2] = kBeamLines;
 inline constexpr int kShotColour = kColourBeam;
+// The colour the game paints its targets in.
+inline constexpr int kTargetColour = kColourTarget;
 
 // The start-up sequence; leaves the game running, reading the no-mouse line, or failed. The
 // generator takes `seed` (masked to its 24 bits) as its state when start-up reseeds it.

@@ -13,6 +13,7 @@ import argparse
 import glob
 import json
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -1389,6 +1390,174 @@ def case_gamepad(binary, replay):
             raise Failure(f"the game ended after frame {last} (want the second Start press, 451); "
                           f"title asked: {asked}")
         log(f"Start asked in the title, a press 2.3 s later asked again, one 0.3 s after that ended it at frame {last}")
+
+
+# --- Over the picture: the shot and the corner ------------------------------------------------
+
+# The game's two beams in frame pixels (play/weapon.h), and their colour (palette entry 254).
+BEAMS = ((0, 199, 158, 100), (319, 199, 162, 100))
+BEAM_RGB = (255, 255, 0)
+
+
+def beam_points():
+    """Frame pixels along both beams, away from their ends and the message line's rows."""
+    points = []
+    for x0, y0, x1, y1 in BEAMS:
+        for i in range(2, 19):
+            t = i / 20
+            sy = round(y0 + t * (y1 - y0))
+            if 182 <= sy <= 193:
+                continue
+            points.append((round(x0 + t * (x1 - x0)), sy))
+    return points
+
+
+def yellowish(rgb):
+    return rgb[0] >= 160 and rgb[1] >= 160 and rgb[2] <= 110
+
+
+def beam_share(image, area, points):
+    """The share of `points` (frame pixels) the window shows in a yellow of the beams."""
+    return sum(yellowish(image.pixel(*source_to_window(area, *p))) for p in points) / len(points)
+
+
+def save_png(image, path):
+    """A screenshot as a PNG, to look at."""
+    rows = b"".join(b"\0" + bytes(v for x in range(image.width) for v in image.pixel(x, y))
+                    for y in range(image.height))
+    import zlib
+    import struct as st
+
+    def chunk(kind, data):
+        return st.pack(">I", len(data)) + kind + data + st.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", st.pack(">IIBBBBB", image.width, image.height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b""))
+
+
+def keep_screenshot(image, name):
+    """With VOXFLIGHT_E2E_PICTURES set, the screenshot is kept there as NAME.png."""
+    folder = os.environ.get("VOXFLIGHT_E2E_PICTURES")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        save_png(image, os.path.join(folder, name + ".png"))
+
+
+def case_shot_overlay(binary, replay):
+    """In mode 2, whose landscape paints over the game's own beams, a shot shows its beams in
+    the window for a moment; they fade and go, and the F12 screenshot of the frame has none."""
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        try:
+            game = start_with(server, binary, private_places(d), "--start-mode", "2")
+            image, area = await_picture(game, reference(replay, ["y"], passes_after=4), "the first picture in mode 2")
+            points = beam_points()
+            before = beam_share(image, area, points)
+            if before > 0.2:
+                raise Failure(f"{before:.0%} of the beams' line is yellow before any shot: the check proves nothing")
+            best = 0.0
+            for attempt in range(10):
+                server.xdotool("key", "space")
+                shot = game.screenshot()
+                best = max(best, beam_share(shot, area, points))
+                if best >= 0.8:
+                    break
+                time.sleep(0.2)
+            if best < 0.8:
+                raise Failure(f"after Space at best {best:.0%} of the beams' line shows yellow in the window")
+            keep_screenshot(shot, "shot_overlay_mode2")
+            log(f"a shot in mode 2 shows its beams over the window's picture ({best:.0%} of the line, "
+                f"attempt {attempt + 1}); {before:.0%} before")
+            time.sleep(0.4)
+            after = beam_share(game.screenshot(), area, points)
+            if after > 0.2:
+                raise Failure(f"0.4 s after the shot {after:.0%} of the beams' line is still yellow")
+            log(f"0.4 s later they are gone ({after:.0%})")
+            server.xdotool("key", "space", "F12")
+            seen = beam_share(game.screenshot(), area, points)
+            wait_for(lambda: any(line.startswith("voxflight: screenshot saved to ") for line in game.stdout().splitlines()),
+                     3, what="the F12 screenshot")
+            saved = [line.rsplit(" ", 1)[1] for line in game.stdout().splitlines()
+                     if line.startswith("voxflight: screenshot saved to ")]
+            end_with_escape(server, game)
+        finally:
+            server.stop()
+        width, height, rows = read_png_rgb(saved[0])
+        pixels = b"".join(rows) if isinstance(rows, list) else rows
+        colours = {tuple(pixels[i:i + 3]) for i in range(0, len(pixels), 3)}
+        if (width, height) != (SCREEN_W, SCREEN_H) or BEAM_RGB in colours:
+            raise Failure(f"the F12 screenshot ({width}x{height}) holds the beams' colour")
+        log(f"the F12 screenshot taken with a shot ({seen:.0%} of the line yellow in the window then) "
+            "has no pixel of the beams' colour")
+
+
+def font_glyphs():
+    """The game's 8x8 glyphs from its font source: character -> 8 rows of 8 booleans."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "platform", "font.cpp")
+    with open(source) as f:
+        text = f.read()
+    glyphs = {}
+    for m in re.finditer(r"\{'(\\.|.)', Draw\(((?:\s*\"[.#]{8}\",?){8})\)\}", text):
+        rows = re.findall(r"\"([.#]{8})\"", m.group(2))
+        glyphs[m.group(1)[-1]] = [[c == "#" for c in row] for row in rows]
+    return glyphs
+
+
+def corner_shows(image, area, text, glyphs):
+    """Whether the corner's first line is `text` in white on black, each font pixel a square of
+    one output pixel for every 360 rows of the picture; the share of its pixels that agree."""
+    scale = max(1, area[3] // 360)
+    left, top = area[0] + 6 * scale, area[1] + 6 * scale
+    right = total = 0
+    for k, c in enumerate(text):
+        for row in range(8):
+            for col in range(8):
+                want = WHITE if glyphs[c][row][col] else BLACK
+                for dy in range(scale):
+                    for dx in range(scale):
+                        total += 1
+                        right += image.pixel(left + (8 * k + col) * scale + dx, top + row * scale + dy) == want
+    return right / total
+
+
+def case_corner_overlay(binary, replay):
+    """The pause shown in the picture's corner in the game's font: in full screen by default,
+    in a window only with --overlay on; gone again when the game goes on."""
+    server = XServer(1280, 1024)
+    glyphs = font_glyphs()
+    if len(glyphs) < 90:
+        raise Failure(f"only {len(glyphs)} glyphs read from the font's source")
+    frame = reference(replay, [])
+    try:
+        for args, fullscreen, shown in (((), False, False), (("--overlay", "on"), False, True),
+                                        (("--fullscreen", "true"), True, True)):
+            game = start(server, binary, *args)
+            if fullscreen:
+                wait_for(lambda: game.geometry() == (1280, 1024), 3, what="full screen")
+            image, area = await_picture(game, frame, "the first picture")
+            if corner_shows(image, area, "paused", glyphs) > 0.9:
+                raise Failure(f"{' '.join(args)}: the corner says paused before the pause")
+            server.xdotool("key", "p")
+            wait_for(lambda: "paused" in game.title(), 2, what="the pause")
+            time.sleep(0.2)
+            image = game.screenshot()
+            share = corner_shows(image, area, "paused", glyphs)
+            keep_screenshot(image, "corner_" + ("fullscreen" if fullscreen else "_".join(args) or "window"))
+            if shown and share < 1.0:
+                raise Failure(f"{' '.join(args)}: only {share:.1%} of the corner's pixels spell paused")
+            if not shown and share > 0.9:
+                raise Failure(f"{' '.join(args) or 'by default'} in a window the corner says paused")
+            log(f"{' '.join(args) or 'a window by default'}: paused in the corner {'shown' if shown else 'not shown'} "
+                f"({share:.1%} of its pixels agree)")
+            if shown:
+                server.xdotool("key", "p")
+                wait_for(lambda: "paused" not in game.title(), 2, what="the end of the pause")
+                keeps_picture(game, frame, 0.3, "the picture going on")
+                if corner_shows(game.screenshot(), area, "paused", glyphs) > 0.9:
+                    raise Failure(f"{' '.join(args)}: the corner still says paused after the pause")
+            end_with_escape(server, game)
+    finally:
+        server.stop()
 
 
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}

@@ -68,6 +68,7 @@ int WindowSession::Run() {
     if (input_->paused()) {
       // No frame runs and none is recorded: the picture stays, shown again only when the
       // window needs it.
+      aids_.ShowOverPicture(*input_, window_);
       window_.Present(game_->machine.screen);
       KeepFilesAndTitle();
     } else {
@@ -228,6 +229,7 @@ bool WindowSession::StepGame() {
 void WindowSession::Present() {
   ++frames_;
   const CostMark before_present = options_.frame_stats ? CostMark::Now() : CostMark{};
+  aids_.ShowOverPicture(*input_, window_);
   const bool drawn = window_.Present(game_->machine.screen);
   if (options_.frame_stats) {
     costs_.Add(before_step_, before_present, CostMark::Now(), drawn);

@@ -129,6 +129,8 @@ struct Choice {
   Enum value;
 };
 
+constexpr std::array<Choice<CornerShown>, 3> kCornerChoices{
+    {{"on", CornerShown::kOn}, {"off", CornerShown::kOff}, {"fullscreen", CornerShown::kFullscreen}}};
 constexpr std::array<Choice<Scaling>, 2> kScalingChoices{{{"smooth", Scaling::kSmooth}, {"whole", Scaling::kWhole}}};
 constexpr std::array<Choice<ButtonLayout>, 2> kButtonLayoutChoices{
     {{"triggers", ButtonLayout::kTriggers}, {"shoulders", ButtonLayout::kShoulders}}};
@@ -261,6 +263,9 @@ std::vector<SettingRow> MakeTable() {
       BoolRow<&Settings::pause_on_focus_loss>("pause-on-focus-loss", "true",
                                               "pause when another window takes the keyboard"),
       BoolRow<&Settings::crosshair>("crosshair", "true", "a crosshair over the centre of the picture"),
+      BoolRow<&Settings::beams>("beams", "true", "a shot's beams drawn over the picture for a moment, a hit flashing"),
+      ChoiceRow<&Settings::overlay, kCornerChoices>(
+          "overlay", "fullscreen", "pause, messages and hits in the picture's corner: on, off, or in full screen only"),
       IntegerRow<&Settings::start_mode, 1, 8>("start-mode", "1", "the view mode at start (its key pressed first)"),
   };
 }
