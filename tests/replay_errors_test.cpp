@@ -111,7 +111,7 @@ const std::vector<BadCase>& BadCases() {
 
 class ReplayBadInputTest : public ReplayToolTest, public testing::WithParamInterface<BadCase> {};
 
-TEST_P(ReplayBadInputTest, OneLineStatusTwoAndNothingWritten) {
+TEST_P(ReplayBadInputTest, OneLineStatusTwoNoOutput) {
   const BadCase& c = GetParam();
   const fs::path script = dir_ / "script.txt";
   switch (c.setup) {

@@ -3,7 +3,9 @@
 // script library, and a recording can be played back through it, so the page's files are the
 // window's and the replay tool's; the recording and the state log are handed to the page as they
 // grow (HandToPage). Pacing, drawing and event translation are the page script's
-// job (shell/*.js); nothing here waits or reads a clock but the seed.
+// job (shell/*.js); nothing here waits or reads a clock but the seed. What the page decides as
+// the window does (pause, message echo, crosshair, gamepad) has entry points of its own
+// (web_rules.cpp).
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
