@@ -18,7 +18,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --build) [ $# -ge 2 ] || { echo "callgrind: --build needs a directory" >&2; exit 2; }; build=$2; shift ;;
     --reference) caster=(--reference) ;;
-    -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) awk 'NR > 1 { if (!/^#/) exit; sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     -*) echo "callgrind: unknown option '$1'" >&2; exit 2 ;;
     *) script=$1 ;;
   esac
