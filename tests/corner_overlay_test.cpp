@@ -83,7 +83,7 @@ TEST(CornerOverlayTest, TheTextIsTheGamesFontScaledCrisp) {
     int scale;
   } cases[] = {
       {{0, 0, 320, 240}, 1},  {{0, 0, 960, 720}, 2},     {{240, 0, 1440, 1080}, 3},
-      {{7, 3, 641, 479}, 1},  {{0, 0, 2880, 2160}, 6},
+      {{7, 3, 641, 479}, 1},  {{0, 0, 2880, 2160}, 7},
   };
   CornerLines lines;
   lines.Add("paused");

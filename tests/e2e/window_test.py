@@ -1505,8 +1505,8 @@ def font_glyphs():
 
 def corner_shows(image, area, text, glyphs):
     """Whether the corner's first line is `text` in white on black, each font pixel a square of
-    one output pixel for every 360 rows of the picture; the share of its pixels that agree."""
-    scale = max(1, area[3] // 360)
+    one output pixel for every 300 rows of the picture; the share of its pixels that agree."""
+    scale = max(1, area[3] // 300)
     left, top = area[0] + 6 * scale, area[1] + 6 * scale
     right = total = 0
     for k, c in enumerate(text):

@@ -8,7 +8,7 @@
 namespace voxflight {
 namespace {
 
-constexpr int kRowsPerScale = 360;
+constexpr int kRowsPerScale = 300;
 constexpr int kGlyphSide = 8;
 // In font pixels: from the picture's edges to the box, inside the box around the text, and
 // between the lines.

@@ -47,7 +47,7 @@ CornerLines CornerText(CornerShown shown, bool fullscreen, bool paused, std::str
 
 // The corner drawn for the picture in `area` (output pixels): a dark box, then the lit pixels
 // of the lines' glyphs as runs of squares. Each font pixel is `scale` output pixels on a side:
-// one for every 360 rows of the picture, at least one. Every rectangle lies inside the area.
+// one for every 300 rows of the picture, at least one. Every rectangle lies inside the area.
 struct CornerPicture {
   int scale = 1;
   PixelRect box;                // empty when there are no lines

@@ -15,6 +15,8 @@ import "./play_test.mjs";
 import "./stored_settings_test.mjs";
 // The page at the screen sizes players use.
 import "./layout_test.mjs";
+// What is drawn over the picture: the shot and the corner.
+import "./overlay_test.mjs";
 
 const kSky = [4, 255, 255];
 const kMapPanel = [0, 0, 69];

@@ -9,6 +9,7 @@ import { LeftFullscreen, ToggleFullscreen } from "./fullscreen.js";
 import { GamepadPoll } from "./gamepad_poll.js";
 import { IsFullscreenKey, PageKey, TranslateKey } from "./keys.js";
 import { ParseOptions } from "./options.js";
+import { DrawOverlayLayers, ReadOverlay } from "./picture_overlay.js";
 import { FramePacer } from "./pacing.js";
 import { ToRgba } from "./picture.js";
 import { FetchRecording, ListenToRecordings, TooLarge } from "./recordings.js";
@@ -54,6 +55,7 @@ const latin1 = new TextDecoder("latin1");
 let game = null;  // the module
 let frame_request = 0;
 let area = { x: 0, y: 0, width: 0, height: 0 };  // the picture's box in the overlay, device pixels
+let over_picture = [];  // the shot, the hit's flash and the corner: layers from the module
 let ratio = 1;
 
 const panel = new SettingsPanel(document.getElementById("settings-form"), document.getElementById("settings-note"), () =>
@@ -213,6 +215,10 @@ const page_state = {
   settings: () => ({ ...panel.settings }),
   hits: () => Echo(performance.now()).hits,
   queued: () => flight.key_queue.length,
+  // The layers over the picture (the shot, the hit's flash, the corner) as last drawn, and an
+  // overlay pixel's RGBA at (x, y) in device pixels of the stage.
+  overPicture: () => over_picture,
+  overlayPixel: (x, y) => Array.from(overlay_context.getImageData(x, y, 1, 1).data),
   // The crosshair's light bars, in device pixels of the overlay (empty when it is off).
   crosshair: () => (panel.settings.crosshair ? Crosshair().light.filter((b) => b.width > 0 && b.height > 0) : []),
   restart: () => Start(),
@@ -235,7 +241,17 @@ function Draw() {
 function DrawOverlay() {
   overlay_context.clearRect(0, 0, overlay.width, overlay.height);
   if (panel.settings.crosshair && area.width > 0) DrawCrosshair(overlay_context, Crosshair());
+  DrawOverlayLayers(overlay_context, over_picture);
   touch.Draw(overlay_context, PictureBox(), ratio);
+}
+
+// Asks the module what is over the picture now; draws the overlay again when that changed.
+function ShowOverPicture(now_ms) {
+  if (game === null || area.width <= 0) return;
+  const over = ReadOverlay(game, area, panel.settings, document.fullscreenElement !== null, now_ms);
+  if (!over.changed) return;
+  over_picture = over.layers;
+  DrawOverlay();
 }
 
 // The picture's box within the stage, in CSS pixels.
@@ -377,6 +393,7 @@ function Tick() {
   for (let i = 0; i < due && outcome === "running"; ++i) outcome = Pass();
   if (due > 0) Draw();
   ShowBar(now);
+  ShowOverPicture(now);
   if (outcome === "ended") End();
   else if (outcome === "over") RecordingOver();
   else if (options.hold >= 0 && flight.frames >= options.hold) Hold();

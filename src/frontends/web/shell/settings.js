@@ -13,6 +13,8 @@ const kRows = {
   "button-layout": [["triggers", "shoulders"], "triggers"],
   "pause-on-focus-loss": ["bool", true],
   crosshair: ["bool", true],
+  beams: ["bool", true],
+  overlay: [["on", "off", "fullscreen"], "fullscreen"],
   "start-mode": ["int", 1, 1, 8],
 };
 
