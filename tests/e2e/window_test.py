@@ -1443,36 +1443,45 @@ def keep_screenshot(image, name):
         save_png(image, os.path.join(folder, name + ".png"))
 
 
+def shows_a_shot(server, binary, replay, env, what):
+    """Starts the game in mode 2, fires until a screenshot shows the beams over the picture and
+    checks that they have gone 0.4 s later. Returns the game, still running."""
+    game = start_with(server, binary, env, "--start-mode", "2")
+    image, area = await_picture(game, reference(replay, ["y"], passes_after=4), f"{what}: the first picture in mode 2")
+    points = beam_points()
+    before = beam_share(image, area, points)
+    if before > 0.2:
+        raise Failure(f"{what}: {before:.0%} of the beams' line is yellow before any shot: the check proves nothing")
+    best = 0.0
+    for attempt in range(10):
+        server.xdotool("key", "space")
+        shot = game.screenshot()
+        best = max(best, beam_share(shot, area, points))
+        if best >= 0.8:
+            break
+        time.sleep(0.2)
+    if best < 0.8:
+        raise Failure(f"{what}: after Space at best {best:.0%} of the beams' line shows yellow in the window")
+    keep_screenshot(shot, "shot_overlay_mode2_" + what.replace(" ", "_"))
+    log(f"{what}: a shot in mode 2 shows its beams over the picture ({best:.0%} of the line, "
+        f"attempt {attempt + 1}); {before:.0%} before")
+    time.sleep(0.4)
+    after = beam_share(game.screenshot(), area, points)
+    if after > 0.2:
+        raise Failure(f"{what}: 0.4 s after the shot {after:.0%} of the beams' line is still yellow")
+    log(f"{what}: 0.4 s later they are gone ({after:.0%})")
+    return game, area, points
+
+
 def case_shot_overlay(binary, replay):
     """In mode 2, whose landscape paints over the game's own beams, a shot shows its beams in
-    the window for a moment; they fade and go, and the F12 screenshot of the frame has none."""
+    the window for a moment, drawn into the window's pixels or by a renderer; they fade and go,
+    and the F12 screenshot of the frame has none."""
     server = XServer()
     with tempfile.TemporaryDirectory() as d:
         try:
-            game = start_with(server, binary, private_places(d), "--start-mode", "2")
-            image, area = await_picture(game, reference(replay, ["y"], passes_after=4), "the first picture in mode 2")
-            points = beam_points()
-            before = beam_share(image, area, points)
-            if before > 0.2:
-                raise Failure(f"{before:.0%} of the beams' line is yellow before any shot: the check proves nothing")
-            best = 0.0
-            for attempt in range(10):
-                server.xdotool("key", "space")
-                shot = game.screenshot()
-                best = max(best, beam_share(shot, area, points))
-                if best >= 0.8:
-                    break
-                time.sleep(0.2)
-            if best < 0.8:
-                raise Failure(f"after Space at best {best:.0%} of the beams' line shows yellow in the window")
-            keep_screenshot(shot, "shot_overlay_mode2")
-            log(f"a shot in mode 2 shows its beams over the window's picture ({best:.0%} of the line, "
-                f"attempt {attempt + 1}); {before:.0%} before")
-            time.sleep(0.4)
-            after = beam_share(game.screenshot(), area, points)
-            if after > 0.2:
-                raise Failure(f"0.4 s after the shot {after:.0%} of the beams' line is still yellow")
-            log(f"0.4 s later they are gone ({after:.0%})")
+            game, area, points = shows_a_shot(server, binary, replay, private_places(os.path.join(d, "a")),
+                                              "the window's pixels")
             server.xdotool("key", "space", "F12")
             seen = beam_share(game.screenshot(), area, points)
             wait_for(lambda: any(line.startswith("voxflight: screenshot saved to ") for line in game.stdout().splitlines()),
@@ -1480,10 +1489,13 @@ def case_shot_overlay(binary, replay):
             saved = [line.rsplit(" ", 1)[1] for line in game.stdout().splitlines()
                      if line.startswith("voxflight: screenshot saved to ")]
             end_with_escape(server, game)
+            env = dict(private_places(os.path.join(d, "b")), SDL_RENDER_DRIVER="software")
+            game, _, _ = shows_a_shot(server, binary, replay, env, "a renderer")
+            end_with_escape(server, game)
         finally:
             server.stop()
         width, height, rows = read_png_rgb(saved[0])
-        pixels = b"".join(rows) if isinstance(rows, list) else rows
+        pixels = b"".join(rows)
         colours = {tuple(pixels[i:i + 3]) for i in range(0, len(pixels), 3)}
         if (width, height) != (SCREEN_W, SCREEN_H) or BEAM_RGB in colours:
             raise Failure(f"the F12 screenshot ({width}x{height}) holds the beams' colour")
