@@ -13,8 +13,8 @@
 #include "app/program.h"
 #include "platform/clock.h"
 #include "frontends/common/end_signals.h"
-#include "frontends/common/output_file.h"
 #include "frontends/common/flight_script.h"
+#include "frontends/common/output_file.h"
 #include "frontends/common/start_mode.h"
 
 namespace voxflight::window {
