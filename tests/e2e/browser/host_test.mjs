@@ -17,6 +17,8 @@ describe("settings", () => {
       "button-layout": "triggers",
       "pause-on-focus-loss": true,
       crosshair: true,
+      beams: true,
+      overlay: "fullscreen",
       "start-mode": 1,
     });
     assert.deepEqual(ParseSettings(null), { settings: DefaultSettings(), errors: [] });
@@ -29,12 +31,14 @@ describe("settings", () => {
       deadzone: 0.95,
       "button-layout": "bumpers",
       crosshair: false,
+      overlay: "sometimes",
       "start-mode": 2.5,
       colour: "red",
     });
     const { settings, errors } = ParseSettings(text);
     assert.deepEqual(settings, { ...DefaultSettings(), "mouse-sensitivity": 2.5, invert: true, crosshair: false });
-    assert.equal(errors.length, 4);
+    assert.equal(errors.length, 5);
+    assert.match(errors.join("|"), /overlay: "?sometimes/);
     assert.match(errors.join("|"), /deadzone: 0.95.*0.15 applies/);
     assert.match(errors.join("|"), /unknown setting "colour"/);
     for (const bad of ["{", "[1]", "3", "null"]) {
