@@ -3,7 +3,8 @@
 // (voxflight_overlay); the page only reads the layers and fills their rectangles.
 
 // The overlay for the picture at `area` (device pixels of the stage) at `now_ms`, with the
-// page's settings: { changed, layers: [{ colour, alpha, rects: [{ x, y, width, height }] }] }.
+// page's settings: { changed, layers: [{ colour, alpha, rects: [{ x, y, width, height }] }] };
+// the layers are read only when they changed.
 export function ReadOverlay(game, area, settings, fullscreen, now_ms) {
   const word = String(settings.overlay ?? "");
   const word_at = game._voxflight_overlay_word();
@@ -13,6 +14,7 @@ export function ReadOverlay(game, area, settings, fullscreen, now_ms) {
     game._voxflight_overlay(area.x, area.y, area.width, area.height, settings.beams ? 1 : 0, length,
                             fullscreen ? 1 : 0, now_ms) >> 2;
   const heap = game.HEAP32;
+  if (heap[at] === 0) return { changed: false, layers: null };
   const layers = [];
   for (let i = 0, field = at + 2; i < heap[at + 1]; ++i, field += 6) {
     const [red, green, blue, alpha, count, rects_at] = heap.subarray(field, field + 6);
@@ -22,7 +24,7 @@ export function ReadOverlay(game, area, settings, fullscreen, now_ms) {
     }
     layers.push({ colour: `rgb(${red}, ${green}, ${blue})`, alpha: alpha / 255, rects });
   }
-  return { changed: heap[at] !== 0, layers };
+  return { changed: true, layers };
 }
 
 export function DrawOverlayLayers(context, layers) {
