@@ -34,18 +34,6 @@ std::optional<CornerShown> ParseCornerShown(std::string_view text) {
   return std::nullopt;
 }
 
-std::string_view CornerShownName(CornerShown shown) {
-  switch (shown) {
-    case CornerShown::kOn:
-      return "on";
-    case CornerShown::kOff:
-      return "off";
-    case CornerShown::kFullscreen:
-      break;
-  }
-  return "fullscreen";
-}
-
 void CornerLines::Add(std::string_view text) {
   if (count_ >= kMostLines) return;
   const size_t n = std::min(text.size(), static_cast<size_t>(kLineChars));

@@ -20,7 +20,17 @@ enum class CornerShown : uint8_t { kOn, kOff, kFullscreen };
 
 // The setting's words: "on", "off", "fullscreen"; none for anything else.
 std::optional<CornerShown> ParseCornerShown(std::string_view text);
-std::string_view CornerShownName(CornerShown shown);
+constexpr const char* CornerShownName(CornerShown shown) {
+  switch (shown) {
+    case CornerShown::kOn:
+      return "on";
+    case CornerShown::kOff:
+      return "off";
+    case CornerShown::kFullscreen:
+      break;
+  }
+  return "fullscreen";
+}
 
 // The lines shown, top first; each at most kLineChars characters (longer ones are cut).
 class CornerLines {

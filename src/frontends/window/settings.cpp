@@ -129,8 +129,10 @@ struct Choice {
   Enum value;
 };
 
-constexpr std::array<Choice<CornerShown>, 3> kCornerChoices{
-    {{"on", CornerShown::kOn}, {"off", CornerShown::kOff}, {"fullscreen", CornerShown::kFullscreen}}};
+constexpr std::array<Choice<CornerShown>, 3> kCornerChoices{{{CornerShownName(CornerShown::kOn), CornerShown::kOn},
+                                                              {CornerShownName(CornerShown::kOff), CornerShown::kOff},
+                                                              {CornerShownName(CornerShown::kFullscreen),
+                                                               CornerShown::kFullscreen}}};
 constexpr std::array<Choice<Scaling>, 2> kScalingChoices{{{"smooth", Scaling::kSmooth}, {"whole", Scaling::kWhole}}};
 constexpr std::array<Choice<ButtonLayout>, 2> kButtonLayoutChoices{
     {{"triggers", ButtonLayout::kTriggers}, {"shoulders", ButtonLayout::kShoulders}}};
