@@ -36,6 +36,8 @@ TEST(WindowSettingsTest, DefaultsComeFromTheTable) {
   EXPECT_FALSE(settings.seed.has_value());
   EXPECT_TRUE(settings.pause_on_focus_loss);
   EXPECT_TRUE(settings.crosshair);
+  EXPECT_TRUE(settings.beams);
+  EXPECT_EQ(settings.overlay, CornerShown::kFullscreen);
   EXPECT_EQ(settings.start_mode, 1);
   // Each row's default is a value its own parser takes, and what it formats reads back the same.
   for (const SettingRow& row : SettingRows()) {
@@ -79,6 +81,9 @@ TEST(WindowSettingsTest, ReadsGoodValuesAndNamesEachBadOne) {
       {"seed = 16777215\n", "seed", "16777215", nullptr},
       {"seed =\n", "seed", "", nullptr},
       {"start-mode = 8\n", "start-mode", "8", nullptr},
+      {"beams = false\n", "beams", "false", nullptr},
+      {"overlay = On\n", "overlay", "on", nullptr},
+      {"overlay = off\n", "overlay", "off", nullptr},
       // Out of range: each end of each range.
       {"mouse-sensitivity = 0.09\n", "mouse-sensitivity", "1", "settings.ini:1: mouse-sensitivity: \"0.09\" is out of range 0.1..10; keeping 1"},
       {"mouse-sensitivity = 10.01\n", "mouse-sensitivity", "1", "out of range 0.1..10"},
@@ -103,6 +108,7 @@ TEST(WindowSettingsTest, ReadsGoodValuesAndNamesEachBadOne) {
       {"invert = maybe\n", "invert", "false", "invert: \"maybe\" is not true or false; keeping false"},
       {"scaling = sharp\n", "scaling", "smooth", "not one of smooth whole"},
       {"button-layout = bumpers\n", "button-layout", "triggers", "not one of triggers shoulders"},
+      {"overlay = full\n", "overlay", "fullscreen", "not one of on off fullscreen"},
       {"window-size = big\n", "window-size", "auto", "not auto or WIDTHxHEIGHT"},
       {"window-size = 800x\n", "window-size", "auto", "not auto or WIDTHxHEIGHT"},
       // Unknown keys, keys in a section, lines that are not INI.
