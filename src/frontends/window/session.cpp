@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "frontends/common/end_signals.h"
 #include "frontends/common/flight_script.h"
+#include "frontends/common/output_file.h"
 #include "frontends/common/start_mode.h"
 
 namespace voxflight::window {
@@ -28,6 +29,8 @@ void ReportLostDisplay() {
   if (WindowSession* session = std::exchange(in_frame_loop, nullptr)) {
     std::fputs("voxflight: the connection to the display was lost\n", stderr);
     session->WriteFiles();
+    // What cannot be finished now (a screenshot being saved) leaves no named temporary either.
+    output::RemoveTemporaries();
   }
 }
 
@@ -209,7 +212,14 @@ bool WindowSession::StepGame() {
     running = Step(*game_);
     ++steps_;
     aids_.AfterStep(*game_);
-    if (recording_) recording_->AfterStep(*game_);
+    if (recording_) {
+      recording_->AfterStep(*game_);
+      if (recording_->full() && !output_lost_) {
+        std::fprintf(stderr, "voxflight: the recording %s has reached %zu MiB, the most a recording may hold; "
+                     "the rest of the flight is not recorded\n", options_.record->c_str(), script::kMaxScriptBytes >> 20);
+        output_lost_ = true;
+      }
+    }
     if (state_file_) state_file_->AfterStep(steps_, *game_);
     // A recording that ends, or whose flight ends, leaves its last frame in view until Escape.
     if (playback_ && !running) playback_->ended = true;
