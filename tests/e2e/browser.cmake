@@ -7,7 +7,7 @@ if(NOT VOXFLIGHT_NODE)
   return()
 endif()
 
-# The page's pure parts: keys, pacing, options and picture; controls; pause, messages, crosshair
+# The page's pure parts: keys and options; controls; pause, messages, crosshair
 # and settings. (Recordings go through the hosts' script library, tested with it.)
 set(page_logic_tests logic_test controls_test host_test)
 list(TRANSFORM page_logic_tests PREPEND ${CMAKE_CURRENT_LIST_DIR}/browser/)
