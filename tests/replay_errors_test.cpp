@@ -82,7 +82,7 @@ const std::vector<BadCase>& BadCases() {
       {"SeedLineTwice", Setup::kFile, "# seed 1\n# seed 2\n1 320 100 - x\n", {"--script", "@script"},
        {"line 2", "a second '# seed'"}},
       {"SeedDisagreesWithScript", Setup::kFile, "# seed 4242\n1 320 100 - x\n", {"--seed", "4243", "--script", "@script"},
-       {"--seed 4243 disagrees with the script's '# seed 4242'", "line 1"}},
+       {"--seed 4243 disagrees with the flight's '# seed 4242'", "line 1"}},
       {"TooFewFields", Setup::kFile, "1 320 100 - x\r\n1 320 100 -\r\n", {"--script", "@script"},
        {"line 2", "expected 5 fields", "found 4"}},
       {"TooManyFields", Setup::kFile, "1 320 100 - x y\n", {"--script", "@script"}, {"line 1", "more than 5 fields"}},

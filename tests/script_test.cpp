@@ -65,6 +65,32 @@ TEST(ScriptKeyTest, EveryFormReadsAsItsKeystrokeAndIsWrittenShortest) {
   }
 }
 
+struct TypedCase {
+  uint8_t ascii;         // a character a host takes from the keyboard
+  const char* recorded;  // how a recording writes the keystroke the host pushes for it
+};
+
+TEST(ScriptKeyTest, TypedCharactersCarryTheirKeysScanCodesAndRecordByName) {
+  const TypedCase cases[] = {
+      {' ', "space"}, {27, "esc"}, {13, "enter"},
+      {8, "code:8/scan:14"},  // Backspace and Tab have no names, but their scan codes
+      {9, "code:9/scan:15"},
+      {'x', "x"}, {'Y', "Y"}, {'8', "8"}, {'+', "+"},  // a layout gives these their scan codes
+      {'#', "code:35"},       // the comment mark
+      {127, "code:127"},
+  };
+  for (const TypedCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.ascii));
+    const Keystroke key = TypedKeystroke(c.ascii);
+    EXPECT_EQ(key.ascii, c.ascii);
+    EXPECT_EQ(FormatKey(key).view(), c.recorded);
+    // What the recording names is exactly what was pushed.
+    const ParseResult r = ParseKeyLine(c.recorded);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(Describe(r.script.lines[0].input.key), Describe(key));
+  }
+}
+
 // Every one of the 65536 keystrokes is written in a form that reads back as exactly it, and one
 // that is never longer than the general form.
 TEST(ScriptKeyTest, EveryKeystrokeRoundTrips) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frontends/window/key_translation.h"
-#include "frontends/window/start_mode.h"
+#include "frontends/common/start_mode.h"
 
 namespace voxflight::window {
 namespace {
@@ -156,18 +156,6 @@ TEST(SdlKeysTest, ArrowsTypeTheTurnAndStepKeysWhileTheySteer) {
   // While the game reads a line, the arrows stay the extended keys they are.
   EXPECT_EQ(Translate({Down(HostKey::kLeft), Down(HostKey::kUp), Down(HostKey::kKeypad6), End()}, false),
             "<0x4B><0x48><0x4D>");
-}
-
-TEST(SdlKeysTest, OnlyTheArrowsHaveADigit) {
-  for (int code = 0; code < 256; ++code) {
-    const auto s = static_cast<uint8_t>(code);
-    const uint8_t expected = s == scan::kLeft    ? '4'
-                             : s == scan::kRight ? '6'
-                             : s == scan::kUp    ? '8'
-                             : s == scan::kDown  ? '2'
-                                                 : 0;
-    EXPECT_EQ(ArrowDigit(s), expected) << code;
-  }
 }
 
 TEST(WindowStartModeTest, EachModeItsKeyAndModeOneNothing) {

@@ -6,9 +6,6 @@
 
 namespace voxflight {
 
-// The rate of the 320x200 mode's monitor, which every movement in the game is paced by.
-inline constexpr uint32_t kFramesPerSecond = 70;
-
 // Deadlines are whole-frame multiples of the period from one origin, so waking a little late
 // never accumulates: the average rate is exact whatever the sleeps do.
 class FramePacer {

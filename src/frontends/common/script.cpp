@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/program.h"
+#include "frontends/common/whole_number.h"
 
 namespace voxflight::script {
 
@@ -20,6 +21,8 @@ namespace {
 constexpr Keystroke kSpace{' ', 0x39};
 constexpr Keystroke kEscape{kKeyEscape, 0x01};
 constexpr Keystroke kEnter{kKeyEnter, 0x1C};
+constexpr Keystroke kBackspace{kKeyBackspace, 0x0E};
+constexpr Keystroke kTab{'\t', 0x0F};
 
 bool Same(Keystroke a, Keystroke b) { return a.ascii == b.ascii && a.scan == b.scan; }
 
@@ -32,19 +35,6 @@ std::string_view Trim(std::string_view s) {
 }
 
 std::string LineError(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
-
-// A whole number within [lo, hi], digits only.
-bool ParseNumber(std::string_view s, int64_t lo, int64_t hi, int64_t& out) {
-  if (s.empty() || s.size() > 12) return false;
-  int64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
 
 // A piece of the line for a message, kept short and on one printable line.
 std::string Quote(std::string_view s) {
@@ -73,22 +63,22 @@ std::string ParseKey(std::string_view s, FrameInput& in) {
   } else if (s == "enter") {
     in.key = kEnter;
   } else if (s.starts_with("ext:")) {
-    if (!ParseNumber(s.substr(4), 1, 255, scan)) return quoted + ": the scan code of ext:S is a whole number from 1 to 255";
+    if (!IsWholeNumberIn(s.substr(4), 1, 255, scan)) return quoted + ": the scan code of ext:S is a whole number from 1 to 255";
     in.key = {0, static_cast<uint8_t>(scan)};
   } else if (s.starts_with("code:")) {
     const std::string_view rest = s.substr(5);
     const size_t slash = rest.find('/');
     if (slash == std::string_view::npos) {
-      if (!ParseNumber(rest, 1, 255, code)) {
+      if (!IsWholeNumberIn(rest, 1, 255, code)) {
         return quoted + ": the character code of code:C is a whole number from 1 to 255";
       }
     } else {
-      if (!ParseNumber(rest.substr(0, slash), 0, 255, code)) {
+      if (!IsWholeNumberIn(rest.substr(0, slash), 0, 255, code)) {
         return quoted + ": the character code of code:C/scan:S is a whole number from 0 to 255";
       }
       const std::string_view after = rest.substr(slash + 1);
       if (!after.starts_with("scan:")) return quoted + ": after code:C/ comes scan:S";
-      if (!ParseNumber(after.substr(5), 0, 255, scan)) {
+      if (!IsWholeNumberIn(after.substr(5), 0, 255, scan)) {
         return quoted + ": the scan code of code:C/scan:S is a whole number from 0 to 255";
       }
     }
@@ -112,7 +102,7 @@ std::string ParseHeader(std::string_view comment, int number, Header& header) {
     header.no_mouse = true;
   } else if (word == "seed") {
     int64_t seed = 0;
-    if (!ParseNumber(rest, 0, kLargestSeed, seed)) {
+    if (!IsWholeNumberIn(rest, 0, kLargestSeed, seed)) {
       return LineError(number, "# seed " + Quote(rest) + " is not a whole number from 0 to " +
                                    std::to_string(kLargestSeed));
     }
@@ -161,16 +151,16 @@ std::string ParseLine(std::string_view line, int number, Script& script) {
   ScriptLine out;
   out.line_number = number;
   int64_t v = 0;
-  if (!ParseNumber(fields[0], 1, kMaxCount, v)) {
+  if (!IsWholeNumberIn(fields[0], 1, kMaxCount, v)) {
     return LineError(number, "COUNT " + Quote(fields[0]) + " is not a whole number from 1 to " + std::to_string(kMaxCount));
   }
   out.count = v;
-  if (!ParseNumber(fields[1], 0, kMouseLargestX, v)) {
+  if (!IsWholeNumberIn(fields[1], 0, kMouseLargestX, v)) {
     return LineError(number, "MOUSE_X " + Quote(fields[1]) + " is not a whole number from 0 to " +
                                  std::to_string(kMouseLargestX));
   }
   out.input.mouse_x = static_cast<int>(v);
-  if (!ParseNumber(fields[2], 0, kMouseLargestY, v)) {
+  if (!IsWholeNumberIn(fields[2], 0, kMouseLargestY, v)) {
     return LineError(number, "MOUSE_Y " + Quote(fields[2]) + " is not a whole number from 0 to " +
                                  std::to_string(kMouseLargestY));
   }
@@ -261,6 +251,13 @@ KeyForm FormatKey(const Keystroke& key) {
     }
   }
   return form;
+}
+
+Keystroke TypedKeystroke(uint8_t ascii) {
+  for (const Keystroke& key : {kSpace, kEscape, kEnter, kBackspace, kTab}) {
+    if (key.ascii == ascii) return key;
+  }
+  return {ascii, 0};
 }
 
 std::string FormatHeader(const Header& header) {

@@ -62,6 +62,13 @@ struct KeyForm {
 };
 KeyForm FormatKey(const Keystroke& key);
 
+// The keystroke a PC keyboard's buffer holds for a typed character, as the hosts push it: Space,
+// Escape, Enter, Backspace and Tab with their keys' scan codes (so that a recording names them
+// "space", "esc", "enter"), every other character with scan 0, as the one-character form reads
+// (its scan code would depend on the keyboard's layout). The game reads a scan code only for an
+// extended key, so either way it sees the same character.
+Keystroke TypedKeystroke(uint8_t ascii);
+
 // The header comment lines for `header` ("# seed N", "# no-mouse"), each with its newline.
 std::string FormatHeader(const Header& header);
 // Appends one script line for `count` (1..kMaxCount) frames of `input`, with its newline.

@@ -1,6 +1,7 @@
 // Pumping the window's events into the mouse driver and the keystroke buffer.
 #include "frontends/window/input.h"
 
+#include "frontends/common/script.h"
 #include "frontends/window/window_layout.h"
 
 namespace voxflight::window {
@@ -128,7 +129,7 @@ void InputPump::EndPauseOnEscape(Machine& machine, uint8_t ending_key) {
   // Read in the very next pass, which ends the game, whatever was queued before the pause.
   pause_.End();
   machine.keyboard.Clear();
-  machine.keyboard.PushChar(ending_key);
+  machine.keyboard.Push(script::TypedKeystroke(ending_key));
   if (latency_ != nullptr) latency_->KeysCleared();
 }
 
@@ -284,7 +285,7 @@ void InputPump::Finish(GameWindow& window, Machine& machine, const Phase& phase)
   if (close_requested_ && !close_delivered_) {
     // What was still queued is dropped so that the ending key is read in the very next pass.
     machine.keyboard.Clear();
-    machine.keyboard.PushChar(phase.ending_key);
+    machine.keyboard.Push(script::TypedKeystroke(phase.ending_key));
     if (latency_ != nullptr) latency_->KeysCleared();
     close_delivered_ = true;
   }

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "frontends/common/script.h"
+
 namespace voxflight::window {
 namespace {
 
@@ -57,7 +59,7 @@ void PushText(std::string_view utf8, Keyboard& keyboard) {
   for (const char c : utf8) {
     const auto u = static_cast<uint8_t>(c);
     // Only plain ASCII has a meaning to the game; the bytes of other characters are skipped.
-    if (u >= 32 && u < 127) keyboard.PushChar(u);
+    if (u >= 32 && u < 127) keyboard.Push(script::TypedKeystroke(u));
   }
 }
 
@@ -95,17 +97,17 @@ void KeyTranslator::KeyDown(HostKey key, KeyModifiers modifiers, Keyboard& keybo
     case HostKey::kOther:
       return;
     case HostKey::kEscape:
-      keyboard.PushChar(kKeyEscape);
+      keyboard.Push(script::TypedKeystroke(kKeyEscape));
       return;
     case HostKey::kEnter:
     case HostKey::kKeypadEnter:
-      keyboard.PushChar(kKeyEnter);
+      keyboard.Push(script::TypedKeystroke(kKeyEnter));
       return;
     case HostKey::kBackspace:
-      keyboard.PushChar(kKeyBackspace);
+      keyboard.Push(script::TypedKeystroke(kKeyBackspace));
       return;
     case HostKey::kTab:
-      keyboard.PushChar(kKeyTab);
+      keyboard.Push(script::TypedKeystroke(kKeyTab));
       return;
     default:
       if (k >= Index(HostKey::kUp) && k <= Index(HostKey::kF12)) {

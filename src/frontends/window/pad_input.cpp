@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "frontends/common/script.h"
+
 namespace voxflight::window {
 namespace {
 
@@ -101,16 +103,15 @@ void PadInput::Press(PadButton button, Pad& pad, Keyboard& keyboard, TitleNotice
     case PadAction::Kind::kNone:
       break;
     case PadAction::Kind::kKey:
-      keyboard.PushChar(static_cast<uint8_t>(action.key));
+      keyboard.Push(script::TypedKeystroke(static_cast<uint8_t>(action.key)));
       if (IsDirection(button)) repeat_.Press(action.key, SDL_GetTicks64());
       break;
     case PadAction::Kind::kViewMode: {
       const char key = ViewModeKey(view_mode_, action.step);
-      keyboard.PushChar(static_cast<uint8_t>(key));
+      keyboard.Push(script::TypedKeystroke(static_cast<uint8_t>(key)));
       // A second press before the game has read the first steps on from the mode it selects.
-      static constexpr char kOrder[] = "xycvXYCV";
-      for (int m = 0; m < 8; ++m) {
-        if (kOrder[m] == key) view_mode_ = m + 1;
+      for (size_t m = 0; m < kViewModeKeys.size(); ++m) {
+        if (kViewModeKeys[m] == key) view_mode_ = static_cast<int>(m) + 1;
       }
       break;
     }
@@ -122,7 +123,7 @@ void PadInput::Press(PadButton button, Pad& pad, Keyboard& keyboard, TitleNotice
       const uint64_t now = SDL_GetTicks64();
       if (start_.Press(now)) {
         title.Unflash();
-        keyboard.PushChar(kKeyEscape);
+        keyboard.Push(script::TypedKeystroke(kKeyEscape));
       } else {
         title.Flash("press Start again to quit", now, kQuitQuestionMs);
       }
@@ -138,7 +139,7 @@ void PadInput::Let(PadButton button, Pad& pad) {
 }
 
 void PadInput::Repeat(Keyboard& keyboard, uint64_t now_ms) {
-  for (int n = repeat_.Due(now_ms); n > 0; --n) keyboard.PushChar(static_cast<uint8_t>(repeat_.key()));
+  for (int n = repeat_.Due(now_ms); n > 0; --n) keyboard.Push(script::TypedKeystroke(static_cast<uint8_t>(repeat_.key())));
 }
 
 void PadInput::Trigger(bool& held, bool now, PadButton button, Pad& pad, Keyboard& keyboard, TitleNotices& title) {

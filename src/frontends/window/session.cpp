@@ -12,18 +12,23 @@
 
 #include "app/program.h"
 #include "platform/clock.h"
-#include "frontends/window/start_mode.h"
+#include "frontends/common/end_signals.h"
+#include "frontends/common/flight_script.h"
+#include "frontends/common/start_mode.h"
 
 namespace voxflight::window {
 namespace {
 
 // Set while frames are being shown. A display connection that dies ends the process from inside
-// the windowing library (its I/O error handler calls exit), so the line saying what happened
-// can only come from an exit handler.
-bool in_frame_loop = false;
+// the windowing library (its I/O error handler calls exit), so the line saying what happened,
+// and the writing of the files the flight keeps, can only come from an exit handler.
+WindowSession* in_frame_loop = nullptr;
 
 void ReportLostDisplay() {
-  if (in_frame_loop) std::fputs("voxflight: the connection to the display was lost\n", stderr);
+  if (WindowSession* session = std::exchange(in_frame_loop, nullptr)) {
+    std::fputs("voxflight: the connection to the display was lost\n", stderr);
+    session->WriteFiles();
+  }
 }
 
 // A setting's real as the player wrote it: the shortest decimal that reads back as the float,
@@ -50,7 +55,7 @@ WindowSession::WindowSession(const Options& options, Settings settings, std::opt
       aids_(settings_, std::move(settings_path)),
       screenshots_(options.screenshot_scale),
       frequency_(SDL_GetPerformanceFrequency()),
-      pacer_(frequency_, kFramesPerSecond),
+      pacer_(frequency_, static_cast<uint32_t>(kFramesPerSecond)),
       stats_(options.frame_stats) {}
 
 int WindowSession::Run() {
@@ -96,7 +101,7 @@ int WindowSession::SetUp() {
 
 bool WindowSession::LoadRecordingToPlay() {
   playback_.emplace();
-  if (const std::string error = LoadPlayback(*options_.playback, options_.seed, playback_->script); !error.empty()) {
+  if (const std::string error = script::LoadFlight(*options_.playback, options_.seed, playback_->script); !error.empty()) {
     std::fprintf(stderr, "voxflight: %s\n", error.c_str());
     return false;
   }
@@ -135,6 +140,7 @@ bool WindowSession::OpenOutputFiles() {
     if (!recording_->error().empty()) {
       std::fprintf(stderr, "voxflight: %s; flying on without recording\n", recording_->error().c_str());
       recording_.reset();
+      output_lost_ = true;
     }
   }
   if (options_.state) {
@@ -158,11 +164,19 @@ void WindowSession::StartLoop() {
   const uint64_t first_frame = SDL_GetPerformanceCounter();
   stats_.Start(first_frame);
   pacer_.Start(first_frame);
-  in_frame_loop = true;
+  in_frame_loop = this;
   std::atexit(ReportLostDisplay);
 }
 
 bool WindowSession::TakeInput() {
+  if (signals::EndRequested() != 0 && !end_asked_) {
+    // A signal asking the game to end is taken as SDL takes SIGTERM by itself: as a request to
+    // close, so that the game ends as it does when its window is closed.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    end_asked_ = true;
+  }
   if (test_pad_) test_pad_->Apply(stats_.frames());
   input_->SetViewMode(game_->state.view_mode);
   if (playback_) {
@@ -225,22 +239,29 @@ void WindowSession::WaitForNextFrame() {
 }
 
 int WindowSession::Finish() {
-  in_frame_loop = false;
+  in_frame_loop = nullptr;
   screenshots_.Report(notices_, true);
-  int status = 0;
+  const int status = WriteFiles();
+  if (options_.frame_stats) std::fprintf(stderr, "%s\n", stats_.Line(frequency_, window_.renderer_name()).c_str());
+  return status;
+}
+
+int WindowSession::WriteFiles() {
   if (recording_) {
     if (const std::string error = recording_->Finish(); !error.empty()) {
       std::fprintf(stderr, "voxflight: %s; the recording is lost\n", error.c_str());
+      output_lost_ = true;
     }
+    recording_.reset();
   }
   if (state_file_) {
     if (const std::string error = state_file_->Finish(); !error.empty()) {
       std::fprintf(stderr, "voxflight: %s\n", error.c_str());
-      status = 1;
+      output_lost_ = true;
     }
+    state_file_.reset();
   }
-  if (options_.frame_stats) std::fprintf(stderr, "%s\n", stats_.Line(frequency_, window_.renderer_name()).c_str());
-  return status;
+  return output_lost_ || screenshots_.any_lost() || aids_.settings_lost() ? 1 : 0;
 }
 
 InputPump::Phase WindowSession::GamePhase() const {

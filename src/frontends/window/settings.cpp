@@ -18,6 +18,7 @@
 
 #include "app/program.h"
 #include "frontends/common/output_file.h"
+#include "frontends/common/whole_number.h"
 
 namespace voxflight::window {
 namespace {
@@ -196,13 +197,15 @@ bool ParseSeed(std::string_view text, Settings& settings, std::string& why) {
     return true;
   }
   int64_t value = 0;
-  if (!ReadInteger(text, value)) {
-    why = "not a whole number";
-    return false;
-  }
-  if (value < 0 || value > kLargestSeed) {
-    why = "out of range 0.." + std::to_string(kLargestSeed);
-    return false;
+  switch (ReadWholeNumber(text, 0, kLargestSeed, value)) {
+    case WholeNumberRead::kNotANumber:
+      why = "not a whole number";
+      return false;
+    case WholeNumberRead::kOutOfRange:
+      why = "out of range 0.." + std::to_string(kLargestSeed);
+      return false;
+    case WholeNumberRead::kInRange:
+      break;
   }
   settings.seed = static_cast<uint32_t>(value);
   return true;
@@ -246,7 +249,8 @@ std::vector<SettingRow> MakeTable() {
       BoolRow<&Settings::fullscreen>("fullscreen", "false", "start in full screen"),
       ChoiceRow<&Settings::scaling, kScalingChoices>(
           "scaling", "smooth", "smooth: the largest 4:3 picture; whole: whole multiples of the pixels, wider bars"),
-      Row("window-size", "auto", "auto|WIDTHxHEIGHT", "the window's size at start (auto: from the display)",
+      Row("window-size", "auto", "auto|WIDTHxHEIGHT", "the window's size at start (auto: from the display); reduced to fit the display's "
+          "usable area, raised to at least 320x200",
           ParseWindowSize, FormatWindowSize),
       RealRow<&Settings::deadzone, 0, 900>("deadzone", "0.15",
                                                "share of the gamepad stick's travel that counts as centred"),

@@ -11,12 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/common/gamepad.h"
 #include "frontends/window/window_layout.h"
 
 namespace voxflight::window {
-
-// Which pair of gamepad buttons moves the horizon.
-enum class ButtonLayout { kTriggers, kShoulders };
 
 struct Settings {
   // Every field takes its default from the table's row.

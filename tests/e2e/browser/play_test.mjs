@@ -126,7 +126,7 @@ describe("recordings", () => {
     assert.match(path.basename(file), /^voxflight-\d{4}-\d\d-\d\d-\d{6}\.txt$/);
     const text = readFileSync(file, "latin1");
     assert.equal(text.split("\n")[0], "# seed 4242");
-    for (const form of [" y\n", " m\n", " code:32\n", " code:8\n", " code:9\n", " code:35\n", " 4\n", " 8\n", " 6\n", " 2\n", " C\n", " ext:71\n", " code:27\n"]) {
+    for (const form of [" y\n", " m\n", " space\n", " code:8/scan:14\n", " code:9/scan:15\n", " code:35\n", " 4\n", " 8\n", " 6\n", " 2\n", " C\n", " ext:71\n", " esc\n"]) {
       assert.ok(text.includes(form), `the recording holds${JSON.stringify(form)}`);
     }
     assert.match(text, / L /, "the left button");
@@ -286,7 +286,7 @@ describe("around the game", () => {
     await page.keyboard.press("p");
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => window.voxflight.ended, null, { timeout: 5000 });
-    assert.match(await page.evaluate(() => window.voxflight.recording()), /code:27\n$/, "the Escape went to the game");
+    assert.match(await page.evaluate(() => window.voxflight.recording()), / esc\n$/, "the Escape went to the game");
     Check();
     await Close();
   });
@@ -298,18 +298,22 @@ describe("around the game", () => {
     const expected = Replay(script, "crosshair");
     const { page, context, Check, Close } = await OpenPage(`?seed=5&hold=${passes}`);
     await page.waitForFunction(() => window.voxflight.held);
-    // The overlay at the middle of each bar, and at the aimed pixel, which the gap leaves free.
+    // The overlay at the middle of each bar and just beside it (the dark edge the window draws
+    // too), and at the aimed pixel, which the gap leaves free.
     const Overlay = () =>
       page.evaluate(() => {
         const overlay = document.getElementById("overlay").getContext("2d");
         const Alpha = (x, y) => Array.from(overlay.getImageData(Math.floor(x), Math.floor(y), 1, 1).data);
         const bars = window.voxflight.crosshair();
         const on = bars.map((b) => Alpha(b.x + b.width / 2, b.y + b.height / 2));
-        return { bars: bars.length, on };
+        // Above the two bars across, left of the two bars up and down.
+        const edge = bars.map((b, i) => (i < 2 ? Alpha(b.x + b.width / 2, b.y - 1) : Alpha(b.x - 1, b.y + b.height / 2)));
+        return { bars: bars.length, on, edge };
       });
     const drawn = await Overlay();
     assert.equal(drawn.bars, 4);
     for (const pixel of drawn.on) assert.deepEqual(pixel, [255, 255, 255, 255], "a white bar");
+    for (const pixel of drawn.edge) assert.deepEqual(pixel, [0, 0, 0, 255], "inside a black edge");
     const aimed = await page.evaluate(() => {
       const [left] = window.voxflight.crosshair();
       const up = window.voxflight.crosshair()[2];
@@ -378,7 +382,8 @@ describe("touch and gamepad", () => {
       }
     };
     await RunPasses(page, 3);
-    assert.ok(await page.locator("#touch-buttons").isHidden(), "no touch controls before a touch");
+    // A touch screen is this device's pointer: its controls show before the first touch.
+    assert.ok(await page.locator("#touch-buttons").isVisible(), "touch controls on a touch screen");
     const box = await page.locator("#screen").boundingBox();
     await Touch("touchStart", [{ x: box.x + box.width * 0.75, y: box.y + box.height * 0.25 }]);
     await Touch("touchEnd", []);
@@ -400,7 +405,7 @@ describe("touch and gamepad", () => {
         for (let turns = 0; turns < 60; ++turns) {
           const keys = [..."4".repeat(turns), ...pattern.repeat(200)];
           const script = path.join(dir, "aim.txt");
-          writeFileSync(script, so_far + keys.map((k) => `1 320 100 - ${k === " " ? "code:32" : k}\n`).join(""));
+          writeFileSync(script, so_far + keys.map((k) => `1 320 100 - ${k === " " ? "space" : k}\n`).join(""));
           const hit = Replay(script, "aim").states.findIndex((l) => l.includes('"message":"Target terminated","message_timer":9'));
           if (hit >= 0) return keys.slice(0, hit + 1 - passes_so_far);
         }
@@ -419,7 +424,7 @@ describe("touch and gamepad", () => {
     await Tap('#touch-buttons [data-action="fire"]');
     await RunUntil(page, () => window.voxflight.queued() === 0);
     await RunPasses(page, 1);
-    assert.match(await page.evaluate(() => window.voxflight.recording()), / code:32\n(\d+ 320 100 - none\n)?$/, "fired by the button");
+    assert.match(await page.evaluate(() => window.voxflight.recording()), / space\n(\d+ 320 100 - none\n)?$/, "fired by the button");
     assert.equal(await page.evaluate(() => window.voxflight.hits()), 1, "the shot lands");
     assert.equal(await page.locator("#hits").innerText(), "hits: 1");
     assert.equal(await page.locator("#message").innerText(), "Target terminated");
@@ -507,7 +512,7 @@ describe("touch and gamepad", () => {
     await page.waitForFunction(() => window.voxflight.mouse().x === 320 && window.voxflight.mouse().y === 100);
 
     await Press(0);  // A fires
-    assert.match(await page.evaluate(() => window.voxflight.recording()), / code:32\n/);
+    assert.match(await page.evaluate(() => window.voxflight.recording()), / space\n/);
     await Press(3);  // Y: the map off
     assert.equal((await Last()).map_shown, 0);
     await Press(1);  // B: the next view mode

@@ -2,28 +2,24 @@
 // one of each display frame, and turns mouse, keyboard, touch and gamepad into the devices' input.
 // Every pass's input is recorded, so a flight can be saved and played again, here or by the
 // replay tool.
-import { CrosshairBars, DrawCrosshair } from "./crosshair.js";
+// What both hosts decide (the pause, the message echo and hits, the crosshair, the gamepad's and
+// the touch stick's mapping, the view-mode keys) the module decides; this script gathers the
+// browser's input for it and shows what it says.
+import { DrawCrosshair } from "./crosshair.js";
 import { LeftFullscreen, ToggleFullscreen } from "./fullscreen.js";
-import { kModeKeys } from "./gamepad.js";
 import { GamepadPoll } from "./gamepad_poll.js";
 import { IsFullscreenKey, PageKey, TranslateKey } from "./keys.js";
-import { MessageEcho } from "./messages.js";
 import { ParseOptions } from "./options.js";
 import { PageStats } from "./page_stats.js";
-import { PauseState } from "./pause.js";
 import { Picture } from "./picture.js";
 import { FetchRecording, ListenToRecordings } from "./recordings.js";
 import { SaveRecording, SaveScreenshot } from "./saving.js";
 import { SettingsPanel } from "./settings_panel.js";
-import { ReadState } from "./state.js";
-import { kCentreX, kCentreY } from "./stick.js";
 import { TouchControls } from "./touch_controls.js";
 
 const kWidth = 320;
 const kHeight = 200;
-const kPhaseRunning = 1;
-const kPhaseReadingLine = 2;
-const kPhaseFailed = 4;
+const kEscape = 27;
 // Pointer motion goes to the game in hundredths of a CSS pixel, so fractional movement adds up.
 const kMotionUnit = 100;
 // The host's own queue holds no more keys than the PC's buffer would.
@@ -57,11 +53,7 @@ const latin1 = new TextDecoder("latin1");
 
 let game = null;  // the module
 let picture = null;  // the canvas's picture, once the module is loaded
-let framebuffer = null;
-let palette = null;
 let frame_request = 0;
-let playing = false;
-let was_captured = false;  // since this game started, so that a freed pointer can be explained
 let area = { x: 0, y: 0, width: 0, height: 0 };  // the picture's box in the stage, device pixels
 let stage_size = { width: 0, height: 0 };  // device pixels
 let overlay_box = { x: 0, y: 0, width: -1, height: -1 };  // what the overlay covers (OverlayBox)
@@ -71,33 +63,56 @@ const panel = new SettingsPanel(document.getElementById("settings-form"), docume
   DrawOverlay(),
 );
 
-// This flight: the recording played (if any), the messages, the pause. The module keeps the
-// flight's own recording.
-let playing_recording = false;
-let player_name = "";
-let echo = new MessageEcho();
-let state = null;  // what the page shows of the game's state after the last pass
-// What the module has handed over of this flight's recording (blocks of text) and state log
-// (lines), which can outgrow its fixed heap.
-let recording_blocks = [];
-let state_log = [];
-const pause = new PauseState();
-
-// Input waiting for the next pass. Keys go to the game one per pass, so that each pass's line of
-// the recording holds the key that pass read.
-const key_queue = [];
-const mouse_buttons = { left: false, right: false };
+// One game from its start: everything the page keeps of it. Start replaces it whole, so nothing
+// of an earlier game lingers. `name` is the recording played, or null for the player's own
+// flight (the module keeps that one's recording).
+function NewFlight(name) {
+  return {
+    recording: name !== null,  // a recording plays
+    name: name ?? "",
+    playing: false,  // passes run: neither held, ended nor failed
+    frames: 0,  // passes run
+    ended: false,
+    held: false,
+    failed: false,
+    was_captured: false,  // the pointer was captured, so that a freed pointer can be explained
+    // The module's picture and palette; the heap never grows, so these views stay valid for as
+    // long as this game lives.
+    framebuffer: null,
+    palette: null,
+    // What the module has handed over of this flight's recording (blocks of text) and state log
+    // (lines), which can outgrow its fixed heap.
+    recording_blocks: [],
+    state_log: [],
+    // Input waiting for the next pass. Keys go to the game one per pass, so that each pass's line
+    // of the recording holds the key that pass read.
+    key_queue: [],
+    mouse_buttons: { left: false, right: false },
+  };
+}
+let flight = NewFlight(null);
 let steering = "mouse";  // the device that moved last: mouse, touch or pad
 
 // What the touch controls and the gamepad ask of the page.
 const input_page = {
-  settings: () => panel.settings,
-  viewMode: () => (state !== null ? state.view_mode : 1),
   live: () => LiveInput(),
   // A flight of the player's own (not a recording) is on, paused or not.
-  flying: () => playing && !playing_recording,
-  paused: () => pause.paused,
-  resume: () => SetPaused(false),
+  flying: () => flight.playing && !flight.recording,
+  paused: () => Paused(),
+  resume: () => Resume(),
+  // The key of the view mode `step` places on from the game's.
+  viewModeKey: (step) => String.fromCharCode(game._voxflight_view_mode_key(step)),
+  // The touch screen's Escape: true on the confirming second tap.
+  touchEscape: () => game._voxflight_touch_escape(performance.now()) !== 0,
+  // A stick's axes as a driver position, with the player's deadzone and inversion.
+  stick: (x, y) => {
+    const at = game._voxflight_stick(x, y, panel.settings.deadzone, panel.settings.invert ? 1 : 0) >> 2;
+    return { x: game.HEAP32[at], y: game.HEAP32[at + 1] };
+  },
+  // A reading of the gamepad (gamepad.js) mapped: { keys, left, right, position, moved, asking }.
+  mapPad: (pad, now_ms) => MapPad(pad, now_ms),
+  // The gamepad is gone: whether its stick was pushed.
+  padGone: () => game._voxflight_pad_gone() !== 0,
   queue: (key) => QueueChar(key),
   say: (text) => Say(text),
   sayPlaying: () => SayPlaying(),
@@ -111,7 +126,7 @@ const input_page = {
   },
   // `device` has let go of its stick: if it was steering, the game is steered to the centre.
   centre: (device) => {
-    if (steering === device && LiveInput()) game._voxflight_set_position(kCentreX, kCentreY);
+    if (steering === device && LiveInput()) game._voxflight_rest();
   },
 };
 const touch = new TouchControls(stage, document.getElementById("touch-buttons"), input_page);
@@ -124,7 +139,30 @@ function Captured() {
 }
 
 function ReadingLine() {
-  return game !== null && game._voxflight_phase() === kPhaseReadingLine;
+  return game !== null && game._voxflight_reading_line() !== 0;
+}
+
+function Paused() {
+  return game !== null && game._voxflight_paused() !== 0;
+}
+
+// The module's answer to voxflight_pad: see PadField in web_rules.cpp.
+function MapPad(pad, now_ms) {
+  const settings = panel.settings;
+  const shoulders = settings["button-layout"] === "shoulders" ? 1 : 0;
+  const at =
+    game._voxflight_pad(pad.pressed, pad.left_trigger, pad.right_trigger, pad.x, pad.y, settings.deadzone, settings.invert ? 1 : 0, shoulders, now_ms) >> 2;
+  const [left, right, moved, x, y, asking, count] = game.HEAP32.subarray(at, at + 7);
+  const keys = Array.from(game.HEAP32.subarray(at + 7, at + 7 + count), (k) => (k === kEscape ? "escape" : String.fromCharCode(k)));
+  return { keys, left: left !== 0, right: right !== 0, position: { x, y }, moved: moved !== 0, asking: asking !== 0 };
+}
+
+// The crosshair's bars for the picture's place, from the module: { dark, light }.
+function Crosshair() {
+  const at = game._voxflight_crosshair(area.x, area.y, area.width, area.height) >> 2;
+  const v = game.HEAP32.subarray(at, at + 32);
+  const Bars = (from) => [0, 1, 2, 3].map((i) => ({ x: v[from + 4 * i], y: v[from + 4 * i + 1], width: v[from + 4 * i + 2], height: v[from + 4 * i + 3] }));
+  return { dark: Bars(0), light: Bars(16) };
 }
 
 // Text the module hands out through voxflight_text, after `length` has been asked for.
@@ -134,19 +172,27 @@ function ModuleText(length) {
 }
 
 function RecordingText() {
-  return game === null ? "" : recording_blocks.join("") + ModuleText(game._voxflight_recording_rest());
+  return game === null ? "" : flight.recording_blocks.join("") + ModuleText(game._voxflight_recording_rest());
 }
 
 
 // What a test (or a curious player) can watch: passes run, whether the game ended or is held.
 const page_state = {
-  frames: 0,
-  ended: false,
-  held: false,
-  failed: false,
+  get frames() {
+    return flight.frames;
+  },
+  get ended() {
+    return flight.ended;
+  },
+  get held() {
+    return flight.held;
+  },
+  get failed() {
+    return flight.failed;
+  },
   options,
-  framebuffer: () => Array.from(framebuffer),
-  palette: () => Array.from(palette),
+  framebuffer: () => Array.from(flight.framebuffer),
+  palette: () => Array.from(flight.palette),
   // The picture as drawn, 8-bit RGB, row-major, read back from the canvas.
   pictureRgb: () => {
     Draw();
@@ -154,18 +200,19 @@ const page_state = {
   },
   mouse: () => ({ x: game._voxflight_mouse_x(), y: game._voxflight_mouse_y() }),
   seed: () => game._voxflight_seed(),
-  state: () => state,
-  stateLog: () => state_log.join(""),
+  stateLog: () => flight.state_log.join(""),
   recording: () => RecordingText(),
-  paused: () => pause.paused,
-  playing: () => playing_recording,
+  paused: () => Paused(),
+  playing: () => flight.recording,
   settings: () => ({ ...panel.settings }),
-  hits: () => echo.hits,
-  queued: () => key_queue.length,
-  // The crosshair's bars, in device pixels of the overlay canvas (empty when it is off).
+  hits: () => Echo(performance.now()).hits,
+  queued: () => flight.key_queue.length,
+  // The crosshair's light bars, in device pixels of the overlay canvas (empty when it is off).
   crosshair: () =>
     panel.settings.crosshair
-      ? CrosshairBars(area).map((b) => ({ ...b, x: b.x - overlay_box.x, y: b.y - overlay_box.y }))
+      ? Crosshair()
+          .light.filter((b) => b.width > 0 && b.height > 0)
+          .map((b) => ({ ...b, x: b.x - overlay_box.x, y: b.y - overlay_box.y }))
       : [],
   restart: () => Start(),
   playRecording: (text, name) => PlayRecording(text, name),
@@ -180,19 +227,20 @@ function Draw() {
   picture.Draw();
 }
 
-// The part of the stage the overlay covers, in device pixels: the crosshair's bars and their
-// rim, or the whole stage once the touch controls are shown. A transparent canvas over the whole
-// picture would be blended into every frame the browser composes (in headless Chromium about a
-// tenth of a core in its GPU process).
+// The part of the stage the overlay covers, in device pixels: the crosshair's bars, or the whole
+// stage once the touch controls are shown. A transparent canvas over the whole picture would be
+// blended into every frame the browser composes (in headless Chromium about a tenth of a core in
+// its GPU process).
 function OverlayBox() {
   if (touch.Shown()) return { x: 0, y: 0, width: stage_size.width, height: stage_size.height };
   if (!panel.settings.crosshair || area.width <= 0) return { x: 0, y: 0, width: 0, height: 0 };
-  const rim = Math.max(1, Math.round(ratio));  // as DrawCrosshair draws it
-  const bars = CrosshairBars(area);
-  const x = Math.min(...bars.map((b) => b.x)) - rim;
-  const y = Math.min(...bars.map((b) => b.y)) - rim;
-  const right = Math.max(...bars.map((b) => b.x + b.width)) + rim;
-  const bottom = Math.max(...bars.map((b) => b.y + b.height)) + rim;
+  const bars = Crosshair();
+  const drawn = bars.dark.concat(bars.light).filter((b) => b.width > 0 && b.height > 0);
+  if (drawn.length === 0) return { x: 0, y: 0, width: 0, height: 0 };
+  const x = Math.min(...drawn.map((b) => b.x));
+  const y = Math.min(...drawn.map((b) => b.y));
+  const right = Math.max(...drawn.map((b) => b.x + b.width));
+  const bottom = Math.max(...drawn.map((b) => b.y + b.height));
   return { x, y, width: right - x, height: bottom - y };
 }
 
@@ -214,7 +262,7 @@ function DrawOverlay() {
   // Drawn in the stage's device pixels.
   overlay_context.setTransform(1, 0, 0, 1, -box.x, -box.y);
   overlay_context.clearRect(box.x, box.y, overlay.width, overlay.height);
-  if (panel.settings.crosshair && area.width > 0) DrawCrosshair(overlay_context, area, ratio);
+  if (panel.settings.crosshair && area.width > 0) DrawCrosshair(overlay_context, Crosshair());
   touch.Draw(overlay_context, PictureBox(), ratio);
 }
 
@@ -239,36 +287,45 @@ function Layout() {
   canvas.style.height = `${area_height / ratio}px`;
   area = { x, y, width: area_width, height: area_height };
   stage_size = { width, height };
-  if (framebuffer !== null) Draw();
+  touch.Place(PictureBox(), box);
+  if (flight.framebuffer !== null) Draw();
   DrawOverlay();
 }
 
 function SayPlaying() {
-  if (!playing) return;
-  if (pause.paused) {
+  if (!flight.playing) return;
+  if (Paused()) {
     Say("Paused. P resumes; Escape ends the game.");
-  } else if (playing_recording) {
-    Say(`Playing ${player_name}. Escape ends it.`);
+  } else if (flight.recording) {
+    Say(`Playing ${flight.name}. Escape ends it.`);
   } else if (!options.input) {
     Say("Running without input.");
   } else if (Captured()) {
-    was_captured = true;
+    flight.was_captured = true;
     const kept = document.fullscreenElement && navigator.keyboard && navigator.keyboard.lock;
     Say(kept ? "Mouse captured. Escape ends the game." : "Mouse captured. Escape frees it; Escape again ends the game.");
-  } else if (was_captured) {
+  } else if (flight.was_captured) {
     // The browser keeps the Escape that frees the pointer, so the game has not seen it.
     Say("Mouse free. Escape ends the game; click the picture to steer again.");
-  } else if (touch.Shown()) {
-    Say("Put a finger on the left half of the picture and move it to steer.");
+  } else if (touch.TouchFirst()) {
+    Say("Put a finger on the left half of the picture and move it to steer; the buttons on the right fly and fire.");
   } else {
     Say("Click the picture to steer with the mouse.");
   }
 }
 
+// The message the module echoes at `now_ms`, and this game's hits.
+function Echo(now_ms) {
+  const at = game._voxflight_echo(now_ms) >> 2;
+  const [message_at, length, hits] = game.HEAP32.subarray(at, at + 3);
+  return { message: latin1.decode(game.HEAPU8.subarray(message_at, message_at + length)), hits };
+}
+
 // Called every display frame: a text is set only when it changes, since each setting makes the
 // browser lay out and paint the bar again.
 function ShowBar(now_ms) {
-  SetText(message_line, echo.Shown(now_ms));
+  const echo = Echo(now_ms);
+  SetText(message_line, echo.message);
   SetText(hits_line, `hits: ${echo.hits}`);
 }
 
@@ -276,39 +333,29 @@ function SetText(element, text) {
   if (element.textContent !== text) element.textContent = text;
 }
 
-// Starts a game: a fresh one, or with `recording` ({ seed, no_mouse }) the one the recording
-// loaded into the module was made in, played from its start.
+// Starts a game: a fresh one, or with `recording` ({ name, seed, no_mouse }) the one the
+// recording loaded into the module was made in, played from its start.
 function Start(recording = null) {
   cancelAnimationFrame(frame_request);
-  playing_recording = recording !== null;
-  const seed = playing_recording && recording.seed >= 0 ? recording.seed : options.seed;
-  const mouse_present = playing_recording && recording.no_mouse ? 0 : 1;
-  recording_blocks = [];
-  state_log = [];
-  const phase = game._voxflight_start(seed, mouse_present, playing_recording ? 1 : 0, options.log_state ? 1 : 0);
-  // The heap never grows, so these views stay valid for as long as this game lives.
+  flight = NewFlight(recording !== null ? recording.name : null);
+  const seed = flight.recording && recording.seed >= 0 ? recording.seed : options.seed;
+  const mouse_present = flight.recording && recording.no_mouse ? 0 : 1;
+  game._voxflight_start(seed, mouse_present, flight.recording ? 1 : 0, options.log_state ? 1 : 0);
   const framebuffer_at = game._voxflight_framebuffer();
   const palette_at = game._voxflight_palette();
-  framebuffer = game.HEAPU8.subarray(framebuffer_at, framebuffer_at + kWidth * kHeight);
-  palette = game.HEAPU8.subarray(palette_at, palette_at + 256 * 3);
-  echo = new MessageEcho();
-  state = ReadState(game.HEAP32, game.HEAPU8, game._voxflight_state());
-  key_queue.length = 0;
+  flight.framebuffer = game.HEAPU8.subarray(framebuffer_at, framebuffer_at + kWidth * kHeight);
+  flight.palette = game.HEAPU8.subarray(palette_at, palette_at + 256 * 3);
   // The view mode chosen for the start is that mode's key, pressed before the first pass as a
-  // player would press it (mode 1 is the game's own start and needs none).
-  if (!playing_recording && options.input && panel.settings["start-mode"] !== 1) QueueChar(kModeKeys[panel.settings["start-mode"] - 1]);
-  pause.Resume();
+  // player would press it (the game's own start mode needs none).
+  const start_key = game._voxflight_start_mode_key(panel.settings["start-mode"]);
+  if (!flight.recording && options.input && start_key !== 0) QueueKey(start_key, 0);
   paused_box.hidden = true;
-  page_state.frames = 0;
-  was_captured = false;
-  page_state.ended = false;
-  page_state.held = false;
-  page_state.failed = phase === kPhaseFailed;
+  flight.failed = game._voxflight_failed() !== 0;
   ended_box.hidden = true;
   ended_box.querySelector("p").textContent = "The game has ended.";
   Draw();
   ShowBar(performance.now());
-  if (page_state.failed) {
+  if (flight.failed) {
     Say("The game could not start.");
     return;
   }
@@ -316,50 +363,48 @@ function Start(recording = null) {
     Hold();
     return;
   }
-  playing = true;
+  flight.playing = true;
   SayPlaying();
   game._voxflight_pacer_start(performance.now());
   frame_request = requestAnimationFrame(Tick);
 }
 
 function QueueKey(ascii, scan) {
-  if (key_queue.length < kKeyQueueSize) key_queue.push({ ascii, scan });
+  if (flight.key_queue.length < kKeyQueueSize) flight.key_queue.push({ ascii, scan });
 }
 
 function QueueChar(c) {
-  if (c === "escape") QueueKey(27, 0);
+  if (c === "escape") QueueKey(kEscape, 0);
   else QueueKey(c.charCodeAt(0), 0);
 }
 
 // One pass: this pass's input into the devices and into the recording (the module does both),
-// the pass, and what it showed.
-function Pass(now_ms) {
+// then the pass, after which the module echoes its message.
+function Pass() {
   let outcome;
-  if (playing_recording) {
+  if (flight.recording) {
     outcome = game._voxflight_play_pass();
     if (outcome === kRecordingOver) return "over";
   } else {
-    const left = mouse_buttons.left || touch.held.left || gamepad.held.left;
-    const right = mouse_buttons.right || touch.held.right || gamepad.held.right;
-    const key = key_queue.length > 0 ? key_queue.shift() : null;
+    const left = flight.mouse_buttons.left || touch.held.left || gamepad.held.left;
+    const right = flight.mouse_buttons.right || touch.held.right || gamepad.held.right;
+    const key = flight.key_queue.length > 0 ? flight.key_queue.shift() : null;
     outcome = game._voxflight_pass(left ? 1 : 0, right ? 1 : 0, key !== null ? 1 : 0, key?.ascii ?? 0, key?.scan ?? 0);
   }
-  const frame_pass = state.phase === kPhaseRunning;
-  ++page_state.frames;
-  state = ReadState(game.HEAP32, game.HEAPU8, game._voxflight_state());
-  if (frame_pass) echo.Pass(state.message, state.message_timer, now_ms);
+  ++flight.frames;
   return outcome !== 0 ? "running" : "ended";
 }
 
 function Tick() {
   const now = performance.now();
-  if (options.input && !playing_recording) gamepad.Poll(now);
-  let due = pause.paused ? 0 : game._voxflight_passes_due(now);
-  if (options.hold >= 0) due = Math.min(due, options.hold - page_state.frames);
+  game._voxflight_set_now(now);
+  if (options.input && !flight.recording) gamepad.Poll(now);
+  let due = Paused() ? 0 : game._voxflight_passes_due(now);
+  if (options.hold >= 0) due = Math.min(due, options.hold - flight.frames);
   let outcome = "running";
   for (let i = 0; i < due && outcome === "running"; ++i) {
     const before = stats !== null ? performance.now() : 0;
-    outcome = Pass(now);
+    outcome = Pass();
     if (stats !== null) stats.Step(performance.now() - before);
   }
   if (due > 0) {
@@ -371,25 +416,29 @@ function Tick() {
   ShowBar(now);
   if (outcome === "ended") End();
   else if (outcome === "over") RecordingOver();
-  else if (options.hold >= 0 && page_state.frames >= options.hold) Hold();
+  else if (options.hold >= 0 && flight.frames >= options.hold) Hold();
   else frame_request = requestAnimationFrame(Tick);
 }
 
+function ReleaseMouseButtons() {
+  flight.mouse_buttons.left = flight.mouse_buttons.right = false;
+}
+
 function Stop() {
-  playing = false;
-  mouse_buttons.left = mouse_buttons.right = false;
+  flight.playing = false;
+  ReleaseMouseButtons();
   if (Captured()) document.exitPointerLock();
 }
 
 function Hold() {
   Stop();
-  page_state.held = true;
-  Say(`Held after ${page_state.frames} passes.`);
+  flight.held = true;
+  Say(`Held after ${flight.frames} passes.`);
 }
 
 function End() {
   Stop();
-  page_state.ended = true;
+  flight.ended = true;
   ended_box.hidden = false;
   Say("The game has ended.");
   restart_button.focus();
@@ -398,19 +447,22 @@ function End() {
 // A recording that has run out leaves the game at its last picture.
 function RecordingOver() {
   Stop();
-  page_state.ended = true;
+  flight.ended = true;
   ended_box.hidden = false;
-  ended_box.querySelector("p").textContent = `The recording ${player_name} has ended.`;
-  Say(`The recording ${player_name} has ended after ${page_state.frames} passes.`);
+  ended_box.querySelector("p").textContent = `The recording ${flight.name} has ended.`;
+  Say(`The recording ${flight.name} has ended after ${flight.frames} passes.`);
 }
 
-function SetPaused(paused) {
-  if (!playing || paused === pause.paused) return;
-  if (paused) pause.Toggle();
-  else pause.Resume();
-  paused_box.hidden = !pause.paused;
-  if (pause.paused) {
-    mouse_buttons.left = mouse_buttons.right = false;
+// The pause's rules are the module's (`change` asks it); the page applies what a change means
+// here.
+function ChangePause(change) {
+  if (!flight.playing) return;
+  const was = Paused();
+  change();
+  if (Paused() === was) return;
+  paused_box.hidden = !Paused();
+  if (Paused()) {
+    ReleaseMouseButtons();
     touch.Release();
     if (Captured()) document.exitPointerLock();
   } else {
@@ -430,99 +482,125 @@ function PlayRecording(text, name) {
   game.HEAPU8.set(bytes, game._voxflight_buffer(bytes.length));
   const loaded = game._voxflight_load_script() !== 0;
   // A recording that was playing has stopped for it.
-  if (playing_recording && playing) RecordingOver();
+  if (flight.recording && flight.playing) RecordingOver();
   if (!loaded) {
     notes.textContent = `${name}: ${ModuleText(game._voxflight_text_length())}`;
     return false;
   }
   notes.textContent = "";
-  player_name = name;
-  Start({ seed: game._voxflight_script_seed(), no_mouse: game._voxflight_script_no_mouse() !== 0 });
+  Start({ name, seed: game._voxflight_script_seed(), no_mouse: game._voxflight_script_no_mouse() !== 0 });
   return true;
 }
 
 function LiveInput() {
-  return playing && !playing_recording && !pause.paused;
+  return flight.playing && !flight.recording && !Paused();
+}
+
+function Resume() {
+  ChangePause(() => game._voxflight_resume());
+}
+
+// A click on the picture resumes a paused game and captures the pointer for steering.
+function OnClick(event) {
+  if (event.pointerType === "touch") return;
+  Resume();
+  if (flight.playing && !flight.recording && !Captured()) canvas.requestPointerLock();
+}
+
+function OnPointerLockChange() {
+  game._voxflight_reset_motion();
+  if (!Captured()) ReleaseMouseButtons();
+  SayPlaying();
+}
+
+// Captured motion steers, scaled so that crossing the picture sweeps the driver's range.
+function OnMouseMove(event) {
+  if (!Captured() || !LiveInput()) return;
+  const box = canvas.getBoundingClientRect();
+  const sensitivity = panel.settings["mouse-sensitivity"];
+  const flip = panel.settings.invert ? -1 : 1;
+  steering = "mouse";
+  game._voxflight_move(
+    Math.round(event.movementX * sensitivity * kMotionUnit),
+    Math.round(event.movementY * sensitivity * flip * kMotionUnit),
+    Math.round(box.width * kMotionUnit),
+    Math.round(box.height * kMotionUnit),
+  );
+}
+
+function OnMouseButtons(event) {
+  if (!Captured() || !LiveInput()) return;
+  event.preventDefault();
+  flight.mouse_buttons.left = (event.buttons & 1) !== 0;
+  flight.mouse_buttons.right = (event.buttons & 2) !== 0;
+}
+
+// Leaving the page pauses (when the setting says so); a button let go meanwhile would otherwise
+// stay down.
+function OnLeftPage() {
+  ReleaseMouseButtons();
+  ChangePause(() => game._voxflight_focus_lost(panel.settings["pause-on-focus-loss"] ? 1 : 0));
+}
+
+function OnVisibilityChange() {
+  if (document.visibilityState === "hidden") OnLeftPage();
+}
+
+// The page's own keys (full screen, pause, crosshair), then the game's.
+function OnKeyDown(event) {
+  if (IsFullscreenKey(event) && document.fullscreenEnabled) {
+    event.preventDefault();
+    if (!event.repeat) ToggleFullscreen(stage);
+    return;
+  }
+  if (event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement) return;
+  const reading_line = ReadingLine();
+  const page_key = PageKey(event, reading_line);
+  if (page_key !== null) {
+    event.preventDefault();
+    if (!event.repeat) PageKeyPressed(page_key);
+    return;
+  }
+  if (!flight.playing) return;
+  const keystroke = TranslateKey(event, reading_line);
+  if (keystroke === null) return;
+  if (keystroke.prevent) event.preventDefault();
+  GameKeyPressed(keystroke);
+}
+
+function PageKeyPressed(page_key) {
+  if (page_key === "pause") ChangePause(() => game._voxflight_pause_key());
+  if (page_key === "crosshair") panel.Change("crosshair", !panel.settings.crosshair);
+}
+
+// A key for the game while a flight is on: Escape resumes a paused game and stops a recording;
+// a paused game takes no other key.
+function GameKeyPressed(keystroke) {
+  const escape = keystroke.ascii === kEscape;
+  if (escape) Resume();
+  if (flight.recording) {
+    // A recording plays on its own; Escape stops it where it is.
+    if (escape) {
+      game._voxflight_stop_playing();
+      RecordingOver();
+    }
+    return;
+  }
+  if (Paused()) return;
+  // Auto-repeat arrives as further keydowns and is queued like the PC's typematic repeat.
+  QueueKey(keystroke.ascii, keystroke.scan);
 }
 
 function ListenToInput() {
-  canvas.addEventListener("click", (event) => {
-    if (event.pointerType === "touch") return;
-    if (pause.paused) SetPaused(false);
-    if (playing && !playing_recording && !Captured()) canvas.requestPointerLock();
-  });
-  document.addEventListener("pointerlockchange", () => {
-    game._voxflight_reset_motion();
-    if (!Captured()) mouse_buttons.left = mouse_buttons.right = false;
-    SayPlaying();
-  });
-  document.addEventListener("mousemove", (event) => {
-    if (!Captured() || !LiveInput()) return;
-    const box = canvas.getBoundingClientRect();
-    const sensitivity = panel.settings["mouse-sensitivity"];
-    const flip = panel.settings.invert ? -1 : 1;
-    steering = "mouse";
-    game._voxflight_move(
-      Math.round(event.movementX * sensitivity * kMotionUnit),
-      Math.round(event.movementY * sensitivity * flip * kMotionUnit),
-      Math.round(box.width * kMotionUnit),
-      Math.round(box.height * kMotionUnit),
-    );
-  });
-  const buttons = (event) => {
-    if (!Captured() || !LiveInput()) return;
-    event.preventDefault();
-    mouse_buttons.left = (event.buttons & 1) !== 0;
-    mouse_buttons.right = (event.buttons & 2) !== 0;
-  };
-  document.addEventListener("mousedown", buttons);
-  document.addEventListener("mouseup", buttons);
+  canvas.addEventListener("click", OnClick);
+  document.addEventListener("pointerlockchange", OnPointerLockChange);
+  document.addEventListener("mousemove", OnMouseMove);
+  document.addEventListener("mousedown", OnMouseButtons);
+  document.addEventListener("mouseup", OnMouseButtons);
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
-  // Leaving the page pauses (when the setting says so); a button let go meanwhile would otherwise
-  // stay down.
-  const left_page = () => {
-    mouse_buttons.left = mouse_buttons.right = false;
-    if (panel.settings["pause-on-focus-loss"] && !pause.paused) SetPaused(true);
-  };
-  window.addEventListener("blur", left_page);
-  document.addEventListener("visibilitychange", () => {
-    if (document.visibilityState === "hidden") left_page();
-  });
-
-  document.addEventListener("keydown", (event) => {
-    if (IsFullscreenKey(event) && document.fullscreenEnabled) {
-      event.preventDefault();
-      if (!event.repeat) ToggleFullscreen(stage);
-      return;
-    }
-    if (event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement) return;
-    const reading_line = ReadingLine();
-    const page_key = PageKey(event, reading_line);
-    if (page_key !== null) {
-      event.preventDefault();
-      if (event.repeat) return;
-      if (page_key === "pause") SetPaused(!pause.paused);
-      if (page_key === "crosshair") panel.Change("crosshair", !panel.settings.crosshair);
-      return;
-    }
-    if (!playing) return;
-    const keystroke = TranslateKey(event, reading_line);
-    if (keystroke === null) return;
-    if (keystroke.prevent) event.preventDefault();
-    const escape = keystroke.ascii === 27;
-    if (pause.paused && escape) SetPaused(false);
-    if (playing_recording) {
-      // A recording plays on its own; Escape stops it where it is.
-      if (escape) {
-        game._voxflight_stop_playing();
-        RecordingOver();
-      }
-      return;
-    }
-    if (pause.paused) return;
-    // Auto-repeat arrives as further keydowns and is queued like the PC's typematic repeat.
-    QueueKey(keystroke.ascii, keystroke.scan);
-  });
+  window.addEventListener("blur", OnLeftPage);
+  document.addEventListener("visibilitychange", OnVisibilityChange);
+  document.addEventListener("keydown", OnKeyDown);
   touch.Listen();
 }
 
@@ -539,11 +617,11 @@ async function Main() {
     game = await window.createVoxflight({
       fromGame: (channel, at, size) => {
         const text = latin1.decode(game.HEAPU8.subarray(at, at + size));
-        (channel === 0 ? recording_blocks : state_log).push(text);
+        (channel === 0 ? flight.recording_blocks : flight.state_log).push(text);
       },
     });
   } catch (error) {
-    page_state.failed = true;
+    flight.failed = true;
     Say(`The game could not be loaded: ${error}`);
     return;
   }
@@ -555,10 +633,10 @@ async function Main() {
     ListenToRecordings(
       {
         save: () => {
-          if (framebuffer !== null) SaveRecording(RecordingText());
+          if (flight.framebuffer !== null) SaveRecording(RecordingText());
         },
         screenshot: () => {
-          if (framebuffer !== null) SaveScreenshot(canvas);
+          if (flight.framebuffer !== null) SaveScreenshot(canvas);
         },
         play: (text, name) => PlayRecording(text, name),
       },

@@ -4,6 +4,8 @@
 export const kStorageKey = "voxflight.settings";
 
 // name: [kind, default, low, high] (kind "real", "int", "bool" or a list of words)
+// Looked up through HasRow only: a stored name such as "constructor" or "toString" is inherited
+// by every object and must not be taken for a row.
 const kRows = {
   "mouse-sensitivity": ["real", 1.0, 0.1, 10],
   invert: ["bool", false],
@@ -14,6 +16,10 @@ const kRows = {
   "start-mode": ["int", 1, 1, 8],
 };
 
+function HasRow(name) {
+  return Object.hasOwn(kRows, name);
+}
+
 export function DefaultSettings() {
   const out = {};
   for (const [name, row] of Object.entries(kRows)) out[name] = row[1];
@@ -22,9 +28,8 @@ export function DefaultSettings() {
 
 // The value `value` would give setting `name`, or undefined when it is not one it can take.
 export function CheckSetting(name, value) {
-  const row = kRows[name];
-  if (row === undefined) return undefined;
-  const [kind, , low, high] = row;
+  if (!HasRow(name)) return undefined;
+  const [kind, , low, high] = kRows[name];
   if (Array.isArray(kind)) return kind.includes(value) ? value : undefined;
   if (kind === "bool") return typeof value === "boolean" ? value : undefined;
   if (typeof value !== "number" || !Number.isFinite(value) || value < low || value > high) return undefined;
@@ -50,7 +55,7 @@ export function ParseSettings(text) {
   for (const [name, value] of Object.entries(stored)) {
     const checked = CheckSetting(name, value);
     if (checked === undefined) {
-      errors.push(kRows[name] === undefined ? `unknown setting ${name}` : `${name}: ${JSON.stringify(value)} is not a value it takes; ${JSON.stringify(settings[name])} applies`);
+      errors.push(!HasRow(name) ? `unknown setting ${JSON.stringify(name)}` : `${name}: ${JSON.stringify(value)} is not a value it takes; ${JSON.stringify(settings[name])} applies`);
     } else {
       settings[name] = checked;
     }

@@ -50,7 +50,12 @@ export class SettingsPanel {
   // Fills the form, explains what was wrong with the stored settings, and takes the form's changes.
   Listen() {
     this.Show();
-    if (this.stored.errors.length > 0) this.note.textContent = this.stored.errors.join(". ") + ".";
+    // One line for each thing the stored settings could not give.
+    this.note.replaceChildren();
+    this.stored.errors.forEach((error, i) => {
+      if (i > 0) this.note.append(document.createElement("br"));
+      this.note.append(`${error}.`);
+    });
     this.form.addEventListener("submit", (event) => event.preventDefault());
     this.form.addEventListener("change", (event) => {
       const element = event.target;

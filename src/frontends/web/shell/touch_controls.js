@@ -1,10 +1,10 @@
-// The touch screen's controls on the page: the buttons beside the picture, shown at the first
-// touch anywhere, and the stick that a finger put down on the picture's left half sets (touch.js
+// The touch screen's controls on the page: the buttons over the picture, shown at the first
+// touch anywhere (at once where the device's pointer is a touch screen), and the stick that a finger put down on the picture's left half sets (touch.js
 // has its geometry). The buttons' horizon pair is held in `held`; everything else goes through
-// `page`, the few things these controls ask of the page (see page.js).
-import { EscapeConfirm, ModeKey } from "./gamepad.js";
-import { StickToDriver } from "./stick.js";
-import { InStickHalf, StickRadius, TouchAxes } from "./touch.js";
+// `page`, the few things these controls ask of the page (see page.js). The stick's axes become a
+// driver position, Escape asks for a second tap and "view" steps the view mode as the gamepad's
+// do, in the module.
+import { ButtonsPlace, InStickHalf, StickRadius, TouchAxes } from "./touch.js";
 
 export class TouchControls {
   constructor(stage, buttons, page) {
@@ -12,13 +12,30 @@ export class TouchControls {
     this.buttons = buttons;
     this.page = page;
     this.held = { left: false, right: false };
-    this.escape = new EscapeConfirm();
     this.stick = null;  // the finger on the stick: { id, origin, point } in CSS pixels of the stage
   }
 
   // Whether the buttons are showing (the player has touched the page).
   Shown() {
     return !this.buttons.hidden;
+  }
+
+  // Whether the page speaks of fingers rather than the mouse: a touch screen is the device's own
+  // pointer, or the player has touched the page.
+  TouchFirst() {
+    return this.Shown() || window.matchMedia("(pointer: coarse)").matches;
+  }
+
+  // Keeps the buttons over the picture's lower right corner: `box` is the picture's box in CSS
+  // pixels of the stage, `stage` the stage's size.
+  Place(box, stage) {
+    const em = parseFloat(getComputedStyle(this.buttons).fontSize) || 16;
+    const p = ButtonsPlace(box, stage, em);
+    const style = this.buttons.style;
+    style.right = `${p.right}px`;
+    style.bottom = `${p.bottom}px`;
+    style.setProperty("--button", `${p.button}px`);
+    style.setProperty("--gap", `${p.gap}px`);
   }
 
   Release() {
@@ -31,7 +48,7 @@ export class TouchControls {
     if (action === "down") this.held.right = down && page.live();
     // Escape still ends a paused game (asking first, as always); the other buttons wait.
     if (down && action === "escape" && page.paused() && page.flying()) {
-      if (this.escape.Press(performance.now()) === "escape") {
+      if (page.touchEscape()) {
         page.resume();
         page.queue("escape");
       } else {
@@ -42,9 +59,9 @@ export class TouchControls {
     if (!down || !page.live()) return;
     if (action === "fire") page.queue(" ");
     if (action === "map") page.queue("m");
-    if (action === "view") page.queue(ModeKey(page.viewMode(), 1));
+    if (action === "view") page.queue(page.viewModeKey(1));
     if (action === "escape") {
-      if (this.escape.Press(performance.now()) === "escape") page.queue("escape");
+      if (page.touchEscape()) page.queue("escape");
       else page.say("Tap esc again within two seconds to end the game.");
     }
   }
@@ -81,11 +98,11 @@ export class TouchControls {
     };
     const SetStick = () => {
       const axes = TouchAxes(this.stick.origin, this.stick.point, StickRadius(page.pictureBox()));
-      const settings = page.settings();
-      const p = StickToDriver(axes.x, axes.y, settings.deadzone, settings.invert);
+      const p = page.stick(axes.x, axes.y);
       page.steer("touch", p.x, p.y);
     };
-    // A touch anywhere on the page shows the buttons.
+    // A touch anywhere on the page shows the buttons; on a touch screen they show from the start.
+    if (window.matchMedia("(pointer: coarse)").matches) Touched();
     document.addEventListener("pointerdown", (event) => {
       if (event.pointerType === "touch") Touched();
     }, { capture: true });

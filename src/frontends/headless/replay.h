@@ -1,0 +1,37 @@
+// The replay tool: runs the game headless on a script and records frames, state and pictures,
+// or times a flight (--timedemo).
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace voxflight::replay {
+
+struct Options {
+  std::optional<uint32_t> seed;
+  bool no_mouse = false;
+  std::optional<std::string> script_path;
+  std::optional<std::string> dump_dir;
+  bool replace_dump = false;  // frames already in dump_dir are removed first, not refused
+  std::optional<std::string> state_path;
+  std::optional<std::string> png_path;
+  std::optional<std::string> timedemo_path;
+};
+
+// "-" for an output: standard output; for the script: standard input.
+inline constexpr const char* kStandardStream = "-";
+
+// Parses the command line into `options`. Returns -1 when the tool should run, otherwise the
+// exit status: 0 after --help or --version (printed to `out`), 2 after one line on `err`.
+int ParseCommandLine(int argc, const char* const* argv, Options& options, std::ostream& out, std::ostream& err);
+
+// Runs the whole tool; returns the exit status (0 normal end, 1 start-up or output failure,
+// 2 bad argument, script or output path, found before the game runs). Messages go to `err`.
+int RunReplay(const Options& options, std::ostream& err);
+
+// Plays the flight as fast as it goes, writes nothing, and prints its timing to `out`.
+int RunTimedemo(const Options& options, std::ostream& out, std::ostream& err);
+
+}  // namespace voxflight::replay
