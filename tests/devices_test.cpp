@@ -71,6 +71,7 @@ struct RangeCase {
   int want_min;  // the range the call set on its axis
   int want_max;
 };
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
 class MouseRangeTest : public ::testing::TestWithParam<RangeCase> {};
 

@@ -256,7 +256,7 @@ void PrintTo(const ClashCase& c, std::ostream* os) { *os << c.name; }
 
 class ReplayOutputClashTest : public ReplayToolTest, public testing::WithParamInterface<ClashCase> {};
 
-TEST_P(ReplayOutputClashTest, RefusedBeforeAnythingIsWritten) {
+TEST_P(ReplayOutputClashTest, RefusedUpFront) {
   const ClashCase& c = GetParam();
   WriteFile(dir_ / "script.txt", "5 320 60 - none\n");
   fs::create_directory(dir_ / "sub");

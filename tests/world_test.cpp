@@ -473,10 +473,11 @@ struct BounceCase {
   int dx_source;  // 0: speed kept; +1 or -1: away from an edge, from draw 1; likewise dy
   int dy_source;
 };
+void PrintTo(const BounceCase& c, std::ostream* os) { *os << c.name; }
 
 class TargetBounceTest : public ::testing::TestWithParam<BounceCase> {};
 
-TEST_P(TargetBounceTest, BouncesOnlyPastAnEdgeDrawingOneNumberPerBounce) {
+TEST_P(TargetBounceTest, BouncesPastEdgesOneDrawEach) {
   const BounceCase c = GetParam();
   constexpr uint32_t kState = 4242;
   Random rng;
