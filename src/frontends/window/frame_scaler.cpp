@@ -26,10 +26,18 @@ constexpr int LaneSources() {
   return order;
 }
 
+// Output vector `kVector` of four source pixels (the shuffle is a macro in some compilers, so
+// its immediate is named first).
+template <int kFactor, int kVector>
+__m128i RepeatedLanes(__m128i four) {
+  constexpr int kOrder = LaneSources<kFactor, kVector>();
+  return _mm_shuffle_epi32(four, kOrder);
+}
+
 template <int kFactor, size_t... kVectors>
 void RepeatFour(__m128i four, uint32_t* __restrict out, std::index_sequence<kVectors...>) {
   (_mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * kVectors),
-                    _mm_shuffle_epi32(four, LaneSources<kFactor, static_cast<int>(kVectors)>())),
+                    RepeatedLanes<kFactor, static_cast<int>(kVectors)>(four)),
    ...);
 }
 #endif
