@@ -13,6 +13,7 @@
 #include "frontends/window/flight_files.h"
 #include "render_fixture.h"
 #include "scratch_folder.h"
+#include "script_rules.h"
 
 namespace voxflight::window {
 namespace {
@@ -56,6 +57,22 @@ TEST_F(FlightFilesTest, PlaybackIsReadAndItsSeedChecked) {
     } else {
       EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+  }
+}
+
+// The rules every host reads by, through the loader the window plays a recording back with.
+TEST_F(FlightFilesTest, PlaybackFollowsTheSharedScriptRules) {
+  for (const fixture::ScriptRule& rule : fixture::ScriptRules()) {
+    SCOPED_TRACE(rule.name);
+    const std::string path = File(rule.name + ".txt", rule.text);
+    script::Script script;
+    const std::string error = script::LoadFlight(path, rule.host_seed, script);
+    if (rule.accepted()) {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(script.header.seed, rule.seed);
+      EXPECT_EQ(script.frames(), rule.frames);
+    }
+    for (const std::string& piece : rule.error) EXPECT_NE(error.find(piece), std::string::npos) << error;
   }
 }
 

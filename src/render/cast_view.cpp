@@ -16,7 +16,8 @@
 //    sample count, computed once per frame together with scale + vertical_offset and the fog;
 //  - the target boxes become, once per ray, the steps at which the ray is inside each box, and
 //    only rays that pass near a box are asked at all (ray_targets.h);
-//  - the fills write bytes down a column four rows at a time.
+//  - a ray paints into a strip of bytes, a drawn sample with one 8-byte store, and sixteen
+//    rays' strips are turned into rows and written to the framebuffer together.
 // Anything outside what the frame loop can produce (an unknown profile, a position outside the
 // open area, a cache not built) is drawn by the reference.
 #include "render/cast_view.h"
@@ -41,6 +42,8 @@
 #include "tables/lookup_tables.h"
 #include "tables/palette.h"
 #include "world/world.h"
+
+
 
 namespace voxflight {
 namespace {
@@ -76,9 +79,8 @@ struct FrameSetup {
   // Indexed by the step n = 1..kSteps, whose sample count is n * sample_step. With
   // lift = height * rise_factor, so that rise = lift >> 32, and
   // threshold = ((scale + vertical_offset + 1) << 32) - 1:
-  //   top_row = (threshold - lift) >> 32, and top_row < free_row <=> lift + (free_row << 32) > threshold,
-  // one addition and one comparison for the projection and the test together (for even_top the
-  // bound is free_row + 1, below). The shift floors, as the division does for rise >= 0.
+  //   top_row = (threshold - lift) >> 32 = scale + vertical_offset - rise,
+  // one subtraction and one shift; the shift floors, as the division does for rise >= 0.
   std::array<int64_t, kSteps + 1> threshold{};
   std::array<uint64_t, kSteps + 1> rise_factor{};  // scale * Reciprocal(height_divisor)
   std::array<int32_t, kSteps + 1> fog{};           // colour added beyond fog_start
@@ -99,22 +101,23 @@ int32_t StepOf(const AngleTable<int16_t>& coarse, const AngleTable<int16_t>& fin
 template <ViewProfile P>
 constexpr int32_t kUnits = kScreenHeight / P.row_step;
 // The profiles that paint every second row also force the top row even, and no other does.
-static_assert(kProfileMode3.even_top == (kProfileMode3.row_step == 2) &&
-              kProfileMode5.even_top == (kProfileMode5.row_step == 2) &&
-              kProfileMode7.even_top == (kProfileMode7.row_step == 2) &&
-              kProfileMode8.even_top == (kProfileMode8.row_step == 2) &&
-              kProfileMode1.even_top == (kProfileMode1.row_step == 2));
+constexpr bool EvenTopOnEveryOtherRow(const ViewProfile& p) { return p.even_top == (p.row_step == 2); }
+static_assert(EvenTopOnEveryOtherRow(kProfileMode1) && EvenTopOnEveryOtherRow(kProfileMode2) &&
+              EvenTopOnEveryOtherRow(kProfileMode3) && EvenTopOnEveryOtherRow(kProfileMode4) &&
+              EvenTopOnEveryOtherRow(kProfileMode5) && EvenTopOnEveryOtherRow(kProfileMode7) &&
+              EvenTopOnEveryOtherRow(kProfileMode8));
 
-// A ray paints its column into a strip of units first, one 16-byte store per sample, and
-// the strip goes to the framebuffer once the ray is done. The strip has room for 16 units
-// below unit 0, where the stores of the samples near the top land.
+// A ray paints its column into a strip of units first, and sixteen rays' strips go to the
+// framebuffer together once they are done (WriteStrips): a drawn sample is one store into the
+// strip instead of a fill down the framebuffer's column, one row 320 bytes from the next. The
+// strip has room for 16 units below unit 0, where the stores of the samples near the top land.
 inline constexpr int32_t kBlock = 16;
 struct alignas(kBlock) Strip {
   uint8_t margin[kBlock];
   uint8_t units[kScreenHeight];
 };
 
-// A sample stores its colour over kSpan units, as eight copies made by one multiplication.
+// A drawn sample stores its colour over kSpan units, eight copies made by one multiplication.
 inline constexpr int32_t kSpan = 8;
 inline constexpr uint64_t kEightOnes = 0x0101010101010101;
 
@@ -124,11 +127,10 @@ inline constexpr uint64_t kEightOnes = 0x0101010101010101;
 // In units a sample whose top row falls in unit `top` is drawn when top < free (every row
 // painted: a top row equal to the free row is not drawn) or top <= free (every second row: the
 // free row is odd and top & ~1 <= it), and then paints units top .. free; free becomes top - 1.
-// Every sample stores its colour over units free - 15 .. free, drawn or not, and no sample
-// branches on whether it is drawn: those units are all unpainted, so a farther sample or the
-// sky stores over each of them before the ray is done, and a drawn sample whose span fits in
-// 16 units has painted it whole. Only spans of 16 units or more, and tops within two units of
-// the column's top, where the column may fill, go the long way.
+// A drawn sample stores its colour over units free - 7 .. free. The units above top among them
+// lie above the new free, so a farther sample or the sky stores over each of them before the
+// ray is done. Only spans of 8 units or more, and tops within two units of the column's top,
+// where the column may fill, go the long way.
 template <ViewProfile P, bool kInTarget, bool kFogged>
 [[gnu::always_inline]] inline bool DrawRun(const FrameSetup<P>& f, int32_t first, int32_t count, int32_t ox,
                                            int32_t oy, int32_t step_x, int32_t step_y, const uint8_t* texels,
@@ -152,6 +154,7 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
     const auto lift = static_cast<int64_t>(texels[pair] * rise_factor[i]);
     const int64_t top_row = (threshold[i] - lift) >> 32;
     const auto top = static_cast<ptrdiff_t>(kEveryRow ? top_row : top_row >> 1);  // the shift floors: top_row & ~1
+    if (kEveryRow ? top >= free : top > free) continue;  // not drawn
     uint8_t paint = kColourTarget;
     if constexpr (!kInTarget) {
       // Before the fog the cached colour is at most 127 already.
@@ -160,15 +163,13 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
     }
     const uint64_t eight = paint * kEightOnes;
     std::memcpy(strip + free - (kSpan - 1), &eight, kSpan);
-    const bool drawn = kEveryRow ? top < free : top <= free;
-    if (kInTarget && column == kCrosshairColumn && drawn && std::max<ptrdiff_t>(top, 0) <= kCrosshairUnit &&
+    if (kInTarget && column == kCrosshairColumn && std::max<ptrdiff_t>(top, 0) <= kCrosshairUnit &&
         kCrosshairUnit <= free) {
       // Only the sample painted under the crosshair names the target a shot will take.
       state.seen_target = static_cast<int16_t>(target);
     }
     // free - top >= kSpan or top <= 1, as one test of a sign.
     if (((top - 2) | (top + (kSpan - 1) - free)) < 0) [[unlikely]] {
-      if (!drawn) continue;
       for (ptrdiff_t u = free - kSpan; u >= std::max<ptrdiff_t>(top, 0); u -= kSpan) std::memcpy(strip + u - (kSpan - 1), &eight, kSpan);
       free = top - 1;
       if (free <= kLastFree) {
@@ -177,7 +178,7 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
       }
       continue;
     }
-    free = drawn ? top - 1 : free;
+    free = top - 1;
   }
   free_io = free;
   return true;

@@ -13,11 +13,9 @@ std::string LoadFlight(const std::string& path, const std::optional<uint32_t>& s
   if (!ReadScriptFile(path, text, error)) return error;
   ParseResult parsed = ParseScript(text);
   if (!parsed.ok()) return path + ": " + parsed.error;
-  const Header& header = parsed.script.header;
-  if (seed_option && header.seed && *seed_option != *header.seed) {
-    return "--seed " + std::to_string(*seed_option) + " disagrees with the flight's '# seed " +
-           std::to_string(*header.seed) + "' (" + path + " line " + std::to_string(header.seed_line) +
-           "); leave out --seed or give the same";
+  if (std::string clash = SeedDisagreement(seed_option, "--seed", parsed.script.header, "flight", path);
+      !clash.empty()) {
+    return clash;
   }
   script = std::move(parsed.script);
   return {};

@@ -36,11 +36,12 @@ std::string_view Trim(std::string_view s) {
 
 std::string LineError(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
 
-// A piece of the line for a message, kept short and on one printable line.
+// A piece of the line for a message, kept short and on one printable ASCII line (a comment's
+// UTF-8 shows as '?', byte by byte).
 std::string Quote(std::string_view s) {
   constexpr size_t kShown = 40;
   std::string q = "'";
-  for (char c : s.substr(0, kShown)) q += IsBlank(c) ? ' ' : c;
+  for (char c : s.substr(0, kShown)) q += IsBlank(c) ? ' ' : static_cast<unsigned char>(c) >= 127 ? '?' : c;
   if (s.size() > kShown) q.append("...");
   return q + "'";
 }
@@ -91,13 +92,24 @@ std::string ParseKey(std::string_view s, FrameInput& in) {
   return {};
 }
 
-// A comment line before the first frame line may be a header line; returns an error or "".
-std::string ParseHeader(std::string_view comment, int number, Header& header) {
+// The first word of a comment ("seed" in "# seed 5") and the rest after it.
+std::pair<std::string_view, std::string_view> CommentWords(std::string_view comment) {
   std::string_view body = Trim(comment.substr(1));
   size_t word_end = 0;
   while (word_end < body.size() && !IsBlank(body[word_end])) ++word_end;
-  const std::string_view word = body.substr(0, word_end);
-  const std::string_view rest = Trim(body.substr(word_end));
+  return {body.substr(0, word_end), Trim(body.substr(word_end))};
+}
+
+// A comment that before the first frame line would be read as a header line (or refused as a bad
+// one): any "# seed", and "# no-mouse" alone.
+bool IsHeaderLine(std::string_view comment) {
+  const auto [word, rest] = CommentWords(comment);
+  return word == "seed" || (word == "no-mouse" && rest.empty());
+}
+
+// A comment line before the first frame line may be a header line; returns an error or "".
+std::string ParseHeader(std::string_view comment, int number, Header& header) {
+  const auto [word, rest] = CommentWords(comment);
   if (word == "no-mouse" && rest.empty()) {
     header.no_mouse = true;
   } else if (word == "seed") {
@@ -115,18 +127,63 @@ std::string ParseHeader(std::string_view comment, int number, Header& header) {
   return {};
 }
 
-std::string ParseLine(std::string_view line, int number, Script& script) {
-  for (char c : line) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u < 32 && c != '\t' && c != '\r') || u == 127 || u >= 128) {
+// The length of the UTF-8 sequence that starts `text`, or 0 when it is not one (a stray
+// continuation byte, an overlong form, a surrogate, past U+10FFFF, cut short).
+size_t Utf8Length(std::string_view text) {
+  const auto b = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = b(0);
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || b(1) < low || b(1) > high) return 0;
+  for (size_t i = 2; i < length; ++i) {
+    if (b(i) < 0x80 || b(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+// The frame fields are ASCII; a comment may hold any UTF-8 text. Control characters but the tab
+// (and the CR of a CRLF ending) are refused everywhere. Returns "" or the error.
+std::string CheckText(std::string_view line, size_t comment_start, int number) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    const auto u = static_cast<unsigned char>(line[i]);
+    size_t length = 1;
+    if (u >= 128 && i > comment_start) length = Utf8Length(line.substr(i));
+    if ((u < 32 && u != '\t' && u != '\r') || u == 127 || length == 0 || (u >= 128 && i < comment_start)) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", u);
       return LineError(number, std::string("not a text line (byte ") + hex + ")");
     }
+    i += length - 1;
   }
-  if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
-    if (script.lines.empty() && Trim(line.substr(0, hash)).empty()) {
-      if (std::string error = ParseHeader(line.substr(hash), number, script.header); !error.empty()) return error;
+  return {};
+}
+
+std::string ParseLine(std::string_view line, int number, Script& script) {
+  const size_t hash = line.find('#');
+  if (std::string error = CheckText(line, hash, number); !error.empty()) return error;
+  if (hash != std::string_view::npos) {
+    if (Trim(line.substr(0, hash)).empty()) {
+      if (script.lines.empty()) {
+        if (std::string error = ParseHeader(line.substr(hash), number, script.header); !error.empty()) return error;
+      } else if (IsHeaderLine(line.substr(hash))) {
+        // Read late, it would be a header that is silently not one.
+        return LineError(number, "'# " + std::string(CommentWords(line.substr(hash)).first) + "' after the first frame line (line " +
+                                     std::to_string(script.lines.front().line_number) +
+                                     "); header lines come before the frames");
+      }
     }
     line = line.substr(0, hash);
   }
@@ -181,6 +238,25 @@ std::string ParseLine(std::string_view line, int number, Script& script) {
   return {};
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The lines that would be frame lines (neither blank nor only a comment), so that the lines are
+// set aside at once: a script at the size limit then takes its room once, not twice over while
+// a vector grows, which a fixed heap (the page's) could not give.
+size_t FrameLineCount(std::string_view text) {
+  size_t count = 0;
+  bool at_start = true;  // no character but blanks yet on this line
+  for (const char c : text) {
+    if (c == '\n') {
+      at_start = true;
+    } else if (at_start && !IsBlank(c)) {
+      at_start = false;
+      if (c != '#') ++count;
+    }
+  }
+  return count;
+}
+
 // Appends the decimal digits of v without allocating beyond `out`'s capacity.
 template <typename Out>
 void AppendNumber(int64_t v, Out& out) {
@@ -208,6 +284,13 @@ int64_t Script::frames() const {
 
 ParseResult ParseScript(std::string_view text) {
   ParseResult result;
+  if (text.size() > kMaxScriptBytes) {
+    result.error = "larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+    return result;
+  }
+  // A byte-order mark, which some editors write first, says only that the text is UTF-8.
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  result.script.lines.reserve(FrameLineCount(text));
   int number = 0;
   size_t start = 0;
   while (start < text.size()) {
@@ -280,30 +363,56 @@ void AppendLine(int64_t count, const FrameInput& input, std::string& out) {
   out += '\n';
 }
 
+std::string SeedDisagreement(std::optional<uint32_t> given, std::string_view option, const Header& header,
+                             std::string_view kind, std::string_view name) {
+  if (!given || !header.seed || *given == *header.seed) return {};
+  const std::string separator = option.ends_with('=') ? "" : " ";
+  std::string where = name.empty() ? std::string() : std::string(name) + " ";
+  return std::string(option) + separator + std::to_string(*given) + " disagrees with the " + std::string(kind) +
+         "'s '# seed " + std::to_string(*header.seed) + "' (" + where + "line " + std::to_string(header.seed_line) +
+         "); leave out " + std::string(option) + " or give the same";
+}
+
 ScriptRecorder::ScriptRecorder(const Header& header, size_t reserve_bytes) {
   buffer_.reserve(reserve_bytes);
   buffer_ += FormatHeader(header);
+  bytes_ = buffer_.size();
 }
 
 ScriptRecorder::ScriptRecorder(const Header& header, Sink sink) : sink_(std::move(sink)) {
   buffer_.reserve(kBlockBytes);
   buffer_ += FormatHeader(header);
+  bytes_ = buffer_.size();
 }
 
 void ScriptRecorder::Add(const FrameInput& input) {
-  ++frames_;
+  if (full_) return;
   if (run_count_ > 0 && input == run_input_ && run_count_ < kMaxCount) {
     ++run_count_;
+    ++frames_;
     return;
   }
   CloseRun();
+  if (full_) return;
   run_input_ = input;
   run_count_ = 1;
+  ++frames_;
 }
 
 void ScriptRecorder::CloseRun() {
   if (run_count_ == 0) return;
+  const size_t before = buffer_.size();
   AppendLine(run_count_, run_input_, buffer_);
+  const size_t line = buffer_.size() - before;
+  if (bytes_ + line > kMaxScriptBytes) {
+    // The run that does not fit is not recorded, nor anything after it.
+    buffer_.resize(before);
+    frames_ -= run_count_;
+    run_count_ = 0;
+    full_ = true;
+    return;
+  }
+  bytes_ += line;
   run_count_ = 0;
   // A line is at most about 40 bytes; a block is handed over before the buffer could fill.
   if (sink_ && buffer_.size() + 64 > kBlockBytes) Hand();
@@ -322,7 +431,11 @@ bool ScriptRecorder::Finish() {
 
 std::string ScriptRecorder::Snapshot() const {
   std::string text = buffer_;
-  if (run_count_ > 0) AppendLine(run_count_, run_input_, text);
+  if (run_count_ > 0) {
+    const size_t before = text.size();
+    AppendLine(run_count_, run_input_, text);
+    if (bytes_ + (text.size() - before) > kMaxScriptBytes) text.resize(before);
+  }
   return text;
 }
 

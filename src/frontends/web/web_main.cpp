@@ -3,7 +3,9 @@
 // script library, and a recording can be played back through it, so the page's files are the
 // window's and the replay tool's; the recording and the state log are handed to the page as they
 // grow (HandToPage). Pacing, drawing and event translation are the page script's
-// job (shell/*.js); nothing here waits or reads a clock but the seed.
+// job (shell/*.js); nothing here waits or reads a clock but the seed. What the page decides as
+// the window does (pause, message echo, crosshair, gamepad) has entry points of its own
+// (web_rules.cpp).
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
@@ -89,13 +91,19 @@ EMSCRIPTEN_KEEPALIVE char* voxflight_buffer(int32_t size) {
 }
 
 // Reads the recording in the buffer. Returns 1 when it is good (its seed and no-mouse line in
-// voxflight_script_seed and voxflight_script_no_mouse), else 0 and the reason in voxflight_text.
+// voxflight_script_seed and voxflight_script_no_mouse), else 0 and the reason in voxflight_text;
+// a `page_seed` (?seed=, -1 for none) that disagrees with the recording's seed is refused.
 // A recording being played stops: its script makes room for this one.
-EMSCRIPTEN_KEEPALIVE int32_t voxflight_load_script() {
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_load_script(int32_t page_seed) {
   g_player.reset();
   g_loaded = {};
   g_loaded = voxflight::script::ParseScript(g_buffer);
   std::string().swap(g_buffer);  // the text is not needed once read
+  if (g_loaded.ok()) {
+    const std::optional<uint32_t> seed =
+        page_seed >= 0 ? std::optional<uint32_t>(static_cast<uint32_t>(page_seed)) : std::nullopt;
+    g_loaded.error = voxflight::script::SeedDisagreement(seed, "?seed=", g_loaded.script.header, "recording", "");
+  }
   g_text = g_loaded.error;
   return g_loaded.ok() ? 1 : 0;
 }

@@ -27,8 +27,9 @@ PolledPad g_pad;
 // Start on the pad and the touch screen's Escape button each ask for a second press.
 StartConfirmation g_touch_escape;
 
-// The echo: the message's address and length in the module's memory, then the hit count.
-int32_t g_echo_out[3] = {};
+// The echo: the message's address and length in the module's memory, the hit count, and the
+// address and length of its text.
+int32_t g_echo_out[5] = {};
 // Four dark edges, then four light cores, each x, y, width, height.
 int32_t g_crosshair_out[4 * 2 * CrosshairBars::kBars] = {};
 // The pad's reading: left, right, moved, x, y, asking, the number of keys, then the keys.
@@ -97,12 +98,15 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_resume() {
   return voxflight_paused();
 }
 
-// The echoed message at `now_ms` (its address and length, empty when none) and this game's hits.
+// The echoed message at `now_ms` (its address and length, empty when none) and this game's hits,
+// as a number and as the text shown.
 EMSCRIPTEN_KEEPALIVE const int32_t* voxflight_echo(double now_ms) {
   const std::string_view shown = g_echo.Shown(voxflight::web::Milliseconds(now_ms));
   voxflight::web::g_echo_out[0] = voxflight::web::Address(shown.data());
   voxflight::web::g_echo_out[1] = static_cast<int32_t>(shown.size());
   voxflight::web::g_echo_out[2] = g_echo.hits();
+  voxflight::web::g_echo_out[3] = voxflight::web::Address(g_echo.hits_text().data());
+  voxflight::web::g_echo_out[4] = static_cast<int32_t>(g_echo.hits_text().size());
   return voxflight::web::g_echo_out;
 }
 

@@ -34,6 +34,8 @@ class FlightRecording {
   // Writes the whole recording; returns "" or the line saying why it is not there.
   std::string Finish();
   int64_t frames() const { return recorder_.frames(); }
+  // The recording reached the size every host can read back and takes no more frames.
+  bool full() const { return recorder_.full(); }
 
  private:
   output::OutputFile file_;

@@ -28,11 +28,6 @@ PadButton FromController(uint8_t button) {
   }
 }
 
-bool IsDirection(PadButton button) {
-  return button == PadButton::kDpadLeft || button == PadButton::kDpadRight || button == PadButton::kDpadUp ||
-         button == PadButton::kDpadDown;
-}
-
 int BitOf(const PadAction& action) { return action.step < 0 ? kLeftBit : kRightBit; }
 
 const char* NameOf(SDL_GameController* controller) {
@@ -104,7 +99,7 @@ void PadInput::Press(PadButton button, Pad& pad, Keyboard& keyboard, TitleNotice
       break;
     case PadAction::Kind::kKey:
       keyboard.Push(script::TypedKeystroke(static_cast<uint8_t>(action.key)));
-      if (IsDirection(button)) repeat_.Press(action.key, SDL_GetTicks64());
+      if (Repeats(button)) repeat_.Press(action.key, SDL_GetTicks64());
       break;
     case PadAction::Kind::kViewMode: {
       const char key = ViewModeKey(view_mode_, action.step);

@@ -209,7 +209,14 @@ bool WindowSession::StepGame() {
     running = Step(*game_);
     ++steps_;
     aids_.AfterStep(*game_);
-    if (recording_) recording_->AfterStep(*game_);
+    if (recording_) {
+      recording_->AfterStep(*game_);
+      if (recording_->full() && !output_lost_) {
+        std::fprintf(stderr, "voxflight: the recording %s has reached %zu MiB, the most a recording may hold; "
+                     "the rest of the flight is not recorded\n", options_.record->c_str(), script::kMaxScriptBytes >> 20);
+        output_lost_ = true;
+      }
+    }
     if (state_file_) state_file_->AfterStep(steps_, *game_);
     // A recording that ends, or whose flight ends, leaves its last frame in view until Escape.
     if (playback_ && !running) playback_->ended = true;

@@ -59,7 +59,8 @@ void WindowAids::AfterStep(const Game& game) {
 void WindowAids::ShowTitle(const InputPump& input, GameWindow& window, TitleNotices& notices) {
   const uint64_t now_ms = SDL_GetTicks64();
   notices.Update(now_ms);
-  if (title_.Set(input.paused(), notices.text(), echo_.Shown(now_ms), echo_.hits())) {
+  if (title_.Set(input.paused(), notices.text(), echo_.Shown(now_ms),
+                 echo_.hits() > 0 ? echo_.hits_text() : std::string_view())) {
     SDL_SetWindowTitle(window.handle(), title_.c_str());
   }
 }

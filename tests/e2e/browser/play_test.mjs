@@ -38,6 +38,24 @@ function Replay(script, name) {
   return { states: readFileSync(state, "utf8").split("\n").filter((l) => l !== ""), picture: ReadRgbPng(png) };
 }
 
+// The rules every host reads a script by (in "text", \xNN is the raw byte NN).
+const kScriptRules = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../../data/script_rules.json");
+function RuleBytes(text) {
+  const parts = [];
+  for (let i = 0; i < text.length; ) {
+    if (text.startsWith("\\x", i)) {
+      parts.push(Uint8Array.of(parseInt(text.slice(i + 2, i + 4), 16)));
+      i += 4;
+      continue;
+    }
+    const next = text.indexOf("\\x", i);
+    const end = next < 0 ? text.length : next;
+    parts.push(new TextEncoder().encode(text.slice(i, end)));
+    i = end;
+  }
+  return Uint8Array.from(parts.flatMap((p) => Array.from(p)));
+}
+
 // The states the page logged (?log=state), one line a pass.
 async function PageStates(page) {
   return (await page.evaluate(() => window.voxflight.stateLog())).split("\n").filter((l) => l !== "");
@@ -170,9 +188,9 @@ describe("recordings", () => {
       await Played(page, "hit.txt");
       // The recording played is the flight recorded.
       assert.equal(await page.evaluate(() => window.voxflight.recording()), kHitFlight);
-      // What would not fit the module's heap is refused whole, with a line that says so.
-      assert.equal(await page.evaluate(() => window.voxflight.playRecording(`# seed 1\n${"1 320 100 - none\n".repeat(200000)}`, "long.txt")), false);
-      assert.match(await page.locator("#notes").innerText(), /^long\.txt: longer than 2 MiB; not played$/);
+      // A recording over the hosts' one limit is refused whole, with a line that says so.
+      assert.equal(await page.evaluate(() => window.voxflight.playRecording(`# seed 1\n${"1 320 100 - none\n".repeat(500000)}`, "long.txt")), false);
+      assert.match(await page.locator("#notes").innerText(), /^long\.txt: larger than 8 MiB; not played$/);
       Check();
       await Close();
     }
@@ -212,6 +230,53 @@ describe("recordings", () => {
       } finally {
         await new Promise((resolve) => server.close(resolve));
       }
+    }
+  });
+
+  it("reads recordings by the rules every host reads them by, ?seed= as the other hosts' --seed", async () => {
+    const rules = JSON.parse(readFileSync(kScriptRules, "utf8"));
+    const host_seeds = [...new Set(rules.map((r) => r.host_seed ?? null))];
+    for (const host_seed of host_seeds) {
+      const { page, Check, Close } = await OpenPage(host_seed === null ? "" : `?seed=${host_seed}`);
+      await WaitForFrames(page, 2);
+      for (const rule of rules.filter((r) => (r.host_seed ?? null) === host_seed)) {
+        const name = `${rule.name}.txt`;
+        const played = await page.evaluate(([bytes, n]) => window.voxflight.playRecording(new Uint8Array(bytes), n), [
+          Array.from(RuleBytes(rule.text)),
+          name,
+        ]);
+        const notes = await page.locator("#notes").innerText();
+        if (rule.error === undefined) {
+          assert.equal(played, true, `${rule.name}: ${notes}`);
+          await page.waitForFunction(() => window.voxflight.ended, null, { timeout: 10000 });
+          assert.equal(await page.evaluate(() => window.voxflight.frames), rule.frames, rule.name);
+          assert.equal(await page.evaluate(() => window.voxflight.seed()), rule.seed, rule.name);
+          continue;
+        }
+        assert.equal(played, false, rule.name);
+        for (const piece of [rule.error, rule.error_also, rule.error_line].filter((p) => p !== undefined)) {
+          assert.ok(notes.startsWith(`${name}: `) && notes.includes(piece), `${rule.name}: ${notes}`);
+        }
+      }
+      Check();
+      await Close();
+    }
+    // A recording right at the limit, of the shortest lines, fits the module's heap and plays.
+    {
+      const { page, Check, Close } = await OpenPage("");
+      await WaitForFrames(page, 2);
+      const played = await page.evaluate(() => {
+        const limit = 8 << 20;
+        const head = "# seed 1\n";
+        const line = "1 0 0 - x\n";
+        const lines = Math.floor((limit - head.length - 2) / line.length);
+        const text = head + line.repeat(lines) + "#".padEnd(limit - head.length - lines * line.length - 1, "#") + "\n";
+        return [text.length, window.voxflight.playRecording(text, "full.txt")];
+      });
+      assert.deepEqual(played, [8 << 20, true], await page.locator("#notes").innerText());
+      await WaitForFrames(page, 20);
+      Check();
+      await Close();
     }
   });
 

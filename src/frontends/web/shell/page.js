@@ -1,10 +1,9 @@
 // The page around the game: loads the module, runs its passes at the fixed rate, draws the last
 // one of each display frame, and turns mouse, keyboard, touch and gamepad into the devices' input.
 // Every pass's input is recorded, so a flight can be saved and played again, here or by the
-// replay tool.
-// What both hosts decide (the pause, the message echo and hits, the crosshair, the gamepad's and
-// the touch stick's mapping, the view-mode keys) the module decides; this script gathers the
-// browser's input for it and shows what it says.
+// replay tool. What the window decides as well (the pause, the message echo and hits, the
+// crosshair, the gamepad's and the touch stick's mapping, the view-mode keys) the module decides
+// with the window's code; this script gathers the browser's input for it and shows what it says.
 import { DrawCrosshair } from "./crosshair.js";
 import { LeftFullscreen, ToggleFullscreen } from "./fullscreen.js";
 import { GamepadPoll } from "./gamepad_poll.js";
@@ -12,7 +11,7 @@ import { IsFullscreenKey, PageKey, TranslateKey } from "./keys.js";
 import { ParseOptions } from "./options.js";
 import { FramePacer } from "./pacing.js";
 import { ToRgba } from "./picture.js";
-import { FetchRecording, ListenToRecordings } from "./recordings.js";
+import { FetchRecording, ListenToRecordings, TooLarge } from "./recordings.js";
 import { SaveRecording, SaveScreenshot } from "./saving.js";
 import { SettingsPanel } from "./settings_panel.js";
 import { TouchControls } from "./touch_controls.js";
@@ -24,8 +23,6 @@ const kEscape = 27;
 const kMotionUnit = 100;
 // The host's own queue holds no more keys than the PC's buffer would.
 const kKeyQueueSize = 15;
-// A recording is read inside the game's fixed heap; this leaves it ample room.
-const kMaxRecordingBytes = 2 << 20;
 // What voxflight_play_pass reports when the recording is over.
 const kRecordingOver = 2;
 
@@ -151,19 +148,22 @@ function Paused() {
 function MapPad(pad, now_ms) {
   const settings = panel.settings;
   const shoulders = settings["button-layout"] === "shoulders" ? 1 : 0;
-  const at =
-    game._voxflight_pad(pad.pressed, pad.left_trigger, pad.right_trigger, pad.x, pad.y, settings.deadzone, settings.invert ? 1 : 0, shoulders, now_ms) >> 2;
+  const invert = settings.invert ? 1 : 0;
+  const at = game._voxflight_pad(
+    pad.pressed, pad.left_trigger, pad.right_trigger, pad.x, pad.y, settings.deadzone, invert, shoulders, now_ms,
+  ) >> 2;
   const [left, right, moved, x, y, asking, count] = game.HEAP32.subarray(at, at + 7);
-  const keys = Array.from(game.HEAP32.subarray(at + 7, at + 7 + count), (k) => (k === kEscape ? "escape" : String.fromCharCode(k)));
+  const codes = game.HEAP32.subarray(at + 7, at + 7 + count);
+  const keys = Array.from(codes, (k) => (k === kEscape ? "escape" : String.fromCharCode(k)));
   return { keys, left: left !== 0, right: right !== 0, position: { x, y }, moved: moved !== 0, asking: asking !== 0 };
 }
 
 // The crosshair's bars for the picture's place, from the module: { dark, light }.
 function Crosshair() {
   const at = game._voxflight_crosshair(area.x, area.y, area.width, area.height) >> 2;
-  const v = game.HEAP32.subarray(at, at + 32);
-  const Bars = (from) => [0, 1, 2, 3].map((i) => ({ x: v[from + 4 * i], y: v[from + 4 * i + 1], width: v[from + 4 * i + 2], height: v[from + 4 * i + 3] }));
-  return { dark: Bars(0), light: Bars(16) };
+  const v = game.HEAP32.subarray(at, at + 2 * 4 * 4);
+  const Bar = (i) => ({ x: v[4 * i], y: v[4 * i + 1], width: v[4 * i + 2], height: v[4 * i + 3] });
+  return { dark: [0, 1, 2, 3].map(Bar), light: [4, 5, 6, 7].map(Bar) };
 }
 
 // Text the module hands out through voxflight_text, after `length` has been asked for.
@@ -175,7 +175,6 @@ function ModuleText(length) {
 function RecordingText() {
   return game === null ? "" : flight.recording_blocks.join("") + ModuleText(game._voxflight_recording_rest());
 }
-
 
 // What a test (or a curious player) can watch: passes run, whether the game ended or is held.
 const page_state = {
@@ -292,17 +291,18 @@ function SayPlaying() {
   }
 }
 
-// The message the module echoes at `now_ms`, and this game's hits.
+// The message the module echoes at `now_ms`, and this game's hits (a number and its text).
 function Echo(now_ms) {
   const at = game._voxflight_echo(now_ms) >> 2;
-  const [message_at, length, hits] = game.HEAP32.subarray(at, at + 3);
-  return { message: latin1.decode(game.HEAPU8.subarray(message_at, message_at + length)), hits };
+  const [message_at, message_length, hits, hits_at, hits_length] = game.HEAP32.subarray(at, at + 5);
+  const Text = (from, length) => latin1.decode(game.HEAPU8.subarray(from, from + length));
+  return { message: Text(message_at, message_length), hits, hits_text: Text(hits_at, hits_length) };
 }
 
 function ShowBar(now_ms) {
   const echo = Echo(now_ms);
   message_line.textContent = echo.message;
-  hits_line.textContent = `hits: ${echo.hits}`;
+  hits_line.textContent = echo.hits_text;
 }
 
 // Starts a game: a fresh one, or with `recording` ({ name, seed, no_mouse }) the one the
@@ -435,15 +435,16 @@ function ChangePause(change) {
   SayPlaying();
 }
 
-// A recording's text, from a file, a drop or the query: plays it from its start.
-function PlayRecording(text, name) {
-  const bytes = new TextEncoder().encode(text);
-  if (bytes.length > kMaxRecordingBytes) {
-    notes.textContent = `${name}: longer than ${kMaxRecordingBytes >> 20} MiB; not played`;
+// A recording, from a file, a drop or the query (its bytes), or a test (its text): plays it from
+// its start. A ?seed= that disagrees with the recording's own is refused, as the other hosts do.
+function PlayRecording(data, name) {
+  const bytes = typeof data === "string" ? new TextEncoder().encode(data) : data;
+  if (bytes.length > game._voxflight_max_script_bytes()) {
+    notes.textContent = TooLarge(name, game._voxflight_max_script_bytes());
     return false;
   }
   game.HEAPU8.set(bytes, game._voxflight_buffer(bytes.length));
-  const loaded = game._voxflight_load_script() !== 0;
+  const loaded = game._voxflight_load_script(options.seed) !== 0;
   // A recording that was playing has stopped for it.
   if (flight.recording && flight.playing) RecordingOver();
   if (!loaded) {
@@ -600,16 +601,17 @@ async function Main() {
         screenshot: () => {
           if (flight.framebuffer !== null) SaveScreenshot(picture);
         },
-        play: (text, name) => PlayRecording(text, name),
+        play: (bytes, name) => PlayRecording(bytes, name),
       },
       notes,
+      game._voxflight_max_script_bytes(),
     );
   }
   if (options.errors.length > 0) notes.textContent = options.errors.join(". ") + ".";
   Layout();
   if (options.play !== null) {
     try {
-      if (PlayRecording(await FetchRecording(options.play), options.play)) return;
+      if (PlayRecording(await FetchRecording(options.play, game._voxflight_max_script_bytes()), options.play)) return;
     } catch (error) {
       notes.textContent = `${options.play}: ${error.message}`;
     }
