@@ -40,7 +40,12 @@ class PictureOverlay {
  public:
   static constexpr int kMostLayers = 5;
 
-  // The picture's place; the beams' rows, the flash's bars and the corner are laid out again.
+  // Room for the longest corner there can be (runs of at most four in a glyph's row), so that
+  // no text makes it allocate in the frame loop.
+  PictureOverlay() { corner_.lit.reserve(CornerLines::kMostLines * CornerLines::kLineChars * 8 * 4); }
+
+  // The picture's place; the beams' rows, the flash's bars and the corner are laid out again
+  // (only a new place allocates, for the beams' rows of a taller picture).
   void SetArea(const PixelRect& area);
   // The layers for `scene`, in the colours of `palette` (the beams in the game's beam colour,
   // the flash in its target colour). Returns true when they differ from the last ones made.
