@@ -170,7 +170,9 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
     }
     // free - top >= kSpan or top <= 1, as one test of a sign.
     if (((top - 2) | (top + (kSpan - 1) - free)) < 0) [[unlikely]] {
-      for (ptrdiff_t u = free - kSpan; u >= std::max<ptrdiff_t>(top, 0); u -= kSpan) std::memcpy(strip + u - (kSpan - 1), &eight, kSpan);
+      for (ptrdiff_t u = free - kSpan; u >= std::max<ptrdiff_t>(top, 0); u -= kSpan) {
+        std::memcpy(strip + u - (kSpan - 1), &eight, kSpan);
+      }
       free = top - 1;
       if (free <= kLastFree) {
         free_io = free;
