@@ -68,6 +68,25 @@ describe("over the picture", () => {
     await Close();
   });
 
+  it("flashes the crosshair in the targets' red on a hit, for a moment", async () => {
+    // From seed 777: 35 turns left, the horizon 40 rows up, 200 steps forward, then the shot lands.
+    const flight = "# seed 777\n35 320 100 - 4\n40 320 100 - +\n200 320 100 - 8\n1 320 100 - space\n40 320 100 - none\n";
+    const { page, Check, Close } = await OpenPage("?seed=777", { clock: true });
+    await RunPasses(page, 2);
+    assert.ok(await page.evaluate((text) => window.voxflight.playRecording(text, "hit.txt"), flight));
+    await RunUntil(page, () => window.voxflight.hits() === 1);
+    const Red = (layers) => layers.find((l) => l.colour === "rgb(255, 0, 0)");
+    const flash = Red(await page.evaluate(() => window.voxflight.overPicture()));
+    assert.ok(flash !== undefined && flash.rects.length === 4, "the crosshair's four bars in red");
+    const bars = await page.evaluate(() => window.voxflight.crosshair());
+    assert.deepEqual(flash.rects.filter((r) => r.width > 0).length, bars.length, "over the crosshair's bars");
+    await page.clock.runFor(400);
+    await RunPasses(page, 2);
+    assert.equal(Red(await page.evaluate(() => window.voxflight.overPicture())), undefined, "the flash is over");
+    Check();
+    await Close();
+  });
+
   it("says paused in the picture's corner with the overlay on, and nothing when it is off", async () => {
     for (const [overlay, shown] of [["on", true], ["off", false], ["fullscreen", false]]) {
       const init = { content: `window.localStorage.setItem("voxflight.settings", ${JSON.stringify(JSON.stringify({ overlay }))});` };
