@@ -20,32 +20,26 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using settings::Scaling;
+using settings::WindowSize;
 
 // The value of one setting as its file text, for comparing whole settings at once.
-std::string Value(const Settings& settings, const char* name) { return FindSetting(name)->format(settings); }
+std::string Value(const Settings& settings, const char* name) { return FindSetting(name)->Format(settings); }
 
 TEST(WindowSettingsTest, DefaultsComeFromTheTable) {
   const Settings settings;
-  EXPECT_FLOAT_EQ(settings.mouse_sensitivity, 1.0f);
+  EXPECT_DOUBLE_EQ(settings.mouse_sensitivity, 1.0);
   EXPECT_FALSE(settings.invert);
   EXPECT_FALSE(settings.fullscreen);
   EXPECT_EQ(settings.scaling, Scaling::kSmooth);
   EXPECT_FALSE(settings.window_size.has_value());
-  EXPECT_FLOAT_EQ(settings.deadzone, 0.15f);
+  EXPECT_DOUBLE_EQ(settings.deadzone, 0.15);
   EXPECT_EQ(settings.button_layout, ButtonLayout::kTriggers);
   EXPECT_FALSE(settings.seed.has_value());
   EXPECT_TRUE(settings.pause_on_focus_loss);
   EXPECT_TRUE(settings.crosshair);
   EXPECT_EQ(settings.start_mode, 1);
-  // Each row's default is a value its own parser takes, and what it formats reads back the same.
-  for (const SettingRow& row : SettingRows()) {
-    Settings parsed;
-    std::string why;
-    EXPECT_TRUE(row.parse(row.default_value, parsed, why)) << row.name << ": " << why;
-    const std::string text = row.format(parsed);
-    EXPECT_TRUE(row.parse(text, parsed, why)) << row.name << " formats as " << text;
-    EXPECT_EQ(row.format(parsed), text) << row.name;
-  }
+  // That each default reads and formats back the same: SettingsTableTest.
 }
 
 struct FileCase {
@@ -86,9 +80,9 @@ TEST(WindowSettingsTest, ReadsGoodValuesAndNamesEachBadOne) {
       {"deadzone = 0.95\n", "deadzone", "0.15", "out of range 0..0.9"},
       {"start-mode = 0\n", "start-mode", "1", "out of range 1..8"},
       {"start-mode = 9\n", "start-mode", "1", "out of range 1..8"},
-      {"seed = 16777216\n", "seed", "", "settings.ini:1: seed: \"16777216\" is out of range 0..16777215; keeping none"},
-      {"window-size = 0x600\n", "window-size", "auto", "each side must be 1..16384"},
-      {"window-size = 800x16385\n", "window-size", "auto", "each side must be 1..16384"},
+      {"seed = 16777216\n", "seed", "", "settings.ini:1: seed: \"16777216\" is out of range 0..16777215; keeping the clock's seed"},
+      {"window-size = 0x600\n", "window-size", "auto", "is not a size with each side 1..16384"},
+      {"window-size = 800x16385\n", "window-size", "auto", "is not a size with each side 1..16384"},
       // Not a number, or not one of the words.
       {"mouse-sensitivity = fast\n", "mouse-sensitivity", "1", "\"fast\" is not a number"},
       {"mouse-sensitivity = 2x\n", "mouse-sensitivity", "1", "not a number"},
@@ -132,7 +126,7 @@ TEST(WindowSettingsTest, ABadLineLeavesTheRestOfTheFileRead) {
   ParseSettings("mouse-sensitivity = 3\nmouse-sensitivity = 99\ninvert = true\ncolour = red\nnot ini\n"
                 "crosshair = false\n",
                 "f.ini", settings, problems);
-  EXPECT_FLOAT_EQ(settings.mouse_sensitivity, 3.0f);  // the value before the bad one stays
+  EXPECT_DOUBLE_EQ(settings.mouse_sensitivity, 3.0);  // the value before the bad one stays
   EXPECT_TRUE(settings.invert);
   EXPECT_FALSE(settings.crosshair);
   ASSERT_EQ(problems.size(), 3u);
@@ -243,7 +237,7 @@ TEST(WindowSettingsTest, AnOptionBeatsTheFileForItsSettingOnly) {
                            options, error))
       << error;
   ApplyOptions(options, settings);
-  EXPECT_FLOAT_EQ(settings.mouse_sensitivity, 0.5f);  // option over file
+  EXPECT_DOUBLE_EQ(settings.mouse_sensitivity, 0.5);  // option over file
   EXPECT_TRUE(settings.invert);                       // file, no option
   EXPECT_EQ(settings.seed, 7u);                       // --seed over the file's
   EXPECT_FALSE(settings.crosshair);                   // option over default
@@ -276,7 +270,7 @@ class SettingsFileTest : public ::testing::Test {
 TEST_F(SettingsFileTest, ANewFileHasEverySettingCommentedAndTheChangedOneSet) {
   Settings changed;
   changed.crosshair = false;
-  changed.mouse_sensitivity = 4.0f;  // not saved: only the named setting is written
+  changed.mouse_sensitivity = 4.0;  // not saved: only the named setting is written
   const std::string text = SettingsTextWith(std::nullopt, changed, "crosshair");
   for (const SettingRow& row : SettingRows()) {
     EXPECT_THAT(text, HasSubstr(row.help)) << row.name;
@@ -290,7 +284,7 @@ TEST_F(SettingsFileTest, ANewFileHasEverySettingCommentedAndTheChangedOneSet) {
   ParseSettings(text, "new.ini", read, problems);
   EXPECT_TRUE(problems.empty()) << problems[0];
   EXPECT_FALSE(read.crosshair);
-  EXPECT_FLOAT_EQ(read.mouse_sensitivity, 1.0f);
+  EXPECT_DOUBLE_EQ(read.mouse_sensitivity, 1.0);
 }
 
 struct EditCase {

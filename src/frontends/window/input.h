@@ -20,7 +20,7 @@ namespace voxflight::window {
 // How pointer motion becomes the driver's: a factor on relative motion, and forward/back
 // swapped.
 struct PointerFeel {
-  float sensitivity = 1.0f;
+  double sensitivity = 1.0;
   bool invert = false;
 };
 

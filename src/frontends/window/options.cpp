@@ -81,7 +81,7 @@ void DefineOptions(CLI::App& app, Options& options, std::vector<std::string>& se
             [&row](std::string& value) -> std::string {
               Settings scratch;
               std::string why;
-              return row.parse(value, scratch, why) ? std::string() : "\"" + value + "\" is " + why;
+              return row.Parse(value, scratch, why) ? std::string() : "\"" + value + "\" is " + why;
             },
             "", ""));
   }
@@ -127,7 +127,7 @@ void ApplyOptions(const Options& options, Settings& settings) {
   for (const auto& [name, value] : options.settings) {
     const SettingRow* row = FindSetting(name);
     std::string why;
-    if (row != nullptr) row->parse(value, settings, why);
+    if (row != nullptr) row->Parse(value, settings, why);
   }
   if (options.seed) settings.seed = options.seed;
 }

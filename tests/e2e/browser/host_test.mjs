@@ -1,5 +1,6 @@
 // What the page adds around the game's frame, without a browser: pausing, the message echo and
-// hit count, the crosshair's bars, the saved settings and the query parameters.
+// hit count, the crosshair's bars and the query parameters. (The saved settings are the settings
+// table's, tested with it in C++ and on the page in stored_settings_test.mjs.)
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 
@@ -7,7 +8,6 @@ import { CrosshairBars } from "../../../src/frontends/web/shell/crosshair.js";
 import { MessageEcho, kEchoMs } from "../../../src/frontends/web/shell/messages.js";
 import { ParseOptions } from "../../../src/frontends/web/shell/options.js";
 import { PauseState } from "../../../src/frontends/web/shell/pause.js";
-import { CheckSetting, DefaultSettings, ParseSettings, SettingsText } from "../../../src/frontends/web/shell/settings.js";
 
 describe("pause", () => {
   it("follows P, lost focus and resuming", () => {
@@ -110,70 +110,6 @@ describe("crosshair", () => {
     const tall = Check({ x: 40, y: 0, width: 1280, height: 960 }, { x: 680, y: 480, width: 4, height: 5 });
     assert.deepEqual([tall.left.width, tall.up.height], [28, 34]);
     Check({ x: 3, y: 7, width: 1707, height: 1280 }, { x: 857, y: 647, width: 5, height: 6 });
-  });
-});
-
-describe("settings", () => {
-  it("starts from the window's defaults", () => {
-    assert.deepEqual(DefaultSettings(), {
-      "mouse-sensitivity": 1.0,
-      invert: false,
-      deadzone: 0.15,
-      "button-layout": "triggers",
-      "pause-on-focus-loss": true,
-      crosshair: true,
-      "start-mode": 1,
-    });
-    assert.deepEqual(ParseSettings(null), { settings: DefaultSettings(), errors: [] });
-  });
-
-  it("keeps good values and the default for every bad one, saying which", () => {
-    const text = JSON.stringify({
-      "mouse-sensitivity": 2.5,
-      invert: true,
-      deadzone: 0.95,
-      "button-layout": "bumpers",
-      crosshair: false,
-      "start-mode": 2.5,
-      colour: "red",
-    });
-    const { settings, errors } = ParseSettings(text);
-    assert.deepEqual(settings, { ...DefaultSettings(), "mouse-sensitivity": 2.5, invert: true, crosshair: false });
-    assert.equal(errors.length, 4);
-    assert.match(errors.join("|"), /deadzone: 0.95.*0.15 applies/);
-    assert.match(errors.join("|"), /unknown setting "colour"/);
-    for (const bad of ["{", "[1]", "3", "null"]) {
-      const parsed = ParseSettings(bad);
-      assert.deepEqual(parsed.settings, DefaultSettings(), bad);
-      assert.equal(parsed.errors.length, 1, bad);
-    }
-  });
-
-  it("takes each setting's range and no more", () => {
-    const cases = [
-      ["mouse-sensitivity", 0.1, 0.1],
-      ["mouse-sensitivity", 10, 10],
-      ["mouse-sensitivity", 0.09, undefined],
-      ["mouse-sensitivity", NaN, undefined],
-      ["mouse-sensitivity", "2", undefined],
-      ["deadzone", 0, 0],
-      ["deadzone", 0.9, 0.9],
-      ["deadzone", -0.01, undefined],
-      ["start-mode", 8, 8],
-      ["start-mode", 0, undefined],
-      ["start-mode", 9, undefined],
-      ["invert", "true", undefined],
-      ["button-layout", "shoulders", "shoulders"],
-      ["seed", 5, undefined],
-    ];
-    for (const [name, value, expected] of cases) assert.equal(CheckSetting(name, value), expected, `${name} ${value}`);
-  });
-
-  it("saves only what differs from the defaults, and reads it back", () => {
-    assert.equal(SettingsText(DefaultSettings()), "{}");
-    const changed = { ...DefaultSettings(), deadzone: 0.3, "start-mode": 2, "pause-on-focus-loss": false };
-    assert.equal(SettingsText(changed), '{"deadzone":0.3,"pause-on-focus-loss":false,"start-mode":2}');
-    assert.deepEqual(ParseSettings(SettingsText(changed)), { settings: changed, errors: [] });
   });
 });
 

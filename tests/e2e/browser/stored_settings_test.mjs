@@ -35,24 +35,34 @@ describe("stored settings", () => {
     assert.deepEqual(fresh.lines, [], "nothing stored, nothing to say");
     assert.ok(names.includes("constructor") && names.includes("__proto__"), names.join(" "));
 
-    // [what is stored, the settings that differ from the defaults, one pattern for each line]
+    // [what is stored, the settings that differ from the defaults, the note's lines]
     const cases = [];
     for (const name of names) {
       // As a name alone, and beside a good row that must still be taken.
-      cases.push([`{${JSON.stringify(name)}:1}`, {}, [new RegExp(`unknown setting "${name}"`)]]);
-      cases.push([`{"invert":true,${JSON.stringify(name)}:{"0":"real"}}`, { invert: true }, [new RegExp(`unknown setting "${name}"`)]]);
+      const unknown = `${name}: no such setting; ignored.`;
+      cases.push([`{${JSON.stringify(name)}:1}`, {}, [unknown]]);
+      cases.push([`{"invert":true,${JSON.stringify(name)}:{"0":"real"}}`, { invert: true }, [unknown]]);
     }
     cases.push(
       [
         JSON.stringify({ "mouse-sensitivity": 2.5, deadzone: 0.95, "button-layout": "bumpers", crosshair: false, "start-mode": 2.5, colour: "red" }),
         { "mouse-sensitivity": 2.5, crosshair: false },
-        [/^deadzone: 0\.95 .*0\.15/, /^button-layout: "bumpers" .*"triggers"/, /^start-mode: 2\.5 .*1/, /unknown setting "colour"/],
+        [
+          'deadzone: "0.95" is out of range 0..0.9; keeping 0.15.',
+          'button-layout: "bumpers" is not one of triggers shoulders; keeping triggers.',
+          'start-mode: "2.5" is not a whole number; keeping 1.',
+          "colour: no such setting; ignored.",
+        ],
       ],
-      ["{", {}, [/not valid JSON/]],
-      ["[1]", {}, [/not an object/]],
-      ["3", {}, [/not an object/]],
-      ["null", {}, [/not an object/]],
-      ['"text"', {}, [/not an object/]],
+      ["{", {}, ["the saved settings are not valid JSON; the defaults apply."]],
+      ["[1]", {}, ["the saved settings are not an object; the defaults apply."]],
+      ["3", {}, ["the saved settings are not an object; the defaults apply."]],
+      ["null", {}, ["the saved settings are not an object; the defaults apply."]],
+      ['"text"', {}, ["the saved settings are not an object; the defaults apply."]],
+      // Settings of the window only, and values of the wrong type.
+      ['{"seed":5,"fullscreen":true}', {}, ["seed: no such setting; ignored.", "fullscreen: no such setting; ignored."]],
+      ['{"crosshair":"off","deadzone":0.3}', { crosshair: false, deadzone: 0.3 }, []],
+      ['{"invert":null}', {}, ['invert: "null" is not true or false; keeping false.']],
       ["{}", {}, []],
     );
 
@@ -60,8 +70,7 @@ describe("stored settings", () => {
       const visit = await Visit(page, stored);
       assert.doesNotMatch(visit.status, /Loading/, `${stored}: the page started`);
       assert.deepEqual(visit.settings, { ...defaults, ...changed }, `${stored}: settings`);
-      assert.equal(visit.lines.length, lines.length, `${stored}: ${JSON.stringify(visit.lines)}`);
-      lines.forEach((pattern, i) => assert.match(visit.lines[i], pattern, `${stored}: line ${i + 1}`));
+      assert.deepEqual(visit.lines, lines, stored);
     }
     Check();
     await Close();

@@ -499,7 +499,6 @@ async function Main() {
     Layout();
     SayPlaying();
   });
-  panel.Listen();
   try {
     game = await window.createVoxflight({
       fromGame: (channel, at, size) => {
@@ -512,6 +511,7 @@ async function Main() {
     Say(`The game could not be loaded: ${error}`);
     return;
   }
+  panel.Listen(game);
   new ResizeObserver(Layout).observe(stage);
   window.addEventListener("resize", Layout);
   if (options.input) {

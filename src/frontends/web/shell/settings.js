@@ -1,72 +1,83 @@
-// The page's settings, kept in localStorage: the window's names, ranges and defaults, for those
-// that mean something in a browser.
+// The page's settings, kept in localStorage as a JSON object of the settings that differ from
+// their defaults. Which settings there are, their defaults and which values they take are the
+// settings table's, asked of the module; here they are only turned into the page's typed values
+// (numbers, booleans and words) and back.
 
 export const kStorageKey = "voxflight.settings";
 
-// name: [kind, default, low, high] (kind "real", "int", "bool" or a list of words)
-// Looked up through HasRow only: a stored name such as "constructor" or "toString" is inherited
-// by every object and must not be taken for a row.
-const kRows = {
-  "mouse-sensitivity": ["real", 1.0, 0.1, 10],
-  invert: ["bool", false],
-  deadzone: ["real", 0.15, 0, 0.9],
-  "button-layout": [["triggers", "shoulders"], "triggers"],
-  "pause-on-focus-loss": ["bool", true],
-  crosshair: ["bool", true],
-  "start-mode": ["int", 1, 1, 8],
-};
+// settings::Kind, in its order.
+const kKinds = ["real", "whole", "bool", "word", "other"];
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
 
-function HasRow(name) {
-  return Object.hasOwn(kRows, name);
-}
-
-export function DefaultSettings() {
-  const out = {};
-  for (const [name, row] of Object.entries(kRows)) out[name] = row[1];
-  return out;
-}
-
-// The value `value` would give setting `name`, or undefined when it is not one it can take.
-export function CheckSetting(name, value) {
-  if (!HasRow(name)) return undefined;
-  const [kind, , low, high] = kRows[name];
-  if (Array.isArray(kind)) return kind.includes(value) ? value : undefined;
-  if (kind === "bool") return typeof value === "boolean" ? value : undefined;
-  if (typeof value !== "number" || !Number.isFinite(value) || value < low || value > high) return undefined;
-  if (kind === "int" && !Number.isInteger(value)) return undefined;
-  return value;
-}
-
-// Reads what localStorage holds (a JSON object, or null when nothing was saved). Every setting
-// that is missing or bad keeps its default; `errors` says which were bad.
-export function ParseSettings(text) {
-  const settings = DefaultSettings();
-  const errors = [];
-  if (text === null || text === undefined) return { settings, errors };
-  let stored;
-  try {
-    stored = JSON.parse(text);
-  } catch {
-    return { settings, errors: ["the saved settings are not valid JSON; the defaults apply"] };
-  }
-  if (stored === null || typeof stored !== "object" || Array.isArray(stored)) {
-    return { settings, errors: ["the saved settings are not an object; the defaults apply"] };
-  }
-  for (const [name, value] of Object.entries(stored)) {
-    const checked = CheckSetting(name, value);
-    if (checked === undefined) {
-      errors.push(!HasRow(name) ? `unknown setting ${JSON.stringify(name)}` : `${name}: ${JSON.stringify(value)} is not a value it takes; ${JSON.stringify(settings[name])} applies`);
-    } else {
-      settings[name] = checked;
+export class SettingsTable {
+  constructor(game) {
+    this.game = game;
+    this.kinds = new Map();
+    this.defaults = {};
+    for (let i = 0; i < game._voxflight_setting_count(); ++i) {
+      if (game._voxflight_setting_on_page(i) === 0) continue;
+      const name = this.Text(game._voxflight_setting_name(i));
+      this.kinds.set(name, kKinds[game._voxflight_setting_kind(i)]);
+      this.defaults[name] = this.Typed(name, this.Text(game._voxflight_setting_default(i)));
     }
   }
-  return { settings, errors };
-}
 
-// What is saved: only the settings that differ from their defaults.
-export function SettingsText(settings) {
-  const defaults = DefaultSettings();
-  const changed = {};
-  for (const name of Object.keys(kRows)) if (settings[name] !== defaults[name]) changed[name] = settings[name];
-  return JSON.stringify(changed);
+  Text(length) {
+    const at = this.game._voxflight_settings_text();
+    return decoder.decode(this.game.HEAPU8.subarray(at, at + length));
+  }
+
+  Typed(name, text) {
+    const kind = this.kinds.get(name);
+    if (kind === "real" || kind === "whole") return Number(text);
+    if (kind === "bool") return text === "true";
+    return text;
+  }
+
+  Defaults() {
+    return { ...this.defaults };
+  }
+
+  // { value } when setting `name` takes `value`, else { message } saying why not and what it keeps.
+  Check(name, value) {
+    const name_bytes = encoder.encode(String(name));
+    const value_bytes = encoder.encode(typeof value === "string" ? value : String(JSON.stringify(value)));
+    const at = this.game._voxflight_settings_buffer(name_bytes.length + value_bytes.length);
+    this.game.HEAPU8.set(name_bytes, at);
+    this.game.HEAPU8.set(value_bytes, at + name_bytes.length);
+    const taken = this.game._voxflight_setting_check(name_bytes.length) !== 0;
+    const text = this.Text(this.game._voxflight_settings_text_length());
+    return taken ? { value: this.Typed(name, text) } : { message: text };
+  }
+
+  // Reads what localStorage holds (a JSON object, or null when nothing was saved). Every setting
+  // that is missing or bad keeps its default; `errors` has one line for each that was bad.
+  Parse(text) {
+    const settings = this.Defaults();
+    const errors = [];
+    if (text === null || text === undefined) return { settings, errors };
+    let stored;
+    try {
+      stored = JSON.parse(text);
+    } catch {
+      return { settings, errors: ["the saved settings are not valid JSON; the defaults apply"] };
+    }
+    if (stored === null || typeof stored !== "object" || Array.isArray(stored)) {
+      return { settings, errors: ["the saved settings are not an object; the defaults apply"] };
+    }
+    for (const [name, value] of Object.entries(stored)) {
+      const checked = this.Check(name, value);
+      if (checked.message !== undefined) errors.push(checked.message);
+      else settings[name] = checked.value;
+    }
+    return { settings, errors };
+  }
+
+  // What is saved: only the settings that differ from their defaults.
+  Stored(settings) {
+    const changed = {};
+    for (const name of this.kinds.keys()) if (settings[name] !== this.defaults[name]) changed[name] = settings[name];
+    return JSON.stringify(changed);
+  }
 }

@@ -1,7 +1,7 @@
 // The settings panel: shows the settings (settings.js) in the page's form, checks each change the
 // player makes there (or by key) and keeps it in localStorage, and says in the panel's note what
 // was refused or could not be kept. The page reads the settings in force from `settings`.
-import { CheckSetting, ParseSettings, SettingsText, kStorageKey } from "./settings.js";
+import { SettingsTable, kStorageKey } from "./settings.js";
 
 function ReadStorage() {
   try {
@@ -12,33 +12,34 @@ function ReadStorage() {
 }
 
 export class SettingsPanel {
-  // Reads the stored settings at once. `changed()` runs after every change, taken or refused.
+  // `changed()` runs after every change, taken or refused. Until Listen, no setting is read.
   constructor(form, note, changed) {
     this.form = form;
     this.note = note;
     this.changed = changed;
-    this.stored = ParseSettings(ReadStorage());
-    this.settings = this.stored.settings;
+    this.table = null;
+    this.settings = {};
   }
 
   Show() {
     for (const element of this.form.elements) {
+      if (!Object.hasOwn(this.settings, element.name)) continue;
       const value = this.settings[element.name];
-      if (value === undefined) continue;
       if (element.type === "checkbox") element.checked = value;
       else element.value = String(value);
     }
   }
 
   Change(name, value) {
-    const checked = CheckSetting(name, value);
-    if (checked === undefined) {
-      this.note.textContent = `${name}: ${value} is not a value it takes; it stays ${this.settings[name]}.`;
+    if (this.table === null) return;
+    const checked = this.table.Check(name, value);
+    if (checked.message !== undefined) {
+      this.note.textContent = `${checked.message}.`;
     } else {
-      this.settings = { ...this.settings, [name]: checked };
+      this.settings = { ...this.settings, [name]: checked.value };
       this.note.textContent = "";
       try {
-        window.localStorage.setItem(kStorageKey, SettingsText(this.settings));
+        window.localStorage.setItem(kStorageKey, this.table.Stored(this.settings));
       } catch {
         this.note.textContent = "The browser keeps no settings for this page; they last until it is closed.";
       }
@@ -47,12 +48,16 @@ export class SettingsPanel {
     this.changed();
   }
 
-  // Fills the form, explains what was wrong with the stored settings, and takes the form's changes.
-  Listen() {
+  // Reads the stored settings through the module `game`'s table, fills the form, explains what was
+  // wrong with the stored settings, and takes the form's changes.
+  Listen(game) {
+    this.table = new SettingsTable(game);
+    const stored = this.table.Parse(ReadStorage());
+    this.settings = stored.settings;
     this.Show();
     // One line for each thing the stored settings could not give.
     this.note.replaceChildren();
-    this.stored.errors.forEach((error, i) => {
+    stored.errors.forEach((error, i) => {
       if (i > 0) this.note.append(document.createElement("br"));
       this.note.append(`${error}.`);
     });

@@ -1,0 +1,362 @@
+// The settings table: each row's default, form, parser and formatter.
+#include "frontends/common/settings.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+#include "app/program.h"
+
+namespace voxflight::settings {
+namespace {
+
+// The largest window side a setting may ask for.
+constexpr int32_t kLargestWindowSide = 16384;
+
+std::string ToLower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+// The shortest decimal that reads back as `value`, plain or with an exponent, whichever is
+// shorter ("0.15", "10", "1e-50"). The page's C++ library has no floating-point to_chars.
+std::string FormatReal(double value) {
+  if (value == 0) return "0";
+  std::array<char, 40> buffer{};
+  int precision = 0;
+  for (; precision < 17; ++precision) {
+    std::snprintf(buffer.data(), buffer.size(), "%.*e", precision, value);
+    if (std::strtod(buffer.data(), nullptr) == value) break;
+  }
+  // buffer: [-]D[.DDD]e(+|-)XX
+  const std::string_view text(buffer.data());
+  const bool negative = text.front() == '-';
+  const size_t e = text.find('e');
+  std::string digits;
+  for (const char c : text.substr(negative ? 1 : 0, e - (negative ? 1 : 0))) {
+    if (c != '.') digits.push_back(c);
+  }
+  const int exponent = std::atoi(text.data() + e + 1);
+  const int n = static_cast<int>(digits.size());
+  std::string fixed;
+  if (exponent >= 0) {
+    fixed = n <= exponent + 1 ? digits + std::string(static_cast<size_t>(exponent + 1 - n), '0')
+                              : digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
+                                    digits.substr(static_cast<size_t>(exponent + 1));
+  } else {
+    fixed.assign("0.");
+    fixed.append(static_cast<size_t>(-exponent - 1), '0');
+    fixed.append(digits);
+  }
+  std::string scientific = digits.substr(0, 1);
+  if (n > 1) {
+    scientific.push_back('.');
+    scientific.append(digits, 1);
+  }
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  scientific.append(exponent < 0 ? "e-" : "e+");
+  if (magnitude < 10) scientific.push_back('0');
+  scientific.append(std::to_string(magnitude));
+  std::string out(negative ? "-" : "");
+  out.append(fixed.size() <= scientific.size() ? fixed : scientific);
+  return out;
+}
+
+// A whole decimal number and nothing else; false for anything else, including overflow.
+bool ReadInteger(std::string_view text, int64_t& value) {
+  if (text.empty()) return false;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+// A real number in plain or exponent notation ([-]DIGITS[.DIGITS][e[+|-]DIGITS]); no "inf",
+// "nan", hexadecimal or blanks. A number too small to be told from zero reads as zero; one too
+// large is no number.
+bool ReadReal(std::string_view text, double& value) {
+  size_t i = 0;
+  const auto digits = [&text, &i] {
+    const size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - start;
+  };
+  if (i < text.size() && text[i] == '-') ++i;
+  size_t mantissa = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  if (i != text.size()) return false;
+  const std::string copy(text);
+  errno = 0;
+  value = std::strtod(copy.c_str(), nullptr);
+  return std::isfinite(value) && !(errno == ERANGE && value != 0 && std::fabs(value) > 1);
+}
+
+template <auto Field>
+bool ParseReal(const SettingRow& row, std::string_view text, Settings& settings, std::string& why) {
+  double value = 0;
+  if (!ReadReal(text, value)) {
+    why = "not a number";
+    return false;
+  }
+  if (value < row.lowest || value > row.highest) {
+    why = "out of range " + row.value_form;
+    return false;
+  }
+  settings.*Field = value;
+  return true;
+}
+
+template <auto Field>
+std::string FormatRealField(const Settings& settings) {
+  return FormatReal(settings.*Field);
+}
+
+template <auto Field>
+bool ParseInteger(const SettingRow& row, std::string_view text, Settings& settings, std::string& why) {
+  int64_t value = 0;
+  if (!ReadInteger(text, value)) {
+    why = "not a whole number";
+    return false;
+  }
+  if (static_cast<double>(value) < row.lowest || static_cast<double>(value) > row.highest) {
+    why = "out of range " + row.value_form;
+    return false;
+  }
+  settings.*Field = static_cast<int32_t>(value);
+  return true;
+}
+
+template <auto Field>
+std::string FormatIntegerField(const Settings& settings) {
+  return std::to_string(settings.*Field);
+}
+
+template <auto Field>
+bool ParseBool(const SettingRow&, std::string_view text, Settings& settings, std::string& why) {
+  const std::string word = ToLower(text);
+  for (const char* yes : {"true", "yes", "on", "1"}) {
+    if (word == yes) {
+      settings.*Field = true;
+      return true;
+    }
+  }
+  for (const char* no : {"false", "no", "off", "0"}) {
+    if (word == no) {
+      settings.*Field = false;
+      return true;
+    }
+  }
+  why = "not true or false";
+  return false;
+}
+
+template <auto Field>
+std::string FormatBoolField(const Settings& settings) {
+  return settings.*Field ? "true" : "false";
+}
+
+template <typename Enum>
+struct Choice {
+  const char* name;
+  Enum value;
+};
+
+constexpr std::array<Choice<Scaling>, 2> kScalingChoices{{{"smooth", Scaling::kSmooth}, {"whole", Scaling::kWhole}}};
+constexpr std::array<Choice<ButtonLayout>, 2> kButtonLayoutChoices{
+    {{"triggers", ButtonLayout::kTriggers}, {"shoulders", ButtonLayout::kShoulders}}};
+
+template <auto Field, const auto& Choices>
+bool ParseChoice(const SettingRow&, std::string_view text, Settings& settings, std::string& why) {
+  const std::string word = ToLower(text);
+  for (const auto& choice : Choices) {
+    if (word == choice.name) {
+      settings.*Field = choice.value;
+      return true;
+    }
+  }
+  why = "not one of";
+  for (const auto& choice : Choices) why += std::string(" ") + choice.name;
+  return false;
+}
+
+template <auto Field, const auto& Choices>
+std::string FormatChoice(const Settings& settings) {
+  for (const auto& choice : Choices) {
+    if (settings.*Field == choice.value) return choice.name;
+  }
+  return "";
+}
+
+template <const auto& Choices>
+std::string ChoiceForm() {
+  std::string form;
+  for (const auto& choice : Choices) {
+    if (!form.empty()) form.push_back('|');
+    form.append(choice.name);
+  }
+  return form;
+}
+
+bool ParseWindowSize(const SettingRow&, std::string_view text, Settings& settings, std::string& why) {
+  if (ToLower(text) == "auto") {
+    settings.window_size.reset();
+    return true;
+  }
+  const size_t x = text.find_first_of("xX");
+  int64_t width = 0;
+  int64_t height = 0;
+  if (x == std::string_view::npos || !ReadInteger(text.substr(0, x), width) || !ReadInteger(text.substr(x + 1), height)) {
+    why = "not auto or WIDTHxHEIGHT";
+    return false;
+  }
+  if (width < 1 || height < 1 || width > kLargestWindowSide || height > kLargestWindowSide) {
+    why = "not a size with each side 1.." + std::to_string(kLargestWindowSide);
+    return false;
+  }
+  settings.window_size = WindowSize{static_cast<int>(width), static_cast<int>(height)};
+  return true;
+}
+
+std::string FormatWindowSize(const Settings& settings) {
+  if (!settings.window_size) return "auto";
+  return std::to_string(settings.window_size->width) + "x" + std::to_string(settings.window_size->height);
+}
+
+// Empty is the clock's seed, so that the file can say so with "seed =".
+bool ParseSeed(const SettingRow& row, std::string_view text, Settings& settings, std::string& why) {
+  if (text.empty()) {
+    settings.seed.reset();
+    return true;
+  }
+  int64_t value = 0;
+  if (!ReadInteger(text, value)) {
+    why = "not a whole number";
+    return false;
+  }
+  if (value < 0 || static_cast<double>(value) > row.highest) {
+    why = "out of range " + row.value_form;
+    return false;
+  }
+  settings.seed = static_cast<uint32_t>(value);
+  return true;
+}
+
+std::string FormatSeed(const Settings& settings) { return settings.seed ? std::to_string(*settings.seed) : ""; }
+
+template <auto Field>
+SettingRow RealRow(const char* name, const char* default_value, double lowest, double highest, const char* help) {
+  return {name,  default_value, FormatReal(lowest) + ".." + FormatReal(highest), help, Kind::kReal, true, lowest,
+          highest, ParseReal<Field>, FormatRealField<Field>};
+}
+
+template <auto Field>
+SettingRow IntegerRow(const char* name, const char* default_value, int32_t lowest, int32_t highest, const char* help) {
+  return {name,    default_value, std::to_string(lowest) + ".." + std::to_string(highest), help, Kind::kWhole, true,
+          static_cast<double>(lowest), static_cast<double>(highest), ParseInteger<Field>,                                     FormatIntegerField<Field>};
+}
+
+template <auto Field>
+SettingRow BoolRow(const char* name, const char* default_value, bool on_page, const char* help) {
+  return {name, default_value, "true|false", help, Kind::kBool, on_page, 0, 0, ParseBool<Field>, FormatBoolField<Field>};
+}
+
+template <auto Field, const auto& Choices>
+SettingRow ChoiceRow(const char* name, const char* default_value, bool on_page, const char* help) {
+  return {name,          default_value, ChoiceForm<Choices>(), help, Kind::kWord, on_page, 0, 0,
+          ParseChoice<Field, Choices>, FormatChoice<Field, Choices>};
+}
+
+std::vector<SettingRow> MakeTable() {
+  return {
+      RealRow<&Settings::mouse_sensitivity>("mouse-sensitivity", "1.0", 0.1, 10, "factor on the pointer's motion"),
+      BoolRow<&Settings::invert>("invert", "false", true, "forward and back swapped, for the mouse and the stick"),
+      BoolRow<&Settings::fullscreen>("fullscreen", "false", false, "start in full screen"),
+      ChoiceRow<&Settings::scaling, kScalingChoices>(
+          "scaling", "smooth", false,
+          "smooth: the largest 4:3 picture; whole: whole multiples of the pixels, wider bars"),
+      {"window-size", "auto", "auto|WIDTHxHEIGHT", "the window's size at start (auto: from the display)", Kind::kOther,
+       false, 1, kLargestWindowSide, ParseWindowSize, FormatWindowSize},
+      RealRow<&Settings::deadzone>("deadzone", "0.15", 0, 0.9,
+                                   "share of the gamepad stick's travel that counts as centred"),
+      ChoiceRow<&Settings::button_layout, kButtonLayoutChoices>("button-layout", "triggers", true,
+                                                                "the gamepad buttons that move the horizon"),
+      {"seed", "", "0.." + std::to_string(kLargestSeed), "the world's seed (empty: from the clock)", Kind::kOther,
+       false, 0, static_cast<double>(kLargestSeed), ParseSeed, FormatSeed},
+      BoolRow<&Settings::pause_on_focus_loss>("pause-on-focus-loss", "true", true,
+                                              "pause when another window takes the keyboard"),
+      BoolRow<&Settings::crosshair>("crosshair", "true", true, "a crosshair over the centre of the picture"),
+      IntegerRow<&Settings::start_mode>("start-mode", "1", 1, 8, "the view mode at start (its key pressed first)"),
+  };
+}
+
+}  // namespace
+
+Settings::Settings() {
+  for (const SettingRow& row : SettingRows()) {
+    std::string why;
+    row.Parse(row.default_value, *this, why);
+  }
+}
+
+const std::vector<SettingRow>& SettingRows() {
+  static const std::vector<SettingRow> table = MakeTable();
+  return table;
+}
+
+const SettingRow* FindSetting(std::string_view name) {
+  for (const SettingRow& row : SettingRows()) {
+    if (name == row.name) return &row;
+  }
+  return nullptr;
+}
+
+std::string Escaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      std::array<char, 8> escape{};
+      std::snprintf(escape.data(), escape.size(), "\\x%02X", byte);
+      out += escape.data();
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string out(1, '"');
+  out.append(Escaped(text));
+  out.push_back('"');
+  return out;
+}
+
+std::string SetValue(std::string_view name, std::string_view text, Settings& settings) {
+  const SettingRow* row = FindSetting(name);
+  if (row == nullptr) return Escaped(name) + ": no such setting; ignored";
+  std::string why;
+  if (row->Parse(text, settings, why)) return "";
+  const std::string kept = row->Format(settings);
+  return std::string(row->name) + ": " + Quoted(text) + " is " + why + "; keeping " +
+         (kept.empty() ? "the clock's seed" : kept);
+}
+
+}  // namespace voxflight::settings
