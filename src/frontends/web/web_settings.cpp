@@ -1,7 +1,7 @@
-// The settings table for the page: its rows, their defaults, and the check of each value the page
-// has stored or the player has typed, so that the page decides by the window's own table. Texts go
-// through one buffer each way: the page writes into voxflight_settings_buffer, the answer is in
-// voxflight_settings_text (UTF-8).
+// The settings table and the key table for the page: the settings' rows, their defaults and the
+// check of each value the page has stored or the player has typed, and the keystroke of each key,
+// so that the page decides by the window's own tables. Texts go through one buffer each way: the
+// page writes into voxflight_settings_buffer, the answer is in voxflight_settings_text (UTF-8).
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "frontends/common/keys.h"
 #include "frontends/common/settings.h"
 
 namespace {
@@ -86,6 +87,14 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_setting_check(int32_t name_length) {
   }
   Answer(row->Format(settings));
   return 1;
+}
+
+// The keystroke of the browser's key named by the buffer's text (KeyboardEvent.key, pressed
+// without a modifier that makes it a shortcut): ascii + 256 * scan, or -1 when the key is not the
+// game's. `reading_line`: the game reads a line of text (the arrows are then the extended keys).
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_browser_key(int32_t reading_line) {
+  const auto keystroke = voxflight::keys::BrowserKeystroke(g_in, reading_line != 0);
+  return keystroke ? keystroke->ascii + 256 * keystroke->scan : -1;
 }
 
 }  // extern "C"

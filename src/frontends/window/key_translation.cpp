@@ -6,8 +6,6 @@
 namespace voxflight::window {
 namespace {
 
-constexpr uint8_t kKeyTab = 9;
-
 constexpr int Index(HostKey key) { return static_cast<int>(key); }
 
 bool IsKeypadCharacter(HostKey key) {
@@ -44,34 +42,15 @@ const KeypadKey& KeypadFor(HostKey key) {
   return kKeypadKeys[static_cast<size_t>(Index(key) - Index(HostKey::kKeypad0))];
 }
 
-// The extended keys proper, in the order of HostKey from kUp.
-constexpr std::array<uint8_t, 22> kExtendedScans = {
-    scan::kUp,     scan::kDown,     scan::kLeft,   scan::kRight,  scan::kHome,   scan::kEnd,
-    scan::kPageUp, scan::kPageDown, scan::kInsert, scan::kDelete, scan::kF1,     scan::kF1 + 1,
-    scan::kF1 + 2, scan::kF1 + 3,   scan::kF1 + 4, scan::kF1 + 5, scan::kF1 + 6, scan::kF1 + 7,
-    scan::kF1 + 8, scan::kF1 + 9,   scan::kF11,    scan::kF12,
-};
-static_assert(Index(HostKey::kF12) - Index(HostKey::kUp) + 1 == kExtendedScans.size());
-
 void PushText(std::string_view utf8, Keyboard& keyboard) {
   for (const char c : utf8) {
     const auto u = static_cast<uint8_t>(c);
     // Only plain ASCII has a meaning to the game; the bytes of other characters are skipped.
-    if (u >= 32 && u < 127) keyboard.PushChar(u);
+    if (keys::IsGameCharacter(u)) keyboard.PushChar(u);
   }
 }
 
 }  // namespace
-
-uint8_t ArrowDigit(uint8_t scan_code) {
-  switch (scan_code) {
-    case scan::kLeft: return '4';
-    case scan::kRight: return '6';
-    case scan::kUp: return '8';
-    case scan::kDown: return '2';
-    default: return 0;
-  }
-}
 
 void KeyTranslator::PushExtended(uint8_t scan_code, Keyboard& keyboard) const {
   const uint8_t digit = arrows_steer_ ? ArrowDigit(scan_code) : 0;
@@ -90,28 +69,12 @@ void KeyTranslator::KeyDown(HostKey key, KeyModifiers modifiers, Keyboard& keybo
     held_modifiers_ = modifiers;
     return;
   }
-  const int k = Index(key);
-  switch (key) {
-    case HostKey::kOther:
-      return;
-    case HostKey::kEscape:
-      keyboard.PushChar(kKeyEscape);
-      return;
-    case HostKey::kEnter:
-    case HostKey::kKeypadEnter:
-      keyboard.PushChar(kKeyEnter);
-      return;
-    case HostKey::kBackspace:
-      keyboard.PushChar(kKeyBackspace);
-      return;
-    case HostKey::kTab:
-      keyboard.PushChar(kKeyTab);
-      return;
-    default:
-      if (k >= Index(HostKey::kUp) && k <= Index(HostKey::kF12)) {
-        PushExtended(kExtendedScans[static_cast<size_t>(k - Index(HostKey::kUp))], keyboard);
-      }
-      return;
+  const std::optional<keys::Keystroke> keystroke = keys::KeystrokeOf(key, arrows_steer_);
+  if (!keystroke) return;
+  if (keystroke->scan != 0) {
+    keyboard.PushExtended(keystroke->scan);
+  } else {
+    keyboard.PushChar(keystroke->ascii);
   }
 }
 

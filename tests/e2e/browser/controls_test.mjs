@@ -7,7 +7,7 @@ import { describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { EscapeConfirm, GamepadMapper, HeldKeyRepeat, ModeKey, TriggerHeld } from "../../../src/frontends/web/shell/gamepad.js";
-import { PageKey, TranslateKey } from "../../../src/frontends/web/shell/keys.js";
+import { PageKey } from "../../../src/frontends/web/shell/keys.js";
 import { StickToDriver } from "../../../src/frontends/web/shell/stick.js";
 import { InStickHalf, StickRadius, TouchAxes } from "../../../src/frontends/web/shell/touch.js";
 
@@ -198,20 +198,7 @@ function Key(key, extra = {}) {
 }
 
 describe("keys the page changes or keeps", () => {
-  it("types the digits for the arrows while flying, and the extended keys while a line is read", () => {
-    const cases = [
-      ["ArrowLeft", "4", 0x4b],
-      ["ArrowRight", "6", 0x4d],
-      ["ArrowUp", "8", 0x48],
-      ["ArrowDown", "2", 0x50],
-    ];
-    for (const [key, digit, scan] of cases) {
-      assert.deepEqual(TranslateKey(Key(key)), { ascii: digit.charCodeAt(0), scan: 0, prevent: true }, key);
-      assert.deepEqual(TranslateKey(Key(key), true), { ascii: 0, scan, prevent: true }, `${key} while reading a line`);
-    }
-    assert.equal(TranslateKey(Key("ArrowLeft", { ctrlKey: true })), null, "a shortcut stays the browser's");
-  });
-
+  // The arrows' digits while flying are the key table's: tests/keys_test.cpp.
   it("keeps P and F2 for itself; P is typed while a line is read", () => {
     const cases = [
       // key, flying, reading a line

@@ -1,9 +1,9 @@
-// The page's own logic without a browser: key translation, pacing, query parameters and the
+// The page's own logic without a browser: which keys stay the browser's, pacing, query parameters and the
 // palette conversion, imported straight from the page's sources.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 
-import { IsFullscreenKey, TranslateKey } from "../../../src/frontends/web/shell/keys.js";
+import { IsFullscreenKey, TranslateKey as TranslateKeyWith } from "../../../src/frontends/web/shell/keys.js";
 import { ParseOptions } from "../../../src/frontends/web/shell/options.js";
 import { FramePacer, kMaxCatchUp } from "../../../src/frontends/web/shell/pacing.js";
 import { ToRgba } from "../../../src/frontends/web/shell/picture.js";
@@ -22,44 +22,14 @@ function Key(key, modifiers = {}) {
 }
 
 describe("key translation", () => {
-  it("gives the game's characters and the PC's extended keys", () => {
-    const cases = [
-      // printable characters, case kept
-      ["x", { ascii: 0x78, scan: 0, prevent: true }],
-      ["Y", { ascii: 0x59, scan: 0, prevent: true }],
-      [" ", { ascii: 32, scan: 0, prevent: true }],
-      ["+", { ascii: 43, scan: 0, prevent: true }],
-      ["-", { ascii: 45, scan: 0, prevent: true }],
-      ["8", { ascii: 56, scan: 0, prevent: true }],
-      // control characters
-      ["Enter", { ascii: 13, scan: 0, prevent: true }],
-      ["Backspace", { ascii: 8, scan: 0, prevent: true }],
-      ["Escape", { ascii: 27, scan: 0, prevent: true }],
-      ["Tab", { ascii: 9, scan: 0, prevent: true }],
-      // extended keys with their scan codes (the arrows type digits while flying: controls_test)
-      ["Home", { ascii: 0, scan: 0x47, prevent: true }],
-      ["End", { ascii: 0, scan: 0x4f, prevent: true }],
-      ["PageUp", { ascii: 0, scan: 0x49, prevent: true }],
-      ["PageDown", { ascii: 0, scan: 0x51, prevent: true }],
-      ["Insert", { ascii: 0, scan: 0x52, prevent: true }],
-      ["Delete", { ascii: 0, scan: 0x53, prevent: true }],
-      // function keys reach the game but keep the browser's action
-      ["F1", { ascii: 0, scan: 0x3b, prevent: false }],
-      ["F5", { ascii: 0, scan: 0x3f, prevent: false }],
-      ["F10", { ascii: 0, scan: 0x44, prevent: false }],
-      ["F11", { ascii: 0, scan: 0x85, prevent: false }],
-      ["F12", { ascii: 0, scan: 0x86, prevent: false }],
-      // not the game's
-      ["Shift", null],
-      ["Dead", null],
-      ["Unidentified", null],
-      ["é", null],
-      ["€", null],
-    ];
-    for (const [key, expected] of cases) {
-      assert.deepEqual(TranslateKey(Key(key)), expected, `key ${JSON.stringify(key)}`);
-    }
-  });
+  // Which key gives which keystroke is the key table's (tests/keys_test.cpp); the page only keeps
+  // shortcuts to the browser. A module that takes every key as "+":
+  const game = {
+    HEAPU8: new Uint8Array(64),
+    _voxflight_settings_buffer: () => 0,
+    _voxflight_browser_key: () => 43,
+  };
+  const TranslateKey = (event, reading_line) => TranslateKeyWith(game, event, reading_line);
 
   it("leaves shortcuts to the browser but takes AltGr characters and Shift", () => {
     assert.equal(TranslateKey(Key("r", { ctrlKey: true })), null);
@@ -68,7 +38,8 @@ describe("key translation", () => {
     assert.equal(TranslateKey(Key("Escape", { ctrlKey: true })), null);
     // AltGr reports as Ctrl+Alt on some systems.
     assert.deepEqual(TranslateKey(Key("+", { ctrlKey: true, altKey: true, alt_graph: true })), { ascii: 43, scan: 0, prevent: true });
-    assert.deepEqual(TranslateKey(Key("X", { shiftKey: true })), { ascii: 0x58, scan: 0, prevent: true });
+    assert.deepEqual(TranslateKey(Key("X", { shiftKey: true })), { ascii: 43, scan: 0, prevent: true });
+    assert.deepEqual(TranslateKey(Key("F5")), { ascii: 43, scan: 0, prevent: false }, "F5 still reloads");
   });
 
   it("knows the full-screen keys", () => {

@@ -471,7 +471,7 @@ function ListenToInput() {
       return;
     }
     if (!playing) return;
-    const keystroke = TranslateKey(event, reading_line);
+    const keystroke = TranslateKey(game, event, reading_line);
     if (keystroke === null) return;
     if (keystroke.prevent) event.preventDefault();
     const escape = keystroke.ascii === 27;
