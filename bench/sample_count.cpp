@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/game_state.h"
+#include "state/game_state.h"
 #include "platform/screen.h"
 #include "render/cast_view.h"
 #include "tables/lookup_tables.h"

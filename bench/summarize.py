@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Per-profile figures from voxflight_bench JSON reports (each run with --benchmark_repetitions=N).
+"""Figures from voxflight_bench JSON reports (each run with --benchmark_repetitions=N).
 
-Usage: voxflight_bench --benchmark_repetitions=9 --benchmark_out=bench.json --benchmark_out_format=json
-       bench/summarize.py bench.json [more.json ...]
-For every caster and profile: the median time per frame of each viewpoint, the mean of those
-(frame), and ns per sample over all viewpoints together (the sum of the median frame times over
-the sum of their samples). Given several reports (runs taken in turns with other binaries, see
-bench/compare.sh), each figure is the median of its value in every report."""
+Usage: bench/summarize.py REPORT.json [more.json ...]
+       bench/summarize.py --compare OLD.json [...] -- NEW.json [...]
+Per profile:
+  - new frames (BM_CastPath): each flight's frames drawn in flight order, one view after another;
+    per frame (us) and per sample (ns, and cycles at the clock measured in the same reports);
+  - repeated frame (BM_CastView, BM_CastViewReference): one viewpoint drawn again and again, the
+    mean over the viewpoints of the median frame, ns per sample over all of them together;
+  - the clock (BM_Clock): a chain of dependent adds, in GHz.
+Given several reports (runs taken in turns with another build, see bench/compare.sh), each figure
+is the median of its value in every report. --compare prints both builds and NEW / OLD."""
 import json
 import statistics
 import sys
@@ -14,51 +18,100 @@ from collections import defaultdict
 
 
 def per_report(path):
-    """caster -> mode -> view -> (median ns per frame, samples); and the other benchmarks."""
+    """{figure name: value} for one report, and other benchmarks' median times."""
     with open(path) as f:
         report = json.load(f)
-    runs = defaultdict(list)   # (name) -> [real_time in ns]
-    samples = {}
+    runs = defaultdict(list)   # name -> [real time in ns]
+    clock = []
+    extra = {}
     for b in report["benchmarks"]:
-        if b.get("run_type") != "iteration":
+        if b.get("run_type") != "iteration" or b.get("error_occurred"):
             continue
         name = b["run_name"]
-        scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
-        runs[name].append(b["real_time"] * scale)
-        if "samples" in b:
-            samples[name] = b["samples"]
-    table = defaultdict(lambda: defaultdict(dict))
-    others = {}
+        runs[name].append(b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]])
+        if "GHz" in b:
+            clock.append(b["GHz"])
+        extra[name] = b
+    figures = {}
+    repeated = defaultdict(list)  # (caster, mode) -> [(median ns, samples)]
     for name, times in runs.items():
         median = statistics.median(times)
         parts = name.split("/")
-        if name in samples and len(parts) == 3:
+        b = extra[name]
+        if parts[0] == "BM_Clock":
+            figures[("clock", "GHz")] = statistics.median(clock)
+        elif parts[0] == "BM_CastPath":
+            mode = int(parts[2].split(":")[1])
+            key = ("new frames", parts[1], mode)
+            figures[key + ("samples/frame",)] = b["samples"] / b["frames"]
+            figures[key + ("us/frame",)] = median / b["frames"] / 1e3
+            figures[key + ("ns/sample",)] = median / b["samples"]
+        elif parts[0] in ("BM_CastView", "BM_CastViewReference") and len(parts) == 3:
             mode = int(parts[1].split(":")[1])
-            view = int(parts[2].split(":")[1])
-            table[parts[0]][mode][view] = (median, samples[name])
+            repeated[(parts[0], mode)].append((median, b["samples"]))
         else:
-            others[name] = (median, len(times))
-    return table, others
+            figures[("other", name, "us")] = median / 1e3
+    for (caster, mode), views in repeated.items():
+        label = "repeated frame" if caster == "BM_CastView" else "repeated frame, reference"
+        figures[(label, "4 views", mode, "samples/frame")] = statistics.mean(v[1] for v in views)
+        figures[(label, "4 views", mode, "us/frame")] = statistics.mean(v[0] for v in views) / 1e3
+        figures[(label, "4 views", mode, "ns/sample")] = sum(v[0] for v in views) / sum(v[1] for v in views)
+    return figures
 
 
-def main(paths):
+def medians(paths):
     reports = [per_report(p) for p in paths]
-    casters = sorted({c for table, _ in reports for c in table})
-    for caster in casters:
-        print(f"{caster}: median per frame (us) by viewpoint, their mean, and ns per sample over all of them")
-        modes = sorted({m for table, _ in reports for m in table.get(caster, {})})
-        for mode in modes:
-            tables = [table[caster][mode] for table, _ in reports if mode in table.get(caster, {})]
-            views = sorted(tables[0])
-            frames = [statistics.median(t[v][0] for t in tables) for v in views]
-            ns = statistics.median(sum(t[v][0] for v in views) / sum(t[v][1] for v in views) for t in tables)
-            shown = "  ".join(f"{t / 1e3:7.1f}" for t in frames)
-            print(f"  mode {mode}: {shown}   frame {statistics.mean(frames) / 1e3:6.1f} us   {ns:5.2f} ns/sample")
-    names = sorted({n for _, others in reports for n in others})
-    for name in names:
-        values = [others[name] for _, others in reports if name in others]
-        print(f"{name}: median {statistics.median(v[0] for v in values) / 1e3:.1f} us"
-              f" over {sum(v[1] for v in values)} runs")
+    keys = {k for r in reports for k in r}
+    return {k: statistics.median(r[k] for r in reports if k in r) for k in keys}
+
+
+def rows(figures):
+    """(label, flight, mode) -> {column: value}, in a stable order."""
+    table = defaultdict(dict)
+    for key, value in figures.items():
+        if key[0] in ("clock", "other"):
+            continue
+        table[key[:3]][key[3]] = value
+    order = {"new frames": 0, "repeated frame": 1, "repeated frame, reference": 2}
+    return sorted(table.items(), key=lambda kv: (order.get(kv[0][0], 9), kv[0][1], kv[0][2]))
+
+
+def show(figures, title):
+    ghz = figures.get(("clock", "GHz"))
+    print(f"== {title}" + (f"   clock {ghz:.2f} GHz (dependent adds)" if ghz else ""))
+    print(f"  {'':26} {'mode':>4} {'samples/frame':>13} {'us/frame':>9} {'ns/sample':>9} {'cycles/sample':>13}")
+    for (label, flight, mode), v in rows(figures):
+        cycles = f"{v['ns/sample'] * ghz:13.2f}" if ghz else f"{'':13}"
+        print(f"  {label + ': ' + flight:26} {mode:4} {v['samples/frame']:13.0f} {v['us/frame']:9.2f}"
+              f" {v['ns/sample']:9.3f} {cycles}")
+    for key, value in sorted(figures.items()):
+        if key[0] == "other":
+            print(f"  {key[1]}: {value:.1f} us")
+
+
+def compare(old, new):
+    print(f"== NEW / OLD (below 1: the new build is faster)")
+    new_rows = dict(rows(new))
+    for key, v in rows(old):
+        if key not in new_rows:
+            continue
+        label, flight, mode = key
+        ratio = new_rows[key]["ns/sample"] / v["ns/sample"]
+        print(f"  {label + ': ' + flight:26} {mode:4}   ns/sample {v['ns/sample']:6.3f} -> {new_rows[key]['ns/sample']:6.3f}"
+              f"   {ratio:5.3f}")
+
+
+def main(argv):
+    if argv and argv[0] == "--compare":
+        if "--" not in argv:
+            sys.exit(__doc__)
+        split = argv.index("--")
+        old, new = medians(argv[1:split]), medians(argv[split + 1:])
+        show(old, "OLD " + " ".join(argv[1:2]) + (" ..." if split > 2 else ""))
+        show(new, "NEW " + " ".join(argv[split + 1:split + 2]) + (" ..." if len(argv) > split + 2 else ""))
+        compare(old, new)
+    else:
+        show(medians(argv), " ".join(argv))
 
 
 if __name__ == "__main__":

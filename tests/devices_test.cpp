@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
+#include "platform/line_input.h"
 #include "platform/mouse_driver.h"
 #include "platform/screen.h"
 #include "tables/random.h"

@@ -1,6 +1,6 @@
 // Tests of the presentation arithmetic: the 4:3 letterbox, the whole-number pre-scale, and the
 // scaling of pointer motion onto the mouse driver's range.
-#include "platform/presentation.h"
+#include "frontends/common/presentation.h"
 
 #include <gtest/gtest.h>
 

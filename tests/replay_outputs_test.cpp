@@ -231,6 +231,7 @@ TEST_P(ReplayOutputClashTest, RefusedBeforeAnythingIsWritten) {
   const ClashCase& c = GetParam();
   WriteFile(dir_ / "script.txt", "5 320 60 - none\n");
   fs::create_directory(dir_ / "sub");
+  fs::create_symlink("script.txt", dir_ / "link");
   RunSetup in_dir;
   in_dir.cwd = dir_;
   std::vector<std::string> args = {"--script", "script.txt"};
@@ -240,8 +241,25 @@ TEST_P(ReplayOutputClashTest, RefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(r.out, "");
   ExpectOneLine(r);
   EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
-  EXPECT_EQ(Names(dir_), "script.txt sub");
+  EXPECT_EQ(Names(dir_), "link script.txt sub");
   EXPECT_EQ(Names(dir_ / "sub"), "");
+  EXPECT_EQ(fixture::ReadWholeFile(dir_ / "script.txt"), "5 320 60 - none\n");
+}
+
+// A device is written straight into, never replaced: naming it for two outputs loses nothing.
+TEST_F(ReplayToolTest, OneDeviceForTwoOutputsIsAccepted) {
+  WriteFile(dir_ / "script.txt", "5 320 60 - none\n");
+  fs::create_symlink("/dev/null", dir_ / "null");
+  for (const std::vector<std::string>& outputs : std::vector<std::vector<std::string>>{
+           {"--state", "/dev/null", "--png", "/dev/null"}, {"--state", (dir_ / "null").string(), "--png", "/dev/null"}}) {
+    SCOPED_TRACE(outputs[1]);
+    std::vector<std::string> args = {"--script", (dir_ / "script.txt").string()};
+    args.insert(args.end(), outputs.begin(), outputs.end());
+    const RunResult r = RunReplay(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_EQ(Names(dir_), "null script.txt");
 }
 
 const ClashCase kClashCases[] = {
@@ -249,6 +267,7 @@ const ClashCase kClashCases[] = {
     {"SameFile", {"--state", "out", "--png", "out"}, "--state and --png are the same file out"},
     {"SameFileByAnotherName", {"--state", "out", "--png", "sub/../out"}, "are the same file"},
     {"StateOverTheScript", {"--state", "./script.txt"}, "--state ./script.txt is the script it would read"},
+    {"PngOverTheScriptThroughALink", {"--png", "link"}, "--png link is the script it would read"},
     {"PngOverADumpFrame", {"--dump", "sub", "--png", "sub/00003.raw"}, "--png sub/00003.raw is a file --dump writes"},
     {"StateOverThePalette", {"--dump", "sub", "--state", "sub/palette.raw"}, "is a file --dump writes"},
     {"DumpToStandardOutput", {"--dump", "-"}, "--dump needs a folder"},

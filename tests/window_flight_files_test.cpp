@@ -58,6 +58,42 @@ TEST_F(FlightFilesTest, PlaybackIsReadAndItsSeedChecked) {
   }
 }
 
+// Two of the window's files that are one file: refused before anything is read or written.
+TEST_F(FlightFilesTest, FilesThatOverwriteEachOtherAreRefused) {
+  const std::string keep = File("keep.txt", "# seed 5\n20 320 100 - none\n");
+  const std::string settings = File("settings.ini", "crosshair = true\n");
+  fs::create_directory(dir_ + "/sub");
+  fs::create_symlink(keep, dir_ + "/link.txt");
+  fs::create_symlink("/dev/null", dir_ + "/null-link");
+  using Opt = std::optional<std::string>;
+  struct Case {
+    const char* name;
+    Opt playback, record, state, settings_path;
+    std::string error;  // "" when accepted, else a part of the line
+  };
+  const Case cases[] = {
+      {"RecordOverPlayback", keep, keep, {}, {}, "--record " + keep + " is the recording --playback plays"},
+      {"StateOverPlayback", keep, {}, keep, {}, "--state " + keep + " is the recording --playback plays"},
+      {"RecordAndState", {}, dir_ + "/r.txt", dir_ + "/sub/../r.txt", {}, "--record and --state are the same file"},
+      {"ThroughALink", dir_ + "/link.txt", keep, {}, {}, "is the recording --playback plays"},
+      {"RecordOverSettings", {}, settings, {}, settings, "--record " + settings + " is the settings file"},
+      {"PlaybackOfTheSettingsFileOnlyReads", settings, {}, {}, settings, ""},
+      {"DistinctFiles", keep, dir_ + "/r.txt", dir_ + "/s.jsonl", settings, ""},
+      {"NullDeviceTwice", {}, "/dev/null", "/dev/null", {}, ""},
+      {"NullDeviceByLink", {}, dir_ + "/null-link", "/dev/null", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string error = CheckFileClashes(c.playback, c.record, c.state, c.settings_path);
+    if (c.error.empty()) {
+      EXPECT_EQ(error, "");
+    } else {
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+  }
+  EXPECT_EQ(fixture::ReadWholeFile(keep), "# seed 5\n20 320 100 - none\n");
+}
+
 TEST_F(FlightFilesTest, RecordingAndStatesAreWrittenWholeAtTheEnd) {
   auto game = fixture::MakeStartedGame(4660);
   const std::string recording_path = dir_ + "/flight.txt";

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frontends/window/key_translation.h"
-#include "frontends/window/start_mode.h"
+#include "frontends/common/start_mode.h"
 
 namespace voxflight::window {
 namespace {

@@ -1,4 +1,4 @@
-// Tests of the window's start size, the absolute pointer's place on the driver's range, and the
+// Tests of the window's start size, an asked size against the display, the absolute pointer's place on the driver's range, and the
 // game window's command line.
 #include <gtest/gtest.h>
 
@@ -31,6 +31,41 @@ TEST(SdlLayoutTest, StartSizeIsAWholeMultipleThatFitsTheDisplay) {
   for (const SizeCase& c : cases) {
     EXPECT_EQ(DefaultWindowSize(c.usable_width, c.usable_height), c.expected)
         << c.usable_width << "x" << c.usable_height;
+  }
+}
+
+struct FitCase {
+  WindowSize asked;
+  WindowSize usable;
+  WindowSize expected;
+  const char* note;  // empty: taken as asked
+};
+
+TEST(SdlLayoutTest, AskedSizeFitsTheDisplaysUsableArea) {
+  const FitCase cases[] = {
+      {{1280, 960}, {1920, 1040}, {1280, 960}, ""},
+      {{1920, 1040}, {1920, 1040}, {1920, 1040}, ""},  // exactly the area
+      {{320, 200}, {1920, 1040}, {320, 200}, ""},      // exactly the smallest
+      {{5000, 5000}, {1920, 1040}, {1040, 1040}, "window size 5000x5000: larger than the display's usable area, "
+                                                 "1920x1040; the window opens at 1040x1040"},
+      {{4000, 1000}, {1920, 1040}, {1920, 480}, "window size 4000x1000: larger than the display's usable area, "
+                                                "1920x1040; the window opens at 1920x480"},
+      {{1000, 1041}, {1920, 1040}, {999, 1040}, "window size 1000x1041: larger than the display's usable area, "
+                                                "1920x1040; the window opens at 999x1040"},
+      {{16384, 1}, {1920, 1040}, {1920, 200}, "window size 16384x1: larger than the display's usable area, "
+                                              "1920x1040; the window opens at 1920x200"},  // reduced, then raised
+      {{10, 10}, {1920, 1040}, {320, 200}, "window size 10x10: smaller than 320x200; the window opens at 320x200"},
+      {{319, 600}, {1920, 1040}, {320, 600}, "window size 319x600: smaller than 320x200; the window opens at 320x600"},
+      {{640, 199}, {1920, 1040}, {640, 200}, "window size 640x199: smaller than 320x200; the window opens at 640x200"},
+      {{1, 1}, {300, 150}, {300, 150}, "window size 1x1: smaller than 320x200; the window opens at 300x150"},
+      {{5000, 5000}, {0, 0}, {5000, 5000}, ""},  // no usable area known: as asked
+      {{10, 10}, {0, 0}, {320, 200}, "window size 10x10: smaller than 320x200; the window opens at 320x200"},
+  };
+  for (const FitCase& c : cases) {
+    const WindowFit fit = FitWindowSize(c.asked, c.usable);
+    EXPECT_EQ(fit.size, c.expected) << c.asked.width << "x" << c.asked.height << " in " << c.usable.width << "x"
+                                    << c.usable.height << ": " << fit.size.width << "x" << fit.size.height;
+    EXPECT_EQ(fit.note, c.note);
   }
 }
 

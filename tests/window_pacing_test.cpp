@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
-#include "frontends/window/frame_pacer.h"
+#include "frontends/common/frame_pacer.h"
 
 namespace voxflight::window {
 namespace {
@@ -99,6 +101,74 @@ TEST(SdlPacingTest, AStallStartsTheScheduleAfresh) {
   EXPECT_TRUE(pacer.BeginFrame(stalled));
   EXPECT_EQ(pacer.NextDeadline(), stalled + kNanoseconds / 70);
   EXPECT_EQ(RunFrames(pacer, 69, 0), stalled + kNanoseconds);
+}
+
+// The page asks at each display frame how many frames are due; microsecond ticks, as it reads
+// its clock. Display frames at `hz` for `seconds` from `start`; the frames due at each.
+std::vector<uint32_t> DisplayFrames(FramePacer& pacer, double hz, int seconds, uint64_t start) {
+  std::vector<uint32_t> dues;
+  const auto count = static_cast<int>(hz * seconds);
+  for (int i = 1; i <= count; ++i) {
+    dues.push_back(pacer.Due(start + static_cast<uint64_t>(i * 1e6 / hz)));
+  }
+  return dues;
+}
+
+uint32_t Sum(const std::vector<uint32_t>& dues) {
+  uint32_t sum = 0;
+  for (const uint32_t d : dues) sum += d;
+  return sum;
+}
+
+TEST(PagePacingTest, SeventyFramesASecondWhateverTheRefreshRate) {
+  struct Case {
+    double hz;
+    uint32_t low;
+    uint32_t high;
+    uint32_t in_ten_seconds;
+  };
+  // 59.94 Hz: 599 display frames, the last 9.993 s in.
+  const Case cases[] = {{60, 1, 2, 700},  {144, 0, 1, 700}, {30, 2, 3, 700},     {70, 1, 1, 700},
+                        {75, 0, 1, 700}, {240, 0, 1, 700}, {59.94, 1, 2, 699}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.hz << " Hz");
+    FramePacer pacer(1'000'000, 70, 7);
+    pacer.Start(1'234'500);
+    const std::vector<uint32_t> dues = DisplayFrames(pacer, c.hz, 10, 1'234'500);
+    EXPECT_EQ(Sum(dues), c.in_ten_seconds);
+    for (const uint32_t d : dues) {
+      EXPECT_GE(d, c.low);
+      EXPECT_LE(d, c.high);
+    }
+  }
+}
+
+TEST(PagePacingTest, TheFirstFrameIsAWholePeriodAway) {
+  // 1 000 000 / 70 = 14 285.7 microseconds: each deadline is rounded down, and the seventh
+  // falls on a whole 100 000.
+  FramePacer pacer(1'000'000, 70, 7);
+  pacer.Start(0);
+  const std::pair<uint64_t, uint32_t> calls[] = {{0, 0},      {14'200, 0}, {14'284, 0}, {14'285, 1},
+                                                 {14'300, 0},  {28'570, 0}, {28'571, 1}, {28'571, 0},
+                                                 {99'999, 4}, {100'000, 1}};
+  for (const auto& [now, due] : calls) EXPECT_EQ(pacer.Due(now), due) << "at " << now;
+}
+
+TEST(PagePacingTest, AHiddenPageDropsWhatItMissed) {
+  FramePacer pacer(1'000'000, 70, 7);
+  pacer.Start(0);
+  EXPECT_EQ(Sum(DisplayFrames(pacer, 60, 1, 0)), 70u);
+  EXPECT_EQ(pacer.Due(6'000'000), 7u) << "a 5 s gap gives one capped batch";
+  const std::vector<uint32_t> after = DisplayFrames(pacer, 60, 1, 6'000'000);
+  for (const uint32_t d : after) {
+    EXPECT_GE(d, 1u) << "the normal rate again, not the backlog";
+    EXPECT_LE(d, 2u);
+  }
+  EXPECT_EQ(Sum(after), 70u);
+  EXPECT_EQ(pacer.Due(7'000'000 + 7'142), 0u) << "no debt carried";
+  // Hours hidden: no overflow, the same capped batch, the same phase.
+  EXPECT_EQ(pacer.Due(uint64_t{36'000} * 1'000'000 + 1), 7u);
+  EXPECT_EQ(pacer.Due(uint64_t{36'000} * 1'000'000 + 14'285), 1u);
 }
 
 }  // namespace

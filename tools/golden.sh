@@ -30,8 +30,8 @@ while [ $# -gt 0 ]; do
   shift
 done
 
+. "$ROOT/tools/replay_tool.sh"
 if [ -z "$replay" ]; then
-  . "$ROOT/tools/replay_tool.sh"
   replay=$(built_replay_tool "$ROOT")
 fi
 [ -x "$replay" ] || die "no replay tool at $replay"
@@ -74,14 +74,17 @@ reference_tool() {  # reference_tool EXPECTED
   commit=$(git -C "$ROOT" log -1 --format=%H -- "$1" 2>/dev/null) || return 0
   [ -n "$commit" ] || return 0
   local src=$out/reference/$commit
-  if [ ! -x "$src/build/tools/replay/voxflight-replay" ]; then
+  if [ -z "$(replay_tool_in "$src/build")" ]; then
     rm -rf "$src" && mkdir -p "$src/tree"
     git -C "$ROOT" archive "$commit" | tar -x -C "$src/tree" || return 0
     cmake -S "$src/tree" -B "$src/build" -DCMAKE_BUILD_TYPE=Release -DVOXFLIGHT_TESTS=OFF -DVOXFLIGHT_BENCH=OFF \
       -DVOXFLIGHT_WINDOW=OFF >/dev/null 2>&1 &&
       cmake --build "$src/build" --target voxflight-replay -j 4 >/dev/null 2>&1 || return 0
   fi
-  echo "$src/build/tools/replay/voxflight-replay" "$commit"
+  local tool
+  tool=$(replay_tool_in "$src/build")
+  [ -n "$tool" ] || return 0
+  echo "$tool" "$commit"
 }
 
 # After a mismatch: the expected and actual pictures of the first frame that differs (the last

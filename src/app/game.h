@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/game_state.h"
+#include "platform/line_input.h"
 #include "platform/machine.h"
+#include "state/game_state.h"
 #include "tables/lookup_tables.h"
 #include "tables/random.h"
 #include "world/world.h"

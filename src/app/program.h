@@ -6,7 +6,10 @@
 
 #include "app/game.h"
 #include "platform/clock.h"
+#include "platform/screen.h"
+#include "play/controls.h"
 #include "play/weapon.h"
+#include "render/cast_view.h"
 
 namespace voxflight {
 
@@ -15,6 +18,13 @@ inline constexpr uint32_t kLargestSeed = Random::kMask;
 // The message a hit sets: a host that counts hits or echoes them outside the picture compares
 // the game's message with this.
 inline constexpr std::string_view kHitMessage = kMessageTargetTerminated;
+
+// What hosts need of the game's own numbers, so that none of them is copied into a host: the
+// frame loop's rate (kFramesPerSecond, one pass per refresh), the picture's size (kScreenWidth,
+// kScreenHeight), the keys of view modes 1..8 (kViewModeKeys), the mouse driver's range and rest
+// point (kMouseLargestX, kMouseLargestY, kMouseRestX, kMouseRestY), and the pixel a shot tests:
+inline constexpr int kAimColumn = kCrosshairColumn;
+inline constexpr int kAimRow = kCrosshairRow;
 
 // The start-up sequence; leaves the game running, reading the no-mouse line, or failed. The
 // generator takes `seed` (masked to its 24 bits) as its state when start-up reseeds it.

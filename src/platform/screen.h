@@ -14,6 +14,9 @@ inline constexpr int kFramebufferSize = kScreenWidth * kScreenHeight;
 inline constexpr int kPaletteEntries = 256;
 inline constexpr int kTextRows = 25;
 inline constexpr int kTextColumns = 40;
+// The mode's refresh rate: the game runs one pass of its frame loop per refresh, and every
+// movement in it is paced by that.
+inline constexpr int kFramesPerSecond = 70;
 
 // One palette entry as the DAC holds it: three 6-bit components.
 struct PaletteEntry {

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "app/game_state.h"
+#include "state/game_state.h"
 #include "play/tactical_map.h"
 #include "play/weapon.h"
 #include "platform/screen.h"
@@ -54,9 +54,8 @@ void SteerByMouse(GameState& s, const LookupTables& tables) {
 
 void ApplyKeys(GameState& s, const LookupTables& tables, Screen& screen, Targets& targets, Random& rng) {
   const KeyText& key = s.key;
-  static constexpr char kModeKeys[] = {'x', 'y', 'c', 'v', 'X', 'Y', 'C', 'V'};
-  for (int i = 0; i < 8; ++i) {
-    if (key.Is(kModeKeys[i])) {
+  for (size_t i = 0; i < kViewModeKeys.size(); ++i) {
+    if (key.Is(kViewModeKeys[i])) {
       s.view_mode = static_cast<int16_t>(i + 1);
       screen.ClearScreen();
     }

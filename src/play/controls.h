@@ -1,8 +1,10 @@
 // What the mouse and the keys do to the viewpoint each frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "play/messages.h"
 #include "world/map_grid.h"
 
 namespace voxflight {
@@ -27,13 +29,13 @@ constexpr bool InOpenArea(Candidate c) {
   return kOpenLow < c.x && c.x < kOpenHigh && kOpenLow < c.y && c.y < kOpenHigh;
 }
 
+// The keys that select view modes 1 to 8, in the order of the modes.
+inline constexpr std::array<char, 8> kViewModeKeys = {'x', 'y', 'c', 'v', 'X', 'Y', 'C', 'V'};
+
 // Turns by the mouse column and moves by the mouse row.
 void SteerByMouse(GameState& state, const LookupTables& tables);
 // The view-mode keys, map, fire, horizon, turn and step keys, each test on its own. The screen,
 // the targets and the generator are the ones the map and the weapon act on.
 void ApplyKeys(GameState& state, const LookupTables& tables, Screen& screen, Targets& targets, Random& rng);
-
-inline constexpr const char* kMessageGroundContact = "Warning: Ground Contact";
-inline constexpr const char* kMessageRadarDetection = "Warning: Radar Detection";
 
 }  // namespace voxflight

@@ -1,7 +1,7 @@
 // Plotting the tactical map.
 #include "play/tactical_map.h"
 
-#include "app/game_state.h"
+#include "state/game_state.h"
 #include "platform/screen.h"
 #include "tables/palette.h"
 #include "tables/random.h"

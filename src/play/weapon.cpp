@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/game_state.h"
+#include "state/game_state.h"
 #include "play/tactical_map.h"
 #include "render/cast_view.h"
 #include "platform/screen.h"

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "play/messages.h"
+
 namespace voxflight {
 
 struct GameState;
@@ -10,15 +12,7 @@ struct Targets;
 class Random;
 class Screen;
 
-inline constexpr const char* kMessageTargetTerminated = "Target terminated";
-// The longest message; shorter ones are padded with blanks to this length.
-inline constexpr int kMessageWidth = 24;
-// The text row of the message line; messages start in its first column.
-inline constexpr int kMessageRow = 24;
-// A message's end blanks this many columns of its row, more than any message covers.
-inline constexpr int kBlankedColumns = 36;
-// Frames a message stays up, and frames the beams stay on screen after a shot.
-inline constexpr int16_t kMessageFrames = 10;
+// Frames the beams stay on screen after a shot.
 inline constexpr int16_t kLaserFrames = 2;
 
 // Where a hit target starts again: the open area's low corner when the hit's random number

@@ -26,7 +26,7 @@
 #include <cstddef>
 #include <span>
 
-#include "app/game_state.h"
+#include "state/game_state.h"
 #include "platform/screen.h"
 #include "world/map_grid.h"
 #include "world/cast_cache.h"

@@ -2,7 +2,7 @@
 // reciprocals: the frame the fast caster must reproduce.
 #include "render/cast_view.h"
 
-#include "app/game_state.h"
+#include "state/game_state.h"
 #include "tables/lookup_tables.h"
 #include "world/map_grid.h"
 #include "world/world.h"

@@ -1,7 +1,7 @@
 // Choosing the profile of the view mode.
 #include "render/render_view.h"
 
-#include "app/game_state.h"
+#include "state/game_state.h"
 #include "platform/screen.h"
 #include "render/cast_view.h"
 

@@ -578,6 +578,35 @@ def case_settings(binary, replay):
         server.stop()
 
 
+def case_window_fits(binary, replay):
+    """On a small screen a window size larger than it opens wholly on it, reduced in its own shape
+    with one line saying so; one below 320x200 opens at 320x200."""
+    server = XServer(960, 800)
+    try:
+        frame = reference(replay, [])
+        # Sizes whose pictures are whole multiples of the frame's columns, for a crisp comparison.
+        for asked, scaling, layout, want, line in (
+                ("6000x4500", "smooth", expected_area, (960, 720),
+                 "voxflight: window size 6000x4500: larger than the display's usable area, 960x800; "
+                 "the window opens at 960x720"),
+                ("10x10", "whole", whole_area, (320, 200),
+                 "voxflight: window size 10x10: smaller than 320x200; the window opens at 320x200")):
+            game = start(server, binary, "--window-size", asked, "--scaling", scaling)
+            out = server.run("xdotool", "getwindowgeometry", "--shell", str(game.window)).decode()
+            g = dict(item.split("=", 1) for item in out.split() if "=" in item)
+            x, y, w, h = (int(g[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+            if (w, h) != want or x < 0 or y < 0 or x + w > 960 or y + h > 800:
+                raise Failure(f"--window-size {asked} on 960x800 opened {w}x{h} at ({x},{y}), want {want} on screen")
+            await_picture(game, frame, f"the picture in {w}x{h}", layout=layout)
+            end_with_escape(server, game)
+            lines = [l for l in game.stderr().splitlines() if l.startswith("voxflight:")]
+            if lines != [line]:
+                raise Failure(f"--window-size {asked}: stderr {lines!r}, want [{line!r}]")
+            log(f"--window-size {asked} on 960x800: {w}x{h} at ({x},{y}); {lines[0]}")
+    finally:
+        server.stop()
+
+
 def stats_of(game):
     """The --frame-stats line, as a dict."""
     return dict(item.split("=", 1) for item in game.stderr().strip().splitlines()[-1].split())
@@ -930,6 +959,29 @@ def case_command_line(binary, replay):
         if result.returncode != status or text not in out:
             raise Failure(f"{args}: status {result.returncode}, {stream} {out!r}")
         log(f"{' '.join(args)}: status {status}")
+    # Files that would overwrite one another are refused before anything is read or written.
+    with tempfile.TemporaryDirectory() as d:
+        keep = os.path.join(d, "keep.txt")
+        body = "# seed 5\n" + "".join(f"1 320 {100 + i} - none\n" for i in range(20))
+        with open(keep, "w") as f:
+            f.write(body)
+        os.symlink(keep, os.path.join(d, "link.txt"))
+        for args, said in ((["--playback", keep, "--record", keep], "is the recording --playback plays"),
+                           (["--playback", keep, "--state", os.path.join(d, "link.txt")],
+                            "is the recording --playback plays"),
+                           (["--record", os.path.join(d, "r"), "--state", os.path.join(d, ".", "r")],
+                            "--record and --state are the same file")):
+            result = subprocess.run([binary, *args], capture_output=True, timeout=10,
+                                    env={"PATH": os.environ.get("PATH", ""), "HOME": d})
+            lines = result.stderr.decode(errors="replace").splitlines()
+            if result.returncode != 2 or len(lines) != 1 or said not in lines[0]:
+                raise Failure(f"{args}: status {result.returncode}, stderr {lines}")
+            log(f"{' '.join(os.path.basename(a) for a in args)}: status 2, {lines[0]!r}")
+        with open(keep) as f:
+            if f.read() != body:
+                raise Failure("the recording was changed")
+        if sorted(os.listdir(d)) != ["keep.txt", "link.txt"]:
+            raise Failure(f"files left behind: {sorted(os.listdir(d))}")
     # The window's keys and aids are there to be found.
     out = subprocess.run([binary, "--help"], capture_output=True, timeout=10).stdout.decode()
     missing = [t for t in ("left / right arrow", "up / down arrow", "\n  P ", "\n  F2 ", "--start-mode",

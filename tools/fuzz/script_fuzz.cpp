@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/game_state.h"
+#include "state/game_state.h"
 #include "frontends/common/script.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The input of one frame pass as a host hands it to the devices: pointer, buttons and a key.
 #pragma once
 
-#include "app/game_state.h"
+#include "app/program.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 

@@ -288,7 +288,9 @@ std::vector<SettingRow> MakeTable() {
       ChoiceRow<&Settings::scaling, kScalingChoices>(
           "scaling", "smooth", false,
           "smooth: the largest 4:3 picture; whole: whole multiples of the pixels, wider bars"),
-      {"window-size", "auto", "auto|WIDTHxHEIGHT", "the window's size at start (auto: from the display)", Kind::kOther,
+      {"window-size", "auto", "auto|WIDTHxHEIGHT", "the window's size at start (auto: from the display); reduced to fit the display's "
+       "usable area, raised to at least 320x200",
+       Kind::kOther,
        false, 1, kLargestWindowSide, ParseWindowSize, FormatWindowSize},
       RealRow<&Settings::deadzone>("deadzone", "0.15", 0, 0.9,
                                    "share of the gamepad stick's travel that counts as centred"),

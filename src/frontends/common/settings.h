@@ -10,10 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace voxflight::settings {
+#include "frontends/common/gamepad.h"
 
-// Which pair of gamepad buttons moves the horizon.
-enum class ButtonLayout { kTriggers, kShoulders };
+namespace voxflight::settings {
 
 // How the 4:3 picture fills the window: smoothly to the largest 4:3 area, or in whole
 // multiples of the frame's pixels, with wider bars.

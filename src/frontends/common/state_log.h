@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/game.h"
+#include "app/program.h"
 #include "frontends/common/output_file.h"
 
 namespace voxflight::state_log {

@@ -14,9 +14,9 @@
 
 #include "app/program.h"
 #include "frontends/common/frame_input.h"
+#include "frontends/common/presentation.h"
 #include "frontends/common/script.h"
 #include "frontends/common/state_log.h"
-#include "platform/presentation.h"
 
 namespace {
 

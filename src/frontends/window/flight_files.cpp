@@ -1,6 +1,9 @@
 // Reading a recording for playback, and writing recordings and state logs whole.
 #include "frontends/window/flight_files.h"
 
+#include <vector>
+
+#include "frontends/common/same_file.h"
 #include "frontends/common/script_file.h"
 #include "frontends/common/state_log.h"
 
@@ -21,6 +24,17 @@ std::string LoadPlayback(const std::string& path, const std::optional<uint32_t>&
   }
   script = std::move(parsed.script);
   return {};
+}
+
+std::string CheckFileClashes(const std::optional<std::string>& playback, const std::optional<std::string>& record,
+                             const std::optional<std::string>& state,
+                             const std::optional<std::string>& settings_path) {
+  std::vector<files::NamedFile> named;
+  if (playback) named.push_back({"--playback", *playback, "the recording --playback plays"});
+  if (record) named.push_back({"--record", *record, ""});
+  if (state) named.push_back({"--state", *state, ""});
+  if (settings_path) named.push_back({"the settings file", *settings_path, "the settings file " + *settings_path});
+  return files::FindSameFile(named);
 }
 
 FlightRecording::FlightRecording(const std::string& path, uint32_t seed, bool no_mouse)

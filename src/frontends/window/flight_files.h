@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/game.h"
+#include "app/program.h"
 #include "frontends/common/output_file.h"
 #include "frontends/common/script.h"
 #include "frontends/window/recording.h"
@@ -19,6 +19,13 @@ namespace voxflight::window {
 // different flight. Returns "" or the one-line reason (the caller exits with status 2).
 std::string LoadPlayback(const std::string& path, const std::optional<uint32_t>& seed_option,
                          script::Script& script);
+
+// Refuses a command line whose files would overwrite one another: --record or --state naming the
+// recording --playback plays, the settings file (read at start, written by F2), or each other.
+// Returns "" or the one-line reason (the caller exits with status 2).
+std::string CheckFileClashes(const std::optional<std::string>& playback, const std::optional<std::string>& record,
+                             const std::optional<std::string>& state,
+                             const std::optional<std::string>& settings_path);
 
 // --record FILE: every step's input, written whole at the end. The file is made at the start,
 // so that a place that cannot be written to is said at once; the flight goes on regardless.

@@ -12,8 +12,6 @@
 namespace voxflight::window {
 namespace {
 
-static_assert(sizeof(Screen::Palette) == 3 * kPaletteEntries, "the palette is compared as 768 bytes");
-
 constexpr size_t kRowPixels = kScreenWidth + 1;
 using RowPixels = std::array<uint32_t, kRowPixels>;
 
@@ -90,25 +88,6 @@ void FinishStores() {
 }
 
 }  // namespace
-
-void PaletteCache::SetLayout(const PixelLayout& layout) {
-  if (layout == layout_) return;
-  layout_ = layout;
-  valid_ = false;
-}
-
-bool PaletteCache::Update(const Screen::Palette& palette) {
-  if (valid_ && std::memcmp(palette.data(), source_.data(), sizeof(palette)) == 0) return false;
-  source_ = palette;
-  valid_ = true;
-  for (size_t i = 0; i < pixels_.size(); ++i) {
-    const PaletteEntry& e = palette[i];
-    pixels_[i] = layout_.opaque | (uint32_t{Expand6To8(e.red)} << layout_.red_shift) |
-                 (uint32_t{Expand6To8(e.green)} << layout_.green_shift) |
-                 (uint32_t{Expand6To8(e.blue)} << layout_.blue_shift);
-  }
-  return true;
-}
 
 void MapAxis(int source_size, int output_size, std::vector<AxisStep>& steps) {
   steps.resize(static_cast<size_t>(std::max(output_size, 0)));

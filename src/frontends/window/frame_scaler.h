@@ -7,36 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "frontends/common/palette_pixels.h"
 #include "platform/screen.h"
 
 namespace voxflight::window {
-
-// Where the 8-bit red, green and blue of a 32-bit pixel sit; `opaque` holds the bits that are
-// always set (an alpha channel), zero when there is none.
-struct PixelLayout {
-  int red_shift = 16;
-  int green_shift = 8;
-  int blue_shift = 0;
-  uint32_t opaque = 0xFF000000u;
-  friend bool operator==(const PixelLayout&, const PixelLayout&) = default;
-};
-
-// The palette as pixels of one layout, by the same 6-bit to 8-bit rule as the picture files.
-// The game rewrites its palette rarely, so the 256 pixels are made again only when one of the
-// 768 components differs from what they were made from.
-class PaletteCache {
- public:
-  void SetLayout(const PixelLayout& layout);
-  // Returns true when the pixels were made anew.
-  bool Update(const Screen::Palette& palette);
-  const std::array<uint32_t, kPaletteEntries>& pixels() const { return pixels_; }
-
- private:
-  PixelLayout layout_;
-  bool valid_ = false;
-  Screen::Palette source_{};
-  std::array<uint32_t, kPaletteEntries> pixels_{};
-};
 
 // Each byte of `a` moved `weight`/256 of the way to the same byte of `b`, rounded down; equal
 // inputs give that input exactly, whatever the weight.

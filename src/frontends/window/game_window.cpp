@@ -2,6 +2,7 @@
 #include "frontends/window/game_window.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "frontends/window/x11_window.h"
 
@@ -16,9 +17,20 @@ std::string GameWindow::Open(const WindowSetup& setup, PresentPath path) {
   scaling_ = setup.scaling;
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
-  const WindowSize size = setup.size ? *setup.size : DefaultWindowSize(usable.w, usable.h);
-  window_ = SDL_CreateWindow("voxflight", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                             size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  WindowSize size = DefaultWindowSize(usable.w, usable.h);
+  if (setup.size) {
+    const WindowFit fit = FitWindowSize(*setup.size, {usable.w, usable.h});
+    if (!fit.note.empty()) std::fprintf(stderr, "voxflight: %s\n", fit.note.c_str());
+    size = fit.size;
+  }
+  // Centred in the usable area, so that a window as large as that area is wholly on the screen.
+  int x = SDL_WINDOWPOS_CENTERED;
+  int y = SDL_WINDOWPOS_CENTERED;
+  if (usable.w > 0 && usable.h > 0) {
+    x = usable.x + (usable.w - size.width) / 2;
+    y = usable.y + (usable.h - size.height) / 2;
+  }
+  window_ = SDL_CreateWindow("voxflight", x, y, size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) return SDL_GetError();
   // The frame rate is the program's own; a renderer waiting for the monitor would impose its rate.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/presentation.h"
 #include "platform/screen.h"
-#include "frontends/window/crosshair.h"
+#include "frontends/common/crosshair.h"
+#include "frontends/common/presentation.h"
 #include "frontends/window/frame_changes.h"
 #include "frontends/window/present_choice.h"
 #include "frontends/window/presenters.h"

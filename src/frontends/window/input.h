@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "platform/machine.h"
-#include "platform/presentation.h"
+#include "frontends/common/presentation.h"
 #include "frontends/window/game_window.h"
 #include "frontends/window/input_latency.h"
 #include "frontends/window/key_translation.h"
 #include "frontends/window/pad_input.h"
-#include "frontends/window/pause_state.h"
+#include "frontends/common/pause_state.h"
 #include "frontends/window/pointer_capture.h"
 #include "frontends/window/title_notices.h"
 

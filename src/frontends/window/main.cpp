@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/window/flight_files.h"
 #include "frontends/window/options.h"
 #include "frontends/window/session.h"
 #include "frontends/window/settings.h"
@@ -79,9 +80,14 @@ int main(int argc, char** argv) {
     std::printf("voxflight %s\n", VOXFLIGHT_VERSION);
     return 0;
   }
+  const std::optional<std::string> settings_path = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  if (const std::string clash = CheckFileClashes(options.playback, options.record, options.state, settings_path);
+      !clash.empty()) {
+    std::fprintf(stderr, "voxflight: %s\n", clash.c_str());
+    return 2;
+  }
   // The file first, the command line over it; a bad value in the file is said and skipped.
   Settings settings;
-  const std::optional<std::string> settings_path = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   if (const auto& path = settings_path) {
     std::vector<std::string> problems;
     LoadSettings(*path, settings, problems);

@@ -108,9 +108,8 @@ void PadInput::Press(PadButton button, Pad& pad, Keyboard& keyboard, TitleNotice
       const char key = ViewModeKey(view_mode_, action.step);
       keyboard.PushChar(static_cast<uint8_t>(key));
       // A second press before the game has read the first steps on from the mode it selects.
-      static constexpr char kOrder[] = "xycvXYCV";
-      for (int m = 0; m < 8; ++m) {
-        if (kOrder[m] == key) view_mode_ = m + 1;
+      for (size_t m = 0; m < kViewModeKeys.size(); ++m) {
+        if (kViewModeKeys[m] == key) view_mode_ = static_cast<int>(m) + 1;
       }
       break;
     }

@@ -8,16 +8,10 @@
 #include <cstdint>
 
 #include "platform/keyboard.h"
-#include "frontends/window/gamepad.h"
+#include "frontends/common/gamepad.h"
 #include "frontends/window/title_notices.h"
 
 namespace voxflight::window {
-
-struct PadFeel {
-  double deadzone = kDefaultDeadzone;
-  bool invert = false;
-  ButtonLayout layout = ButtonLayout::kTriggers;
-};
 
 class PadInput {
  public:

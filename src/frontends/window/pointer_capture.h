@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "platform/presentation.h"
+#include "frontends/common/presentation.h"
 
 namespace voxflight::window {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/game.h"
+#include "app/program.h"
 #include "frontends/common/frame_input.h"
 #include "frontends/common/script.h"
 #include "platform/keyboard.h"

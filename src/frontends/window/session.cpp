@@ -12,13 +12,10 @@
 
 #include "app/program.h"
 #include "platform/clock.h"
-#include "frontends/window/start_mode.h"
+#include "frontends/common/start_mode.h"
 
 namespace voxflight::window {
 namespace {
-
-// The rate of the 320x200 mode's monitor, which every movement in the game is paced by.
-constexpr uint32_t kFramesPerSecond = 70;
 
 // Set while frames are being shown. A display connection that dies ends the process from inside
 // the windowing library (its I/O error handler calls exit), so the line saying what happened
@@ -44,7 +41,7 @@ WindowSession::WindowSession(const Options& options, Settings settings, std::opt
       aids_(settings_, std::move(settings_path)),
       screenshots_(options.screenshot_scale),
       frequency_(SDL_GetPerformanceFrequency()),
-      pacer_(frequency_, kFramesPerSecond) {}
+      pacer_(frequency_, static_cast<uint32_t>(kFramesPerSecond)) {}
 
 int WindowSession::Run() {
   if (const int status = SetUp(); status != 0) return status;

@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "app/game.h"
+#include "app/program.h"
 #include "platform/machine.h"
 #include "frontends/common/frame_input.h"
+#include "frontends/common/frame_pacer.h"
 #include "frontends/common/script.h"
 #include "frontends/window/flight_files.h"
 #include "frontends/window/frame_costs.h"
-#include "frontends/window/frame_pacer.h"
 #include "frontends/window/frame_wait.h"
 #include "frontends/window/game_window.h"
 #include "frontends/window/input.h"

@@ -11,7 +11,6 @@
 
 namespace voxflight::window {
 
-using settings::ButtonLayout;
 using settings::FindSetting;
 using settings::SettingRow;
 using settings::SettingRows;

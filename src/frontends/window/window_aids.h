@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "app/game.h"
+#include "app/program.h"
 #include "platform/screen.h"
 #include "frontends/window/game_window.h"
 #include "frontends/window/input.h"

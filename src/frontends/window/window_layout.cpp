@@ -28,6 +28,35 @@ WindowSize DefaultWindowSize(int usable_width, int usable_height) {
   return {fit.width, fit.height};
 }
 
+WindowFit FitWindowSize(WindowSize asked, WindowSize usable) {
+  const auto text = [](WindowSize s) { return std::to_string(s.width) + "x" + std::to_string(s.height); };
+  WindowFit fit{asked, {}};
+  const bool known = usable.width > 0 && usable.height > 0;
+  if (known && (asked.width > usable.width || asked.height > usable.height)) {
+    // The side that overshoots more decides; the other keeps the asked shape, rounded down.
+    const long long w = asked.width;
+    const long long h = asked.height;
+    if (w * usable.height >= h * usable.width) {
+      fit.size = {usable.width, static_cast<int>(std::max<long long>(1, h * usable.width / w))};
+    } else {
+      fit.size = {static_cast<int>(std::max<long long>(1, w * usable.height / h)), usable.height};
+    }
+  }
+  const int least_width = known ? std::min(kSmallestWindow.width, usable.width) : kSmallestWindow.width;
+  const int least_height = known ? std::min(kSmallestWindow.height, usable.height) : kSmallestWindow.height;
+  const WindowSize reduced = fit.size;
+  fit.size.width = std::max(fit.size.width, least_width);
+  fit.size.height = std::max(fit.size.height, least_height);
+  if (reduced != asked) {
+    fit.note = "window size " + text(asked) + ": larger than the display's usable area, " + text(usable) +
+               "; the window opens at " + text(fit.size);
+  } else if (fit.size != asked) {
+    fit.note = "window size " + text(asked) + ": smaller than " + text(kSmallestWindow) + "; the window opens at " +
+               text(fit.size);
+  }
+  return fit;
+}
+
 Presentation LayOutPicture(int width, int height, Scaling scaling, int max_texture) {
   if (scaling == Scaling::kWhole) {
     // A frame row is 6/5 of a frame column's width on a 4:3 picture (240 rows' height over

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
+#include "frontends/common/presentation.h"
 #include "frontends/common/settings.h"
-#include "platform/presentation.h"
 
 namespace voxflight::window {
 
@@ -14,6 +15,20 @@ using settings::WindowSize;
 // `usable_width` x `usable_height`: a whole multiple of 320x240, at least 960x720, that leaves a
 // fifth of the area free; on a display too small for 960x720, the largest 4:3 size that fits.
 WindowSize DefaultWindowSize(int usable_width, int usable_height);
+
+// The smallest window asked for is taken: one frame pixel per window pixel.
+inline constexpr WindowSize kSmallestWindow{320, 200};
+
+// A window size asked for (an option or the settings file), fitted to the display whose usable
+// area is `usable` (without panels and docks; a side of 0 or less: not known). A size larger
+// than the area on either side is reduced, keeping its shape, until it fits; then a side below
+// the smallest window's is raised to it (no further than the area allows). `note` says what
+// changed, empty when the size is taken as asked.
+struct WindowFit {
+  WindowSize size;
+  std::string note;
+};
+WindowFit FitWindowSize(WindowSize asked, WindowSize usable);
 
 using settings::Scaling;
 

@@ -9,7 +9,7 @@ import { fileURLToPath } from "node:url";
 import { EscapeConfirm, GamepadMapper, HeldKeyRepeat, ModeKey, TriggerHeld } from "../../../src/frontends/web/shell/gamepad.js";
 import { PageKey } from "../../../src/frontends/web/shell/keys.js";
 import { StickToDriver } from "../../../src/frontends/web/shell/stick.js";
-import { InStickHalf, StickRadius, TouchAxes } from "../../../src/frontends/web/shell/touch.js";
+import { ButtonsPlace, InStickHalf, StickRadius, TouchAxes } from "../../../src/frontends/web/shell/touch.js";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const kTable = path.resolve(here, "../../data/stick_cases.json");
@@ -189,6 +189,26 @@ describe("touch stick", () => {
     assert.deepEqual(Driver(-90, 0), { x: 0, y: 100 }, "beyond the radius: held at the edge");
     assert.deepEqual(Driver(0, -45), { x: 320, y: 0 }, "up flies forward");
     assert.deepEqual(Driver(0, 5), { x: 320, y: 100 }, "within the deadzone");
+  });
+
+  it("places the buttons over the picture's right half, as large as a fingertip wants", () => {
+    // picture box in the stage, the stage, CSS pixels to the em, and the button size wanted
+    const cases = [
+      ["a narrow phone: the width decides", { x: 0, y: 0, width: 360, height: 270 }, { width: 360, height: 270 }, 16, 45.6],
+      ["a tablet: the fingertip's size", { x: 0, y: 0, width: 768, height: 576 }, { width: 768, height: 576 }, 16, 67.2],
+      ["a phone on its side, the picture centred", { x: 70, y: 0, width: 488, height: 366 }, { width: 628, height: 366 }, 13, 54.6],
+      ["a wide short picture: the height decides", { x: 0, y: 10, width: 900, height: 200 }, { width: 900, height: 220 }, 16, 40],
+    ];
+    for (const [name, box, stage, em, size] of cases) {
+      const p = ButtonsPlace(box, stage, em);
+      assert.ok(Math.abs(p.button - size) < 0.01, `${name}: a button of ${p.button}`);
+      const right = stage.width - p.right;
+      const bottom = stage.height - p.bottom;
+      const left = right - 3 * p.button - 2 * p.gap;
+      const top = bottom - 2 * p.button - p.gap;
+      assert.ok(right <= box.x + box.width && bottom <= box.y + box.height, `${name}: inside the picture's corner`);
+      assert.ok(left >= box.x + box.width / 2 && top >= box.y, `${name}: clear of the stick's half (left ${left}, top ${top})`);
+    }
   });
 });
 

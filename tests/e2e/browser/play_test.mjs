@@ -378,7 +378,8 @@ describe("touch and gamepad", () => {
       }
     };
     await RunPasses(page, 3);
-    assert.ok(await page.locator("#touch-buttons").isHidden(), "no touch controls before a touch");
+    // A touch screen is this device's pointer: its controls show before the first touch.
+    assert.ok(await page.locator("#touch-buttons").isVisible(), "touch controls on a touch screen");
     const box = await page.locator("#screen").boundingBox();
     await Touch("touchStart", [{ x: box.x + box.width * 0.75, y: box.y + box.height * 0.25 }]);
     await Touch("touchEnd", []);

@@ -59,12 +59,7 @@ const overlay_context = overlay.getContext("2d");
 const latin1 = new TextDecoder("latin1");
 
 let game = null;  // the module
-let framebuffer = null;
-let palette = null;
-let pacer = null;
 let frame_request = 0;
-let playing = false;
-let was_captured = false;  // since this game started, so that a freed pointer can be explained
 let area = { x: 0, y: 0, width: 0, height: 0 };  // the picture's box in the overlay, device pixels
 let ratio = 1;
 
@@ -72,32 +67,48 @@ const panel = new SettingsPanel(document.getElementById("settings-form"), docume
   DrawOverlay(),
 );
 
-// This flight: the recording played (if any), the messages, the pause. The module keeps the
-// flight's own recording.
-let playing_recording = false;
-let player_name = "";
-let echo = new MessageEcho();
-let state = null;  // what the page shows of the game's state after the last pass
-// What the module has handed over of this flight's recording (blocks of text) and state log
-// (lines), which can outgrow its fixed heap.
-let recording_blocks = [];
-let state_log = [];
-const pause = new PauseState();
-
-// Input waiting for the next pass. Keys go to the game one per pass, so that each pass's line of
-// the recording holds the key that pass read.
-const key_queue = [];
-const mouse_buttons = { left: false, right: false };
+// One game from its start: everything the page keeps of it. Start replaces it whole, so nothing
+// of an earlier game lingers. `name` is the recording played, or null for the player's own
+// flight (the module keeps that one's recording).
+function NewFlight(name) {
+  return {
+    recording: name !== null,  // a recording plays
+    name: name ?? "",
+    playing: false,  // passes run: neither held, ended nor failed
+    frames: 0,  // passes run
+    ended: false,
+    held: false,
+    failed: false,
+    was_captured: false,  // the pointer was captured, so that a freed pointer can be explained
+    pacer: null,
+    echo: new MessageEcho(),
+    pause: new PauseState(),
+    state: null,  // what the page shows of the game's state after the last pass
+    // The module's picture and palette; the heap never grows, so these views stay valid for as
+    // long as this game lives.
+    framebuffer: null,
+    palette: null,
+    // What the module has handed over of this flight's recording (blocks of text) and state log
+    // (lines), which can outgrow its fixed heap.
+    recording_blocks: [],
+    state_log: [],
+    // Input waiting for the next pass. Keys go to the game one per pass, so that each pass's line
+    // of the recording holds the key that pass read.
+    key_queue: [],
+    mouse_buttons: { left: false, right: false },
+  };
+}
+let flight = NewFlight(null);
 let steering = "mouse";  // the device that moved last: mouse, touch or pad
 
 // What the touch controls and the gamepad ask of the page.
 const input_page = {
   settings: () => panel.settings,
-  viewMode: () => (state !== null ? state.view_mode : 1),
+  viewMode: () => (flight.state !== null ? flight.state.view_mode : 1),
   live: () => LiveInput(),
   // A flight of the player's own (not a recording) is on, paused or not.
-  flying: () => playing && !playing_recording,
-  paused: () => pause.paused,
+  flying: () => flight.playing && !flight.recording,
+  paused: () => flight.pause.paused,
   resume: () => SetPaused(false),
   queue: (key) => QueueChar(key),
   say: (text) => Say(text),
@@ -135,19 +146,27 @@ function ModuleText(length) {
 }
 
 function RecordingText() {
-  return game === null ? "" : recording_blocks.join("") + ModuleText(game._voxflight_recording_rest());
+  return game === null ? "" : flight.recording_blocks.join("") + ModuleText(game._voxflight_recording_rest());
 }
 
 
 // What a test (or a curious player) can watch: passes run, whether the game ended or is held.
 const page_state = {
-  frames: 0,
-  ended: false,
-  held: false,
-  failed: false,
+  get frames() {
+    return flight.frames;
+  },
+  get ended() {
+    return flight.ended;
+  },
+  get held() {
+    return flight.held;
+  },
+  get failed() {
+    return flight.failed;
+  },
   options,
-  framebuffer: () => Array.from(framebuffer),
-  palette: () => Array.from(palette),
+  framebuffer: () => Array.from(flight.framebuffer),
+  palette: () => Array.from(flight.palette),
   // The picture as drawn, 8-bit RGB, row-major, read back from the canvas.
   pictureRgb: () => {
     const rgba = picture_context.getImageData(0, 0, kWidth, kHeight).data;
@@ -161,14 +180,14 @@ const page_state = {
   },
   mouse: () => ({ x: game._voxflight_mouse_x(), y: game._voxflight_mouse_y() }),
   seed: () => game._voxflight_seed(),
-  state: () => state,
-  stateLog: () => state_log.join(""),
+  state: () => flight.state,
+  stateLog: () => flight.state_log.join(""),
   recording: () => RecordingText(),
-  paused: () => pause.paused,
-  playing: () => playing_recording,
+  paused: () => flight.pause.paused,
+  playing: () => flight.recording,
   settings: () => ({ ...panel.settings }),
-  hits: () => echo.hits,
-  queued: () => key_queue.length,
+  hits: () => flight.echo.hits,
+  queued: () => flight.key_queue.length,
   // The crosshair's bars, in device pixels of the overlay (empty when it is off).
   crosshair: () => (panel.settings.crosshair ? CrosshairBars(area) : []),
   restart: () => Start(),
@@ -181,7 +200,7 @@ function Say(text) {
 }
 
 function Draw() {
-  ToRgba(framebuffer, palette, rgb, image.data);
+  ToRgba(flight.framebuffer, flight.palette, rgb, image.data);
   picture_context.putImageData(image, 0, 0);
   display.imageSmoothingEnabled = false;
   display.drawImage(picture, 0, 0, canvas.width, canvas.height);
@@ -219,70 +238,61 @@ function Layout() {
   area = { x, y, width: area_width, height: area_height };
   overlay.width = width;
   overlay.height = height;
-  if (framebuffer !== null) Draw();
+  touch.Place(PictureBox(), box);
+  if (flight.framebuffer !== null) Draw();
   DrawOverlay();
 }
 
 function SayPlaying() {
-  if (!playing) return;
-  if (pause.paused) {
+  if (!flight.playing) return;
+  if (flight.pause.paused) {
     Say("Paused. P resumes; Escape ends the game.");
-  } else if (playing_recording) {
-    Say(`Playing ${player_name}. Escape ends it.`);
+  } else if (flight.recording) {
+    Say(`Playing ${flight.name}. Escape ends it.`);
   } else if (!options.input) {
     Say("Running without input.");
   } else if (Captured()) {
-    was_captured = true;
+    flight.was_captured = true;
     const kept = document.fullscreenElement && navigator.keyboard && navigator.keyboard.lock;
     Say(kept ? "Mouse captured. Escape ends the game." : "Mouse captured. Escape frees it; Escape again ends the game.");
-  } else if (was_captured) {
+  } else if (flight.was_captured) {
     // The browser keeps the Escape that frees the pointer, so the game has not seen it.
     Say("Mouse free. Escape ends the game; click the picture to steer again.");
-  } else if (touch.Shown()) {
-    Say("Put a finger on the left half of the picture and move it to steer.");
+  } else if (touch.TouchFirst()) {
+    Say("Put a finger on the left half of the picture and move it to steer; the buttons on the right fly and fire.");
   } else {
     Say("Click the picture to steer with the mouse.");
   }
 }
 
 function ShowBar(now_ms) {
-  message_line.textContent = echo.Shown(now_ms);
-  hits_line.textContent = `hits: ${echo.hits}`;
+  message_line.textContent = flight.echo.Shown(now_ms);
+  hits_line.textContent = `hits: ${flight.echo.hits}`;
 }
 
-// Starts a game: a fresh one, or with `recording` ({ seed, no_mouse }) the one the recording
-// loaded into the module was made in, played from its start.
+// Starts a game: a fresh one, or with `recording` ({ name, seed, no_mouse }) the one the
+// recording loaded into the module was made in, played from its start.
 function Start(recording = null) {
   cancelAnimationFrame(frame_request);
-  playing_recording = recording !== null;
-  const seed = playing_recording && recording.seed >= 0 ? recording.seed : options.seed;
-  const mouse_present = playing_recording && recording.no_mouse ? 0 : 1;
-  recording_blocks = [];
-  state_log = [];
-  const phase = game._voxflight_start(seed, mouse_present, playing_recording ? 1 : 0, options.log_state ? 1 : 0);
-  // The heap never grows, so these views stay valid for as long as this game lives.
+  flight = NewFlight(recording !== null ? recording.name : null);
+  const seed = flight.recording && recording.seed >= 0 ? recording.seed : options.seed;
+  const mouse_present = flight.recording && recording.no_mouse ? 0 : 1;
+  const phase = game._voxflight_start(seed, mouse_present, flight.recording ? 1 : 0, options.log_state ? 1 : 0);
   const framebuffer_at = game._voxflight_framebuffer();
   const palette_at = game._voxflight_palette();
-  framebuffer = game.HEAPU8.subarray(framebuffer_at, framebuffer_at + kWidth * kHeight);
-  palette = game.HEAPU8.subarray(palette_at, palette_at + 256 * 3);
-  echo = new MessageEcho();
-  state = ReadState(game.HEAP32, game.HEAPU8, game._voxflight_state());
-  key_queue.length = 0;
+  flight.framebuffer = game.HEAPU8.subarray(framebuffer_at, framebuffer_at + kWidth * kHeight);
+  flight.palette = game.HEAPU8.subarray(palette_at, palette_at + 256 * 3);
+  flight.state = ReadState(game.HEAP32, game.HEAPU8, game._voxflight_state());
   // The view mode chosen for the start is that mode's key, pressed before the first pass as a
   // player would press it (mode 1 is the game's own start and needs none).
-  if (!playing_recording && options.input && panel.settings["start-mode"] !== 1) QueueChar(kModeKeys[panel.settings["start-mode"] - 1]);
-  pause.Resume();
+  if (!flight.recording && options.input && panel.settings["start-mode"] !== 1) QueueChar(kModeKeys[panel.settings["start-mode"] - 1]);
   paused_box.hidden = true;
-  page_state.frames = 0;
-  was_captured = false;
-  page_state.ended = false;
-  page_state.held = false;
-  page_state.failed = phase === kPhaseFailed;
+  flight.failed = phase === kPhaseFailed;
   ended_box.hidden = true;
   ended_box.querySelector("p").textContent = "The game has ended.";
   Draw();
   ShowBar(performance.now());
-  if (page_state.failed) {
+  if (flight.failed) {
     Say("The game could not start.");
     return;
   }
@@ -290,14 +300,14 @@ function Start(recording = null) {
     Hold();
     return;
   }
-  playing = true;
+  flight.playing = true;
   SayPlaying();
-  pacer = new FramePacer(performance.now());
+  flight.pacer = new FramePacer(performance.now());
   frame_request = requestAnimationFrame(Tick);
 }
 
 function QueueKey(ascii, scan) {
-  if (key_queue.length < kKeyQueueSize) key_queue.push({ ascii, scan });
+  if (flight.key_queue.length < kKeyQueueSize) flight.key_queue.push({ ascii, scan });
 }
 
 function QueueChar(c) {
@@ -309,52 +319,56 @@ function QueueChar(c) {
 // the pass, and what it showed.
 function Pass(now_ms) {
   let outcome;
-  if (playing_recording) {
+  if (flight.recording) {
     outcome = game._voxflight_play_pass();
     if (outcome === kRecordingOver) return "over";
   } else {
-    const left = mouse_buttons.left || touch.held.left || gamepad.held.left;
-    const right = mouse_buttons.right || touch.held.right || gamepad.held.right;
-    const key = key_queue.length > 0 ? key_queue.shift() : null;
+    const left = flight.mouse_buttons.left || touch.held.left || gamepad.held.left;
+    const right = flight.mouse_buttons.right || touch.held.right || gamepad.held.right;
+    const key = flight.key_queue.length > 0 ? flight.key_queue.shift() : null;
     outcome = game._voxflight_pass(left ? 1 : 0, right ? 1 : 0, key !== null ? 1 : 0, key?.ascii ?? 0, key?.scan ?? 0);
   }
-  const frame_pass = state.phase === kPhaseRunning;
-  ++page_state.frames;
-  state = ReadState(game.HEAP32, game.HEAPU8, game._voxflight_state());
-  if (frame_pass) echo.Pass(state.message, state.message_timer, now_ms);
+  const frame_pass = flight.state.phase === kPhaseRunning;
+  ++flight.frames;
+  flight.state = ReadState(game.HEAP32, game.HEAPU8, game._voxflight_state());
+  if (frame_pass) flight.echo.Pass(flight.state.message, flight.state.message_timer, now_ms);
   return outcome !== 0 ? "running" : "ended";
 }
 
 function Tick() {
   const now = performance.now();
-  if (options.input && !playing_recording) gamepad.Poll(now);
-  let due = pause.paused ? 0 : pacer.Due(now);
-  if (options.hold >= 0) due = Math.min(due, options.hold - page_state.frames);
+  if (options.input && !flight.recording) gamepad.Poll(now);
+  let due = flight.pause.paused ? 0 : flight.pacer.Due(now);
+  if (options.hold >= 0) due = Math.min(due, options.hold - flight.frames);
   let outcome = "running";
   for (let i = 0; i < due && outcome === "running"; ++i) outcome = Pass(now);
   if (due > 0) Draw();
   ShowBar(now);
   if (outcome === "ended") End();
   else if (outcome === "over") RecordingOver();
-  else if (options.hold >= 0 && page_state.frames >= options.hold) Hold();
+  else if (options.hold >= 0 && flight.frames >= options.hold) Hold();
   else frame_request = requestAnimationFrame(Tick);
 }
 
+function ReleaseMouseButtons() {
+  flight.mouse_buttons.left = flight.mouse_buttons.right = false;
+}
+
 function Stop() {
-  playing = false;
-  mouse_buttons.left = mouse_buttons.right = false;
+  flight.playing = false;
+  ReleaseMouseButtons();
   if (Captured()) document.exitPointerLock();
 }
 
 function Hold() {
   Stop();
-  page_state.held = true;
-  Say(`Held after ${page_state.frames} passes.`);
+  flight.held = true;
+  Say(`Held after ${flight.frames} passes.`);
 }
 
 function End() {
   Stop();
-  page_state.ended = true;
+  flight.ended = true;
   ended_box.hidden = false;
   Say("The game has ended.");
   restart_button.focus();
@@ -363,24 +377,24 @@ function End() {
 // A recording that has run out leaves the game at its last picture.
 function RecordingOver() {
   Stop();
-  page_state.ended = true;
+  flight.ended = true;
   ended_box.hidden = false;
-  ended_box.querySelector("p").textContent = `The recording ${player_name} has ended.`;
-  Say(`The recording ${player_name} has ended after ${page_state.frames} passes.`);
+  ended_box.querySelector("p").textContent = `The recording ${flight.name} has ended.`;
+  Say(`The recording ${flight.name} has ended after ${flight.frames} passes.`);
 }
 
 function SetPaused(paused) {
-  if (!playing || paused === pause.paused) return;
-  if (paused) pause.Toggle();
-  else pause.Resume();
-  paused_box.hidden = !pause.paused;
-  if (pause.paused) {
-    mouse_buttons.left = mouse_buttons.right = false;
+  if (!flight.playing || paused === flight.pause.paused) return;
+  if (paused) flight.pause.Toggle();
+  else flight.pause.Resume();
+  paused_box.hidden = !flight.pause.paused;
+  if (flight.pause.paused) {
+    ReleaseMouseButtons();
     touch.Release();
     if (Captured()) document.exitPointerLock();
   } else {
     // No catching up on the time spent paused.
-    pacer = new FramePacer(performance.now());
+    flight.pacer = new FramePacer(performance.now());
   }
   SayPlaying();
 }
@@ -395,99 +409,121 @@ function PlayRecording(text, name) {
   game.HEAPU8.set(bytes, game._voxflight_buffer(bytes.length));
   const loaded = game._voxflight_load_script() !== 0;
   // A recording that was playing has stopped for it.
-  if (playing_recording && playing) RecordingOver();
+  if (flight.recording && flight.playing) RecordingOver();
   if (!loaded) {
     notes.textContent = `${name}: ${ModuleText(game._voxflight_text_length())}`;
     return false;
   }
   notes.textContent = "";
-  player_name = name;
-  Start({ seed: game._voxflight_script_seed(), no_mouse: game._voxflight_script_no_mouse() !== 0 });
+  Start({ name, seed: game._voxflight_script_seed(), no_mouse: game._voxflight_script_no_mouse() !== 0 });
   return true;
 }
 
 function LiveInput() {
-  return playing && !playing_recording && !pause.paused;
+  return flight.playing && !flight.recording && !flight.pause.paused;
+}
+
+// A click on the picture resumes a paused game and captures the pointer for steering.
+function OnClick(event) {
+  if (event.pointerType === "touch") return;
+  if (flight.pause.paused) SetPaused(false);
+  if (flight.playing && !flight.recording && !Captured()) canvas.requestPointerLock();
+}
+
+function OnPointerLockChange() {
+  game._voxflight_reset_motion();
+  if (!Captured()) ReleaseMouseButtons();
+  SayPlaying();
+}
+
+// Captured motion steers, scaled so that crossing the picture sweeps the driver's range.
+function OnMouseMove(event) {
+  if (!Captured() || !LiveInput()) return;
+  const box = canvas.getBoundingClientRect();
+  const sensitivity = panel.settings["mouse-sensitivity"];
+  const flip = panel.settings.invert ? -1 : 1;
+  steering = "mouse";
+  game._voxflight_move(
+    Math.round(event.movementX * sensitivity * kMotionUnit),
+    Math.round(event.movementY * sensitivity * flip * kMotionUnit),
+    Math.round(box.width * kMotionUnit),
+    Math.round(box.height * kMotionUnit),
+  );
+}
+
+function OnMouseButtons(event) {
+  if (!Captured() || !LiveInput()) return;
+  event.preventDefault();
+  flight.mouse_buttons.left = (event.buttons & 1) !== 0;
+  flight.mouse_buttons.right = (event.buttons & 2) !== 0;
+}
+
+// Leaving the page pauses (when the setting says so); a button let go meanwhile would otherwise
+// stay down.
+function OnLeftPage() {
+  ReleaseMouseButtons();
+  if (panel.settings["pause-on-focus-loss"] && !flight.pause.paused) SetPaused(true);
+}
+
+function OnVisibilityChange() {
+  if (document.visibilityState === "hidden") OnLeftPage();
+}
+
+// The page's own keys (full screen, pause, crosshair), then the game's.
+function OnKeyDown(event) {
+  if (IsFullscreenKey(event) && document.fullscreenEnabled) {
+    event.preventDefault();
+    if (!event.repeat) ToggleFullscreen(stage);
+    return;
+  }
+  if (event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement) return;
+  const reading_line = ReadingLine();
+  const page_key = PageKey(event, reading_line);
+  if (page_key !== null) {
+    event.preventDefault();
+    if (!event.repeat) PageKeyPressed(page_key);
+    return;
+  }
+  if (!flight.playing) return;
+  const keystroke = TranslateKey(game, event, reading_line);
+  if (keystroke === null) return;
+  if (keystroke.prevent) event.preventDefault();
+  GameKeyPressed(keystroke);
+}
+
+function PageKeyPressed(page_key) {
+  if (page_key === "pause") SetPaused(!flight.pause.paused);
+  if (page_key === "crosshair") panel.Change("crosshair", !panel.settings.crosshair);
+}
+
+// A key for the game while a flight is on: Escape resumes a paused game and stops a recording;
+// a paused game takes no other key.
+function GameKeyPressed(keystroke) {
+  const escape = keystroke.ascii === 27;
+  if (flight.pause.paused && escape) SetPaused(false);
+  if (flight.recording) {
+    // A recording plays on its own; Escape stops it where it is.
+    if (escape) {
+      game._voxflight_stop_playing();
+      RecordingOver();
+    }
+    return;
+  }
+  if (flight.pause.paused) return;
+  // Auto-repeat arrives as further keydowns and is queued like the PC's typematic repeat.
+  QueueKey(keystroke.ascii, keystroke.scan);
 }
 
 function ListenToInput() {
-  canvas.addEventListener("click", (event) => {
-    if (event.pointerType === "touch") return;
-    if (pause.paused) SetPaused(false);
-    if (playing && !playing_recording && !Captured()) canvas.requestPointerLock();
-  });
-  document.addEventListener("pointerlockchange", () => {
-    game._voxflight_reset_motion();
-    if (!Captured()) mouse_buttons.left = mouse_buttons.right = false;
-    SayPlaying();
-  });
-  document.addEventListener("mousemove", (event) => {
-    if (!Captured() || !LiveInput()) return;
-    const box = canvas.getBoundingClientRect();
-    const sensitivity = panel.settings["mouse-sensitivity"];
-    const flip = panel.settings.invert ? -1 : 1;
-    steering = "mouse";
-    game._voxflight_move(
-      Math.round(event.movementX * sensitivity * kMotionUnit),
-      Math.round(event.movementY * sensitivity * flip * kMotionUnit),
-      Math.round(box.width * kMotionUnit),
-      Math.round(box.height * kMotionUnit),
-    );
-  });
-  const buttons = (event) => {
-    if (!Captured() || !LiveInput()) return;
-    event.preventDefault();
-    mouse_buttons.left = (event.buttons & 1) !== 0;
-    mouse_buttons.right = (event.buttons & 2) !== 0;
-  };
-  document.addEventListener("mousedown", buttons);
-  document.addEventListener("mouseup", buttons);
+  canvas.addEventListener("click", OnClick);
+  document.addEventListener("pointerlockchange", OnPointerLockChange);
+  document.addEventListener("mousemove", OnMouseMove);
+  document.addEventListener("mousedown", OnMouseButtons);
+  document.addEventListener("mouseup", OnMouseButtons);
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
-  // Leaving the page pauses (when the setting says so); a button let go meanwhile would otherwise
-  // stay down.
-  const left_page = () => {
-    mouse_buttons.left = mouse_buttons.right = false;
-    if (panel.settings["pause-on-focus-loss"] && !pause.paused) SetPaused(true);
-  };
-  window.addEventListener("blur", left_page);
-  document.addEventListener("visibilitychange", () => {
-    if (document.visibilityState === "hidden") left_page();
-  });
-
-  document.addEventListener("keydown", (event) => {
-    if (IsFullscreenKey(event) && document.fullscreenEnabled) {
-      event.preventDefault();
-      if (!event.repeat) ToggleFullscreen(stage);
-      return;
-    }
-    if (event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement) return;
-    const reading_line = ReadingLine();
-    const page_key = PageKey(event, reading_line);
-    if (page_key !== null) {
-      event.preventDefault();
-      if (event.repeat) return;
-      if (page_key === "pause") SetPaused(!pause.paused);
-      if (page_key === "crosshair") panel.Change("crosshair", !panel.settings.crosshair);
-      return;
-    }
-    if (!playing) return;
-    const keystroke = TranslateKey(game, event, reading_line);
-    if (keystroke === null) return;
-    if (keystroke.prevent) event.preventDefault();
-    const escape = keystroke.ascii === 27;
-    if (pause.paused && escape) SetPaused(false);
-    if (playing_recording) {
-      // A recording plays on its own; Escape stops it where it is.
-      if (escape) {
-        game._voxflight_stop_playing();
-        RecordingOver();
-      }
-      return;
-    }
-    if (pause.paused) return;
-    // Auto-repeat arrives as further keydowns and is queued like the PC's typematic repeat.
-    QueueKey(keystroke.ascii, keystroke.scan);
-  });
+  window.addEventListener("blur", OnLeftPage);
+  document.addEventListener("visibilitychange", OnVisibilityChange);
+  document.addEventListener("keydown", OnKeyDown);
   touch.Listen();
 }
 
@@ -503,11 +539,11 @@ async function Main() {
     game = await window.createVoxflight({
       fromGame: (channel, at, size) => {
         const text = latin1.decode(game.HEAPU8.subarray(at, at + size));
-        (channel === 0 ? recording_blocks : state_log).push(text);
+        (channel === 0 ? flight.recording_blocks : flight.state_log).push(text);
       },
     });
   } catch (error) {
-    page_state.failed = true;
+    flight.failed = true;
     Say(`The game could not be loaded: ${error}`);
     return;
   }
@@ -519,10 +555,10 @@ async function Main() {
     ListenToRecordings(
       {
         save: () => {
-          if (framebuffer !== null) SaveRecording(RecordingText());
+          if (flight.framebuffer !== null) SaveRecording(RecordingText());
         },
         screenshot: () => {
-          if (framebuffer !== null) SaveScreenshot(picture);
+          if (flight.framebuffer !== null) SaveScreenshot(picture);
         },
         play: (text, name) => PlayRecording(text, name),
       },

@@ -19,3 +19,20 @@ export function StickRadius(box) {
 export function TouchAxes(origin, point, radius) {
   return { x: (point.x - origin.x) / radius, y: (point.y - origin.y) / radius };
 }
+
+// The buttons sit in the picture's lower right corner, in three columns and two rows, each as large
+// as a fingertip wants (`em` CSS pixels to the em: 4.2 em) but never more than a fifth of the
+// picture's height, and all three columns within the right 45% of its width, clear of the stick's
+// half. `box` is the picture's box in the stage, `stage` the stage's { width, height }; the answer
+// is in CSS pixels: the grid's right and bottom offsets in the stage, a button's size and the gap.
+export function ButtonsPlace(box, stage, em) {
+  const gap = Math.min(0.6 * em, box.width * 0.02);
+  const margin = Math.min(0.8 * em, box.width * 0.03);
+  const button = Math.max(1, Math.min(4.2 * em, box.height * 0.2, (box.width * 0.45 - margin - 2 * gap) / 3));
+  return {
+    right: stage.width - (box.x + box.width) + margin,
+    bottom: stage.height - (box.y + box.height) + margin,
+    button,
+    gap,
+  };
+}

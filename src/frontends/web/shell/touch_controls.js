@@ -1,10 +1,10 @@
-// The touch screen's controls on the page: the buttons beside the picture, shown at the first
-// touch anywhere, and the stick that a finger put down on the picture's left half sets (touch.js
+// The touch screen's controls on the page: the buttons over the picture, shown at the first
+// touch anywhere (at once where the device's pointer is a touch screen), and the stick that a finger put down on the picture's left half sets (touch.js
 // has its geometry). The buttons' horizon pair is held in `held`; everything else goes through
 // `page`, the few things these controls ask of the page (see page.js).
 import { EscapeConfirm, ModeKey } from "./gamepad.js";
 import { StickToDriver } from "./stick.js";
-import { InStickHalf, StickRadius, TouchAxes } from "./touch.js";
+import { ButtonsPlace, InStickHalf, StickRadius, TouchAxes } from "./touch.js";
 
 export class TouchControls {
   constructor(stage, buttons, page) {
@@ -19,6 +19,24 @@ export class TouchControls {
   // Whether the buttons are showing (the player has touched the page).
   Shown() {
     return !this.buttons.hidden;
+  }
+
+  // Whether the page speaks of fingers rather than the mouse: a touch screen is the device's own
+  // pointer, or the player has touched the page.
+  TouchFirst() {
+    return this.Shown() || window.matchMedia("(pointer: coarse)").matches;
+  }
+
+  // Keeps the buttons over the picture's lower right corner: `box` is the picture's box in CSS
+  // pixels of the stage, `stage` the stage's size.
+  Place(box, stage) {
+    const em = parseFloat(getComputedStyle(this.buttons).fontSize) || 16;
+    const p = ButtonsPlace(box, stage, em);
+    const style = this.buttons.style;
+    style.right = `${p.right}px`;
+    style.bottom = `${p.bottom}px`;
+    style.setProperty("--button", `${p.button}px`);
+    style.setProperty("--gap", `${p.gap}px`);
   }
 
   Release() {
@@ -85,7 +103,8 @@ export class TouchControls {
       const p = StickToDriver(axes.x, axes.y, settings.deadzone, settings.invert);
       page.steer("touch", p.x, p.y);
     };
-    // A touch anywhere on the page shows the buttons.
+    // A touch anywhere on the page shows the buttons; on a touch screen they show from the start.
+    if (window.matchMedia("(pointer: coarse)").matches) Touched();
     document.addEventListener("pointerdown", (event) => {
       if (event.pointerType === "touch") Touched();
     }, { capture: true });

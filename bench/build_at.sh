@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds commit REV of this repository in DIR/build (Release) with this tree's bench/ folder in
+# place of its own, so that two builds of the caster run the same benchmarks (bench/compare.sh).
+#   bench/build_at.sh REV DIR
+set -euo pipefail
+[ $# -eq 2 ] || { sed -n '2,4p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+root=$(cd "$(dirname "$0")/.." && pwd)
+rev=$(git -C "$root" rev-parse --verify "$1^{commit}")
+dir=$2
+[ ! -e "$dir" ] || [ -z "$(ls -A "$dir")" ] || { echo "build_at: $dir is not empty" >&2; exit 1; }
+mkdir -p "$dir"
+git -C "$root" archive "$rev" | tar -x -C "$dir"
+rm -rf "$dir/bench"
+cp -r "$root/bench" "$dir/bench"
+cmake -S "$dir" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$dir/build" -j "${JOBS:-4}" --target voxflight_bench voxflight-replay >/dev/null
+echo "$dir/build: commit $rev with the benchmarks of $root/bench"

@@ -1,0 +1,133 @@
+// The gamepad's stick, buttons and steering turned into what the mouse driver and keyboard get.
+#include "frontends/common/gamepad.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace voxflight {
+namespace {
+
+// Distances from the rest point to the edges of the driver's range on each side.
+constexpr double kReachLeft = kMouseRestX;
+constexpr double kReachRight = kMouseLargestX - kMouseRestX;
+constexpr double kReachUp = kMouseRestY;
+constexpr double kReachDown = kMouseLargestY - kMouseRestY;
+
+constexpr double kTriggerPress = 0.5;
+constexpr double kTriggerRelease = 1.0 / 3.0;
+constexpr double kLargestRaw = 32767.0;
+
+double SaneAxis(double v) { return std::isfinite(v) ? std::clamp(v, -1.0, 1.0) : 0.0; }
+
+// To the nearest whole number, halves to even: the default rounding mode, which nothing here
+// changes.
+int Nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+}  // namespace
+
+double AxisFromRaw(int16_t raw) { return SaneAxis(static_cast<double>(raw) / kLargestRaw); }
+
+DriverPosition StickToDriver(double x, double y, double deadzone, bool invert) {
+  x = SaneAxis(x);
+  y = SaneAxis(y);
+  const double dz = std::isfinite(deadzone) ? std::clamp(deadzone, 0.0, kLargestDeadzone) : kDefaultDeadzone;
+  const double r = std::sqrt(x * x + y * y);
+  if (r <= dz) return {};
+  const double m = std::min(1.0, (r - dz) / (1.0 - dz));
+  const double ox = x * m / r;
+  double oy = y * m / r;
+  if (invert) oy = -oy;
+  return {kMouseRestX + Nearest(ox * (ox >= 0 ? kReachRight : kReachLeft)),
+          kMouseRestY + Nearest(oy * (oy >= 0 ? kReachDown : kReachUp))};
+}
+
+PadAction ActionFor(PadButton button, ButtonLayout layout) {
+  using Kind = PadAction::Kind;
+  const bool triggers = layout == ButtonLayout::kTriggers;
+  switch (button) {
+    case PadButton::kA: return {Kind::kKey, ' ', 0};
+    case PadButton::kY: return {Kind::kKey, 'm', 0};
+    case PadButton::kX: return {Kind::kViewMode, 0, -1};
+    case PadButton::kB: return {Kind::kViewMode, 0, +1};
+    case PadButton::kDpadLeft: return {Kind::kKey, '4', 0};
+    case PadButton::kDpadRight: return {Kind::kKey, '6', 0};
+    case PadButton::kDpadUp: return {Kind::kKey, '8', 0};
+    case PadButton::kDpadDown: return {Kind::kKey, '2', 0};
+    case PadButton::kStart: return {Kind::kStart, 0, 0};
+    case PadButton::kLeftTrigger: return triggers ? PadAction{Kind::kMouseButton, 0, -1} : PadAction{};
+    case PadButton::kRightTrigger: return triggers ? PadAction{Kind::kMouseButton, 0, +1} : PadAction{};
+    case PadButton::kLeftShoulder: return triggers ? PadAction{} : PadAction{Kind::kMouseButton, 0, -1};
+    case PadButton::kRightShoulder: return triggers ? PadAction{} : PadAction{Kind::kMouseButton, 0, +1};
+    case PadButton::kOther: break;
+  }
+  return {};
+}
+
+char ViewModeKey(int mode, int step) {
+  constexpr int kModes = static_cast<int>(kViewModeKeys.size());
+  const int from = (mode >= 1 && mode <= kModes) ? mode - 1 : 0;
+  const int to = ((from + step) % kModes + kModes) % kModes;
+  return kViewModeKeys[static_cast<size_t>(to)];
+}
+
+void HeldKeyRepeat::Press(char key, uint64_t now_ms) {
+  key_ = key;
+  next_ms_ = now_ms + kDelayMs;
+}
+
+void HeldKeyRepeat::Let(char key) {
+  if (key == key_) key_ = 0;
+}
+
+int HeldKeyRepeat::Due(uint64_t now_ms) {
+  if (key_ == 0) return 0;
+  int due = 0;
+  while (now_ms >= next_ms_ && due < kMostAtOnce) {
+    ++due;
+    next_ms_ += kIntervalMs;
+  }
+  if (now_ms >= next_ms_) next_ms_ = now_ms + kIntervalMs;
+  return due;
+}
+
+bool TriggerHeld(double pulled, bool was_held) { return pulled >= (was_held ? kTriggerRelease : kTriggerPress); }
+
+bool TriggerHeld(int16_t raw, bool was_held) { return TriggerHeld(static_cast<double>(raw) / kLargestRaw, was_held); }
+
+void Steering::MouseMoved(int dx, int dy) {
+  plan_.mouse_dx += dx;
+  plan_.mouse_dy += dy;
+  if (plan_.mouse_moved()) steering_ = Device::kMouse;
+}
+
+void Steering::MousePlaced(int x, int y) {
+  plan_.mouse_place = DriverPosition{x, y};
+  plan_.mouse_dx = plan_.mouse_dy = 0;
+  steering_ = Device::kMouse;
+}
+
+void Steering::StickAt(DriverPosition position) {
+  if (position == stick_) return;
+  stick_ = position;
+  // The stick's place replaces whatever the mouse did before it in this frame.
+  plan_ = Plan{};
+  plan_.stick = position;
+  steering_ = Device::kStick;
+}
+
+Steering::Plan Steering::EndFrame() {
+  Plan plan = plan_;
+  plan_ = Plan{};
+  return plan;
+}
+
+bool StartConfirmation::Press(uint64_t now_ms) {
+  if (asking(now_ms)) {
+    asked_at_.reset();
+    return true;
+  }
+  asked_at_ = now_ms;
+  return false;
+}
+
+}  // namespace voxflight

@@ -1,0 +1,156 @@
+// The gamepad as the game's devices see it, in the window and on the page alike: the stick as a
+// driver position, the buttons as keys and mouse buttons, and which of mouse and stick steers.
+// Free of any windowing library.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/program.h"
+
+namespace voxflight {
+
+// Where the stick puts the mouse driver. At rest it is the game's rest point; full deflection
+// reaches the edges of the driver's range.
+struct DriverPosition {
+  int x = kMouseRestX;
+  int y = kMouseRestY;
+  friend bool operator==(const DriverPosition&, const DriverPosition&) = default;
+};
+
+// Which buttons are the mouse's two: the triggers or the shoulder buttons.
+enum class ButtonLayout { kTriggers, kShoulders };
+
+inline constexpr double kDefaultDeadzone = 0.15;
+inline constexpr double kLargestDeadzone = 0.9;
+
+// How the player set up their pads.
+struct PadFeel {
+  double deadzone = kDefaultDeadzone;
+  bool invert = false;
+  ButtonLayout layout = ButtonLayout::kTriggers;
+};
+
+// An axis as the library reports it (-32768..32767) as a real in [-1, 1].
+double AxisFromRaw(int16_t raw);
+
+// The stick's axes (up is y < 0) as a driver position. A non-finite axis counts as centred and
+// an axis beyond the unit range as full deflection; inside the round deadzone the stick is
+// centred, and outside it the distance is rescaled so that the first position past the
+// deadzone is next to the centre and the rim is the edge. `invert` swaps forward and back.
+DriverPosition StickToDriver(double x, double y, double deadzone, bool invert);
+
+enum class PadButton : uint8_t {
+  kA,
+  kB,
+  kX,
+  kY,
+  kStart,
+  kDpadUp,
+  kDpadDown,
+  kDpadLeft,
+  kDpadRight,
+  kLeftShoulder,
+  kRightShoulder,
+  kLeftTrigger,  // an axis; see TriggerHeld
+  kRightTrigger,
+  kOther,
+};
+
+// What a pad button does when pressed.
+struct PadAction {
+  enum class Kind : uint8_t {
+    kNone,
+    kKey,          // the keystroke `key`
+    kViewMode,     // the view-mode key `step` (-1 or +1) away from the current mode
+    kMouseButton,  // held as the mouse's left (`step` -1) or right (`step` +1) button
+    kStart,        // Escape, once confirmed
+  };
+  Kind kind = Kind::kNone;
+  char key = 0;
+  int step = 0;
+  friend bool operator==(const PadAction&, const PadAction&) = default;
+};
+
+PadAction ActionFor(PadButton button, ButtonLayout layout);
+
+// The key that selects the view mode `step` places from `mode` (1..8) in the order of the mode
+// keys x y c v X Y C V, wrapping at both ends. A mode outside 1..8 counts as 1.
+char ViewModeKey(int mode, int step);
+
+// A d-pad direction held down repeats its key as a held key on a keyboard does: first after
+// kDelayMs, then every kIntervalMs. Only the direction pressed last repeats.
+class HeldKeyRepeat {
+ public:
+  static constexpr uint64_t kDelayMs = 500;
+  static constexpr uint64_t kIntervalMs = 33;
+  // Repeats a late frame may catch up on at once; a longer gap starts the rhythm afresh.
+  static constexpr int kMostAtOnce = 3;
+
+  void Press(char key, uint64_t now_ms);
+  void Let(char key);
+  void Stop() { key_ = 0; }
+  // How many repeats of key() are due by `now_ms` since the last call.
+  int Due(uint64_t now_ms);
+  char key() const { return key_; }
+
+ private:
+  char key_ = 0;  // 0: none held
+  uint64_t next_ms_ = 0;
+};
+
+// A trigger as a button: pressed from half way, let go below a third, so that a trigger held
+// near the middle does not chatter. `pulled` runs from 0 (at rest) to 1 (pulled fully); anything
+// else (a faulty pad's NaN) counts as at rest.
+bool TriggerHeld(double pulled, bool was_held);
+// The same for a trigger axis as the window's library reports it (0..32767).
+bool TriggerHeld(int16_t raw, bool was_held);
+
+// Mouse and stick both steer; whichever moved last sets the driver's position. The stick
+// counts as moved when its driver position changes, so a stick resting in its deadzone leaves
+// the mouse in charge, and a stick let go brings the driver back to the centre.
+class Steering {
+ public:
+  enum class Device : uint8_t { kMouse, kStick };
+
+  // Events in the order they arrive within a frame.
+  void MouseMoved(int dx, int dy);
+  void MousePlaced(int x, int y);  // a pointer without relative motion: an absolute place
+  void StickAt(DriverPosition position);
+  // The stick is gone (unplugged): as if it had been let go.
+  void StickGone() { StickAt(DriverPosition{}); }
+
+  // What the frame's events ask of the driver: first the stick's position, then the mouse's
+  // place or motion that came after it.
+  struct Plan {
+    std::optional<DriverPosition> stick;
+    std::optional<DriverPosition> mouse_place;
+    int mouse_dx = 0;
+    int mouse_dy = 0;
+    bool mouse_moved() const { return mouse_place.has_value() || mouse_dx != 0 || mouse_dy != 0; }
+  };
+  Plan EndFrame();
+
+  Device steering() const { return steering_; }
+
+ private:
+  DriverPosition stick_;  // where the stick last put the driver
+  Plan plan_;
+  Device steering_ = Device::kMouse;
+};
+
+// Start ends the game only when pressed a second time within two seconds of the first; the
+// first press asks (the window says so in its title).
+class StartConfirmation {
+ public:
+  static constexpr uint64_t kWindowMs = 2000;
+
+  // True when this press confirms.
+  bool Press(uint64_t now_ms);
+  bool asking(uint64_t now_ms) const { return asked_at_.has_value() && now_ms - *asked_at_ < kWindowMs; }
+
+ private:
+  std::optional<uint64_t> asked_at_;
+};
+
+}  // namespace voxflight

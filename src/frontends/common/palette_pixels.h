@@ -1,0 +1,46 @@
+// The game's 6-bit palette as 32-bit pixels of any byte layout, for every host that shows the
+// picture: the window's own pixels and textures, the page's palette texture.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/screen.h"
+
+namespace voxflight {
+
+// Where the 8-bit red, green and blue of a 32-bit pixel sit; `opaque` holds the bits that are
+// always set (an alpha channel), zero when there is none.
+struct PixelLayout {
+  int red_shift = 16;
+  int green_shift = 8;
+  int blue_shift = 0;
+  uint32_t opaque = 0xFF000000u;
+  friend bool operator==(const PixelLayout&, const PixelLayout&) = default;
+};
+
+// Bytes red, green, blue, alpha in memory order on a little-endian machine (the page's
+// textures and image data).
+inline constexpr PixelLayout kRgbaBytes{0, 8, 16, 0xFF000000u};
+
+// The palette as pixels of one layout, by the same 6-bit to 8-bit rule as the picture files.
+// The game rewrites its palette rarely, so the 256 pixels are made again only when one of the
+// 768 components differs from what they were made from.
+class PaletteCache {
+ public:
+  void SetLayout(const PixelLayout& layout);
+  // Returns true when the pixels were made anew.
+  bool Update(const Screen::Palette& palette);
+  const std::array<uint32_t, kPaletteEntries>& pixels() const { return pixels_; }
+
+ private:
+  PixelLayout layout_;
+  bool valid_ = false;
+  Screen::Palette source_{};
+  std::array<uint32_t, kPaletteEntries> pixels_{};
+};
+
+// The frame through `colours`: one pixel for each of its kFramebufferSize palette indices.
+void FramePixels(const uint8_t* frame, const std::array<uint32_t, kPaletteEntries>& colours, uint32_t* out);
+
+}  // namespace voxflight

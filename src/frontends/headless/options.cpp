@@ -1,0 +1,154 @@
+// The replay tool's command line, through CLI11, with one line for each mistake.
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "frontends/common/cli_options.h"
+#include "frontends/common/script.h"
+#include "frontends/headless/replay.h"
+
+namespace voxflight::replay {
+namespace {
+
+constexpr size_t kHelpWidth = 100;
+constexpr size_t kHelpColumn = 20;
+
+// `text` in lines of at most `width` characters, each after `indent` blanks.
+std::string Wrap(std::string_view text, size_t indent, size_t width) {
+  std::string out, line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(start, end - start);
+    if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
+      out += std::string(indent, ' ') + line + "\n";
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+    start = end + 1;
+  }
+  if (!line.empty()) out += std::string(indent, ' ') + line + "\n";
+  return out;
+}
+
+// Options with their value's name and a wrapped description below.
+class HelpFormatter final : public CLI::Formatter {
+ public:
+  std::string make_option(const CLI::Option* opt, bool) const override {
+    std::string head = "  " + opt->get_name(false, true);
+    if (opt->get_type_size() != 0) {
+      const std::string type = opt->get_type_name();
+      head += " " + type.substr(0, type.find(':'));
+    }
+    const std::string description = Wrap(opt->get_description(), kHelpColumn, kHelpWidth);
+    if (head.size() + 2 <= kHelpColumn) return head + description.substr(head.size());
+    return head + "\n" + description;
+  }
+};
+
+const std::string kFooter = std::string(R"(
+A script has one line per run of identical frames: COUNT MOUSE_X MOUSE_Y BUTTONS KEY
+  COUNT    frames, 1..1000000000
+  MOUSE_X  0..)" + std::to_string(kMouseLargestX) + ", MOUSE_Y 0.." + std::to_string(kMouseLargestY) + " (" +
+                               std::to_string(kMouseRestX) + " " + std::to_string(kMouseRestY) + R"( is the centre)
+  BUTTONS  - (none), L, R or LR
+  KEY      one of:
+)") + Wrap(script::kKeyForms, 11, kHelpWidth) + R"(
+# starts a comment. Comment lines before the first frame line may say "# seed N" (the seed when
+no --seed is given; a --seed that differs is an error) and "# no-mouse" (as --no-mouse).
+  # seed 4242
+  50 320 40 - none
+  1 320 100 - y
+  1 320 100 - code:35
+
+Exit status: 0 normal end; 1 start-up failed or an output could not be written (no partial
+file is left); 2 a bad argument, script or output path, found before the game runs.
+)";
+
+// An option given where a value should be ("--script --png x") means the value was left out.
+const CLI::Validator kNotAnOption(
+    [](std::string& value) { return value.starts_with("--") ? std::string("needs a value") : std::string(); },
+    "", "not an option");
+
+// CLI11's message turned into the tool's own one line.
+std::string Describe(const CLI::ParseError& e, const CLI::App& app, const std::vector<const CLI::Option*>& options) {
+  for (const CLI::Option* o : options) {
+    for (const std::string& v : o->results()) {
+      if (v.starts_with("--")) return o->get_name() + " needs a value";
+    }
+  }
+  std::string what = e.what();
+  if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr && !app.remaining().empty()) {
+    return "unknown argument '" + app.remaining().front() + "'";
+  }
+  // A value an option's check refused: "--seed: 'x' is not ..." reads as "--seed 'x' is not ...".
+  if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr && what.starts_with("--")) {
+    if (const size_t colon = what.find(": "); colon != std::string::npos) return what.erase(colon, 1);
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
+    const std::string name = what.substr(0, what.find(':'));
+    if (what.find("missing") != std::string::npos) return name + " needs a value";
+    if (what.find("At Most") != std::string::npos) return name + " is given more than once";
+  }
+  return what;
+}
+
+}  // namespace
+
+int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream& out, std::ostream& err) {
+  CLI::App app("Runs the game headless on scripted input and writes what it shows.", "voxflight-replay");
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.footer(kFooter);
+  app.set_version_flag("--version", std::string("voxflight-replay ") + VOXFLIGHT_VERSION);
+  CLI::Option* seed = cli::AddSeedOption(app, o.seed);
+  seed->description("generator state after the start-up reseed, 0.." + std::to_string(kLargestSeed) +
+                    " (default: the script's '# seed N', else the clock)");
+  app.add_flag("--no-mouse", o.no_mouse, "the mouse reset finds no driver: the no-mouse path runs (as a script's '# no-mouse')");
+  std::vector<const CLI::Option*> values = {seed};
+  values.push_back(app.add_option("--script", o.script_path,
+                                  "the input of each frame pass (- for standard input); without it, start-up only")
+                       ->type_name("FILE")
+                       ->check(kNotAnOption));
+  values.push_back(app.add_option("--dump", o.dump_dir,
+                                  "the framebuffer after start-up (00000.raw) and after every pass (NNNNN.raw), "
+                                  "then palette.raw; DIR is made if missing, its parent is not")
+                       ->type_name("DIR")
+                       ->check(kNotAnOption));
+  values.push_back(app.add_option("--state", o.state_path, "one JSON line of game state per frame pass (- for standard output)")
+                       ->type_name("FILE")
+                       ->check(kNotAnOption));
+  values.push_back(
+      app.add_option("--png", o.png_path, "the last picture as a 320x200 PNG (- for standard output)")
+          ->type_name("FILE")
+          ->check(kNotAnOption));
+  CLI::Option* timedemo =
+      app.add_option("--timedemo", o.timedemo_path,
+                     "play FILE (a script or recording) as fast as it goes, write nothing, and print frames, "
+                     "seconds, frames per second, the median and the 99th-percentile frame time")
+          ->type_name("FILE")
+          ->check(kNotAnOption);
+  values.push_back(timedemo);
+  for (const char* name : {"--script", "--dump", "--state", "--png"}) timedemo->excludes(name);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return 0;
+  } catch (const CLI::CallForVersion& e) {
+    out << e.what() << "\n";
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    // One line for one mistake; the usage is a --help away.
+    err << "voxflight-replay: " << Describe(e, app, values) << " (try --help)\n";
+    return 2;
+  }
+  return -1;
+}
+
+}  // namespace voxflight::replay

@@ -1,0 +1,220 @@
+// Tests of the gamepad's mapping: the stick against the shared table of cases,
+// the buttons in both layouts, the view-mode cycle, triggers, steering and Start's confirmation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "frontends/common/gamepad.h"
+
+namespace voxflight {
+namespace {
+
+double AxisValue(const nlohmann::json& v) {
+  if (v.is_number()) return v.get<double>();
+  const std::string s = v.get<std::string>();
+  if (s == "NaN") return std::numeric_limits<double>::quiet_NaN();
+  if (s == "Infinity") return std::numeric_limits<double>::infinity();
+  if (s == "-Infinity") return -std::numeric_limits<double>::infinity();
+  ADD_FAILURE() << "unknown axis value " << s;
+  return 0;
+}
+
+TEST(StickTest, MatchesTheSharedTable) {
+  std::ifstream in(std::string(VOXFLIGHT_SOURCE_DIR) + "/tests/data/stick_cases.json");
+  ASSERT_TRUE(in) << "tests/data/stick_cases.json not found";
+  const nlohmann::json cases = nlohmann::json::parse(in);
+  ASSERT_TRUE(cases.is_array());
+  ASSERT_FALSE(cases.empty());
+  for (const nlohmann::json& c : cases) {
+    const DriverPosition p = StickToDriver(AxisValue(c.at("x")), AxisValue(c.at("y")), c.at("deadzone").get<double>(),
+                                           c.at("invert").get<bool>());
+    EXPECT_EQ(p.x, c.at("mouse_x").get<int>()) << c.at("note").get<std::string>();
+    EXPECT_EQ(p.y, c.at("mouse_y").get<int>()) << c.at("note").get<std::string>();
+  }
+}
+
+TEST(StickTest, StaysInTheDriversRangeAndMovesSmoothlyOutOfTheDeadzone) {
+  // Every direction at every distance lands within 0..630 x 0..199, and a distance just past
+  // the deadzone is within one step of the centre, never a jump.
+  for (int a = 0; a < 360; a += 5) {
+    const double angle = a * 3.14159265358979 / 180;
+    for (double r = 0; r <= 1.5; r += 0.01) {
+      const DriverPosition p = StickToDriver(r * std::cos(angle), r * std::sin(angle), kDefaultDeadzone, false);
+      ASSERT_GE(p.x, 0);
+      ASSERT_LE(p.x, 630);
+      ASSERT_GE(p.y, 0);
+      ASSERT_LE(p.y, 199);
+    }
+    const DriverPosition near = StickToDriver(0.151 * std::cos(angle), 0.151 * std::sin(angle), kDefaultDeadzone, false);
+    EXPECT_LE(std::abs(near.x - 320), 1) << a;
+    EXPECT_LE(std::abs(near.y - 100), 1) << a;
+  }
+}
+
+TEST(StickTest, RawAxesAndABadDeadzone) {
+  EXPECT_EQ(AxisFromRaw(32767), 1.0);
+  EXPECT_EQ(AxisFromRaw(-32768), -1.0);
+  EXPECT_EQ(AxisFromRaw(0), 0.0);
+  EXPECT_EQ(StickToDriver(AxisFromRaw(-32768), 0, kDefaultDeadzone, false).x, 0);
+  // A deadzone beyond the largest allowed is held at it; a non-finite one is the default.
+  EXPECT_EQ(StickToDriver(0.95, 0, 5.0, false), StickToDriver(0.95, 0, kLargestDeadzone, false));
+  EXPECT_EQ(StickToDriver(0.5, 0, std::nan(""), false), StickToDriver(0.5, 0, kDefaultDeadzone, false));
+}
+
+TEST(PadButtonsTest, EachLayout) {
+  using Kind = PadAction::Kind;
+  struct Case {
+    PadButton button;
+    PadAction triggers;
+    PadAction shoulders;
+  };
+  const PadAction none{};
+  const PadAction left_button{Kind::kMouseButton, 0, -1};
+  const PadAction right_button{Kind::kMouseButton, 0, +1};
+  const Case cases[] = {
+      {PadButton::kA, {Kind::kKey, ' ', 0}, {Kind::kKey, ' ', 0}},
+      {PadButton::kY, {Kind::kKey, 'm', 0}, {Kind::kKey, 'm', 0}},
+      {PadButton::kX, {Kind::kViewMode, 0, -1}, {Kind::kViewMode, 0, -1}},
+      {PadButton::kB, {Kind::kViewMode, 0, +1}, {Kind::kViewMode, 0, +1}},
+      {PadButton::kDpadLeft, {Kind::kKey, '4', 0}, {Kind::kKey, '4', 0}},
+      {PadButton::kDpadRight, {Kind::kKey, '6', 0}, {Kind::kKey, '6', 0}},
+      {PadButton::kDpadUp, {Kind::kKey, '8', 0}, {Kind::kKey, '8', 0}},
+      {PadButton::kDpadDown, {Kind::kKey, '2', 0}, {Kind::kKey, '2', 0}},
+      {PadButton::kStart, {Kind::kStart, 0, 0}, {Kind::kStart, 0, 0}},
+      {PadButton::kLeftTrigger, left_button, none},
+      {PadButton::kRightTrigger, right_button, none},
+      {PadButton::kLeftShoulder, none, left_button},
+      {PadButton::kRightShoulder, none, right_button},
+      {PadButton::kOther, none, none},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ActionFor(c.button, ButtonLayout::kTriggers), c.triggers) << static_cast<int>(c.button);
+    EXPECT_EQ(ActionFor(c.button, ButtonLayout::kShoulders), c.shoulders) << static_cast<int>(c.button);
+  }
+}
+
+TEST(PadButtonsTest, ViewModesCycleThroughTheModeKeys) {
+  const std::string order = "xycvXYCV";
+  for (int mode = 1; mode <= 8; ++mode) {
+    EXPECT_EQ(ViewModeKey(mode, +1), order[static_cast<size_t>(mode % 8)]) << mode;
+    EXPECT_EQ(ViewModeKey(mode, -1), order[static_cast<size_t>((mode + 6) % 8)]) << mode;
+  }
+  EXPECT_EQ(ViewModeKey(0, +1), 'y');  // not a mode: counts as mode 1
+  EXPECT_EQ(ViewModeKey(99, -1), 'V');
+}
+
+TEST(PadButtonsTest, TriggersPressHalfWayAndLetGoBelowAThird) {
+  struct Case {
+    int16_t raw;
+    bool was_held;
+    bool held;
+  };
+  const Case cases[] = {{0, false, false},     {16383, false, false}, {16384, false, true},
+                        {32767, false, true},  {16383, true, true},   {10923, true, true},
+                        {10922, true, false},  {-32768, true, false}};
+  for (const Case& c : cases) EXPECT_EQ(TriggerHeld(c.raw, c.was_held), c.held) << c.raw << " " << c.was_held;
+}
+
+TEST(PadButtonsTest, AHeldDirectionRepeatsLikeAKey) {
+  HeldKeyRepeat r;
+  EXPECT_EQ(r.Due(0), 0);  // nothing held
+  r.Press('4', 1000);
+  EXPECT_EQ(r.Due(1499), 0);  // the delay
+  EXPECT_EQ(r.Due(1500), 1);
+  EXPECT_EQ(r.Due(1532), 0);
+  EXPECT_EQ(r.Due(1533), 1);
+  EXPECT_EQ(r.Due(1533 + 2 * 33), 2);  // a frame that came late catches up
+  EXPECT_EQ(r.Due(60000), 3);          // a long stall does not flood the key buffer
+  EXPECT_EQ(r.Due(60000 + 32), 0);     // and the rhythm starts afresh
+  EXPECT_EQ(r.Due(60000 + 33), 1);
+  // The direction pressed last repeats; letting go of another one does not stop it.
+  r.Press('8', 70000);
+  r.Let('4');
+  EXPECT_EQ(r.key(), '8');
+  EXPECT_EQ(r.Due(70500), 1);
+  r.Let('8');
+  EXPECT_EQ(r.Due(80000), 0);
+}
+
+TEST(SteeringTest, TheLastDeviceMovedSteers) {
+  Steering s;
+  // A stick resting in its deadzone does not take over from the mouse.
+  s.StickAt({});
+  s.MouseMoved(5, -3);
+  Steering::Plan p = s.EndFrame();
+  EXPECT_FALSE(p.stick.has_value());
+  EXPECT_EQ(p.mouse_dx, 5);
+  EXPECT_EQ(p.mouse_dy, -3);
+  EXPECT_EQ(s.steering(), Steering::Device::kMouse);
+
+  // The stick moves after the mouse: its position wins, the mouse's earlier motion is dropped.
+  s.MouseMoved(7, 0);
+  s.StickAt({400, 100});
+  p = s.EndFrame();
+  ASSERT_TRUE(p.stick.has_value());
+  EXPECT_EQ(*p.stick, (DriverPosition{400, 100}));
+  EXPECT_FALSE(p.mouse_moved());
+  EXPECT_EQ(s.steering(), Steering::Device::kStick);
+
+  // A stick held still is no move: nothing to set, and the mouse moving then steers from there.
+  s.StickAt({400, 100});
+  p = s.EndFrame();
+  EXPECT_FALSE(p.stick.has_value());
+  s.StickAt({400, 100});
+  s.MouseMoved(-2, 1);
+  p = s.EndFrame();
+  EXPECT_FALSE(p.stick.has_value());
+  EXPECT_EQ(p.mouse_dx, -2);
+  EXPECT_EQ(s.steering(), Steering::Device::kMouse);
+
+  // The stick then the mouse in one frame: both, in that order.
+  s.StickAt({320, 50});
+  s.MouseMoved(3, 3);
+  p = s.EndFrame();
+  ASSERT_TRUE(p.stick.has_value());
+  EXPECT_EQ(*p.stick, (DriverPosition{320, 50}));
+  EXPECT_EQ(p.mouse_dx, 3);
+  EXPECT_EQ(s.steering(), Steering::Device::kMouse);
+
+  // Unplugged while deflected: the driver goes back to the centre; unplugged at rest: nothing.
+  s.StickAt({630, 100});
+  s.EndFrame();
+  s.StickGone();
+  p = s.EndFrame();
+  ASSERT_TRUE(p.stick.has_value());
+  EXPECT_EQ(*p.stick, DriverPosition{});
+  s.StickGone();
+  EXPECT_FALSE(s.EndFrame().stick.has_value());
+
+  // An absolute pointer place after the stick.
+  s.StickAt({100, 100});
+  s.MousePlaced(10, 20);
+  p = s.EndFrame();
+  ASSERT_TRUE(p.mouse_place.has_value());
+  EXPECT_EQ(*p.mouse_place, (DriverPosition{10, 20}));
+  EXPECT_EQ(s.steering(), Steering::Device::kMouse);
+}
+
+TEST(StartConfirmationTest, ASecondPressWithinTwoSeconds) {
+  StartConfirmation c;
+  EXPECT_FALSE(c.asking(1000));
+  EXPECT_FALSE(c.Press(1000));
+  EXPECT_TRUE(c.asking(1000));
+  EXPECT_TRUE(c.asking(2999));
+  EXPECT_TRUE(c.Press(2999));
+  EXPECT_FALSE(c.asking(2999));
+  // Too late: the second press asks again, and a third in time confirms.
+  EXPECT_FALSE(c.Press(10000));
+  EXPECT_FALSE(c.asking(12000));
+  EXPECT_FALSE(c.Press(12000));
+  EXPECT_TRUE(c.Press(12500));
+  // After a confirmation the next press starts over.
+  EXPECT_FALSE(c.Press(12600));
+}
+
+}  // namespace
+}  // namespace voxflight
