@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -297,7 +298,17 @@ TEST_F(SettingsFileTest, AChangeRewritesOnlyItsOwnLine) {
   settings.crosshair = false;
   const EditCase cases[] = {
       {"# mine\ninvert = true\ncrosshair = true\n", "# mine\ninvert = true\ncrosshair = false\n"},
-      {"crosshair: true ; note\ninvert = true", "crosshair = false\ninvert = true\n"},
+      // The changed line keeps its comment and its ending; a '#' or ';' inside a word is no comment.
+      {"crosshair: true ; note\ninvert = true", "crosshair = false ; note\ninvert = true\n"},
+      {"crosshair = true # mine, keep\n", "crosshair = false # mine, keep\n"},
+      {"crosshair = on#off\n", "crosshair = false\n"},
+      {"invert = true\r\ncrosshair = true ; x\r\n", "invert = true\r\ncrosshair = false ; x\r\n"},
+      {"invert = true\r\n", "invert = true\r\ncrosshair = false\r\n"},
+      // Only the settings before the first [section] are read, so only those are changed, and a
+      // new line goes before it.
+      {"crosshair = true\n[extra]\ncrosshair = true\n", "crosshair = false\n[extra]\ncrosshair = true\n"},
+      {"invert = true\n[extra]\ncrosshair = true\n", "invert = true\ncrosshair = false\n[extra]\ncrosshair = true\n"},
+      {"[extra]\n# crosshair = true\n", "crosshair = false\n[extra]\n# crosshair = true\n"},
       {"crosshair = true\ncrosshair = on\n", "crosshair = true\ncrosshair = false\n"},  // the last one counts
       {"# crosshair = true\ninvert = true\n", "crosshair = false\ninvert = true\n"},   // uncommented
       {"invert = true", "invert = true\ncrosshair = false\n"},                         // added
@@ -365,6 +376,105 @@ TEST_F(SettingsFileTest, LoadingSaysWhatItCouldNotRead) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_THAT(problems[0], HasSubstr("cannot read"));
   }
+}
+
+// Reading: one rule for comments, long lines said once with their own number, problems in the
+// file's order.
+TEST(WindowSettingsTest, CommentsLongLinesAndTheOrderOfProblems) {
+  struct Case {
+    std::string text;
+    const char* setting;
+    const char* expected;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {"crosshair = false ; a note\n", "crosshair", "false", {}},
+      {"crosshair = false # a note\n", "crosshair", "false", {}},
+      {"crosshair = false\t#\n", "crosshair", "false", {}},
+      {"seed = # from the clock\n", "seed", "", {}},
+      {"crosshair = false#x\n", "crosshair", "true", {"f.ini:1: crosshair: \"false#x\" is not true or false; keeping true"}},
+      {"# " + std::string(197, 'x') + "crosshair = false\n", "crosshair", "true",
+       {"f.ini:1: longer than 198 bytes; ignored"}},
+      {"invert = true\ncrosshair = " + std::string(300, ' ') + "false\nstart-mode = 9\n", "invert", "true",
+       {"f.ini:2: longer than 198 bytes; ignored", "f.ini:3: start-mode: \"9\" is out of range 1..8; keeping 1"}},
+      {"crosshair = " + std::string(181, ' ') + "false\n", "crosshair", "false", {}},  // 198 bytes: read
+      {"crosshair = " + std::string(182, ' ') + "false\r\n", "crosshair", "true", {"f.ini:1: longer than 198 bytes; ignored"}},
+      {"not ini\nstart-mode = 9\n[extra]\ninvert = true\n", "invert", "false",
+       {"f.ini:1: not a setting line (NAME = VALUE) or a [section]; ignored",
+        "f.ini:2: start-mode: \"9\" is out of range 1..8; keeping 1", "f.ini:4: [extra] invert: no such setting; ignored"}},
+      {"invert = true\r\ncrosshair = false ; x\r\n", "crosshair", "false", {}},
+  };
+  for (const Case& c : cases) {
+    Settings settings;
+    std::vector<std::string> problems;
+    ParseSettings(c.text, "f.ini", settings, problems);
+    EXPECT_EQ(Value(settings, c.setting), c.expected) << c.text;
+    EXPECT_EQ(problems, c.problems) << c.text;
+  }
+}
+
+// What the settings file is on disk: a link, a private file, a FIFO, a device.
+TEST_F(SettingsFileTest, ALinkStaysALinkAndAFileKeepsItsMode) {
+  // A link into a folder of one's own dotfiles: the target changes, the link stays.
+  fs::create_directories(dir_ / "dotfiles");
+  Write(dir_ / "dotfiles" / "voxflight.ini", "invert = true\n");
+  fs::create_directory_symlink("dotfiles", dir_ / "linked");
+  fs::create_directories(dir_ / "config");
+  fs::create_symlink("../linked/voxflight.ini", dir_ / "config" / "settings.ini");
+  Settings settings;
+  settings.crosshair = false;
+  ASSERT_EQ(SaveSettings((dir_ / "config" / "settings.ini").string(), settings, "crosshair"), "");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "config" / "settings.ini"));
+  EXPECT_EQ(fixture::ReadWholeFile(dir_ / "dotfiles" / "voxflight.ini"), "invert = true\ncrosshair = false\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "config"), {}), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "dotfiles"), {}), 1);  // no temporary left
+
+  // A link to a file not made yet: the file is made where it points.
+  fs::create_symlink("dotfiles/new.ini", dir_ / "dangling.ini");
+  ASSERT_EQ(SaveSettings((dir_ / "dangling.ini").string(), settings, "crosshair"), "");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "dangling.ini"));
+  EXPECT_THAT(fixture::ReadWholeFile(dir_ / "dotfiles" / "new.ini"), HasSubstr("\ncrosshair = false\n"));
+
+  // A private file stays private.
+  const fs::path own = dir_ / "own.ini";
+  Write(own, "invert = true\n");
+  fs::permissions(own, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(SaveSettings(own.string(), settings, "crosshair"), "");
+  EXPECT_EQ(fs::status(own).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(SettingsFileTest, OnlyARegularFileOfModestSizeIsRead) {
+  ASSERT_EQ(mkfifo((dir_ / "fifo.ini").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir_ / "zero.ini");
+  Write(dir_ / "large.ini", std::string(256 * 1024 + 1, '\n'));
+  Write(dir_ / "largest.ini", std::string(256 * 1024 - 16, '\n') + "invert = true\n");
+  struct Case {
+    const char* name;
+    const char* problem;  // nullptr: read
+  };
+  const Case cases[] = {
+      {"fifo.ini", "fifo.ini: not a regular file; using the defaults"},
+      {"zero.ini", "zero.ini: not a regular file; using the defaults"},
+      {"large.ini", "large.ini: larger than 256 KiB; using the defaults"},
+      {"largest.ini", nullptr},
+  };
+  for (const Case& c : cases) {
+    Settings settings;
+    std::vector<std::string> problems;
+    LoadSettings((dir_ / c.name).string(), settings, problems);
+    if (c.problem == nullptr) {
+      EXPECT_TRUE(problems.empty()) << c.name;
+      EXPECT_TRUE(settings.invert) << c.name;
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u) << c.name;
+    EXPECT_THAT(problems[0], HasSubstr("cannot read " + (dir_ / c.problem).string())) << c.name;
+    EXPECT_FALSE(settings.invert);
+    // Nor is it written over.
+    EXPECT_THAT(SaveSettings((dir_ / c.name).string(), settings, "invert"), HasSubstr("not changed")) << c.name;
+  }
+  EXPECT_TRUE(fs::is_fifo(dir_ / "fifo.ini"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "zero.ini"));
 }
 
 }  // namespace

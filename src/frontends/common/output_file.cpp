@@ -23,22 +23,43 @@ std::string TemporaryTemplate(const std::string& path) {
   return folder + "." + name + ".XXXXXX";
 }
 
+// The file a write to `path` is meant for: through every symbolic link to its target (which
+// need not exist yet), so that a link is written through and stays a link. A chain too long or
+// a link that cannot be read leaves the path as it is.
+std::string LinkTarget(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat about {};
+    if (::lstat(path.c_str(), &about) != 0 || !S_ISLNK(about.st_mode)) return path;
+    std::vector<char> target(static_cast<size_t>(about.st_size > 0 ? about.st_size : 255) + 1);
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return path;
+    std::string next(target.data(), static_cast<size_t>(n));
+    if (next.front() != '/') {
+      const size_t slash = path.rfind('/');
+      if (slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+    }
+    path = std::move(next);
+  }
+  return path;
+}
+
 }  // namespace
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(LinkTarget(path_)) {
   // A device or a pipe (/dev/stdout, /dev/full, a FIFO) is written straight into: it cannot be
   // replaced by a rename, and must not be.
   struct stat existing {};
-  if (::stat(path_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+  const bool exists = ::stat(target_.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) {
     if (S_ISDIR(existing.st_mode)) {
       Fail("cannot write", EISDIR);
       return;
     }
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd_ < 0) Fail("cannot write", errno);
     return;
   }
-  std::string name = TemporaryTemplate(path_);
+  std::string name = TemporaryTemplate(target_);
   std::vector<char> buffer(name.begin(), name.end());
   buffer.push_back('\0');
   fd_ = mkstemp(buffer.data());
@@ -47,10 +68,15 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     return;
   }
   temporary_.assign(buffer.data());
-  // mkstemp makes the file private; an output gets the permissions an ordinary new file would.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd_, 0666 & ~mask);
+  // mkstemp makes the file private; a file replaced keeps its permissions, a new one gets those an
+  // ordinary new file would.
+  if (exists) {
+    fchmod(fd_, existing.st_mode & 07777);
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd_, 0666 & ~mask);
+  }
 }
 
 OutputFile::OutputFile(StandardOutputTag) : path_("standard output"), fd_(STDOUT_FILENO), owns_fd_(false) {}
@@ -98,7 +124,7 @@ bool OutputFile::Commit() {
     Fail("cannot write", errno);
     return false;
   }
-  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
     Fail("cannot write", errno);
     return false;
   }

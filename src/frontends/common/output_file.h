@@ -4,6 +4,8 @@
 // goes to a temporary file in the folder it is meant for; each write and the close are checked,
 // and only a file that was written completely is renamed into place. A failure at any point
 // removes the temporary, so the path holds either the old file, no file, or the whole new one.
+// A symbolic link is written through (its target is replaced, the link stays), and a file
+// replaced keeps its permissions.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +51,7 @@ class OutputFile {
   void Discard();
 
   std::string path_;
+  std::string target_;  // path_ through its symbolic links: what is written
   std::string temporary_;
   int fd_ = -1;
   bool owns_fd_ = true;  // false for standard output, which stays open
