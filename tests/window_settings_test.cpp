@@ -247,15 +247,71 @@ TEST(WindowSettingsTest, AnOptionBeatsTheFileForItsSettingOnly) {
   EXPECT_EQ(settings.start_mode, 1);                  // neither: the default
 }
 
-TEST(WindowSettingsTest, HelpListsEveryOptionAndTheKeys) {
+TEST(WindowSettingsTest, HelpListsEveryOptionAndTheKeysAsBound) {
   const std::string help = UsageText();
   for (const SettingRow& row : SettingRows()) {
-    EXPECT_THAT(help, HasSubstr(std::string("--") + row.name + " ")) << row.name;
+    if (row.kind == settings::Kind::kKey) {
+      EXPECT_THAT(help, HasSubstr(std::string("(") + row.name + ")")) << row.name;  // bound in the file only
+      EXPECT_THAT(help, ::testing::Not(HasSubstr(std::string("--") + row.name + " "))) << row.name;
+    } else {
+      EXPECT_THAT(help, HasSubstr(std::string("--") + row.name + " ")) << row.name;
+    }
   }
   for (const char* text : {"--record FILE", "--playback FILE", "--screenshot-scale N", "--state FILE",
-                           "--frame-stats", "--no-mouse", "--help", "--version", "space", "Escape", "F11",
-                           "x y c v X Y C V", "settings.ini"}) {
+                           "--frame-stats", "--no-mouse", "--help", "--version", "Escape", "settings.ini",
+                           "\n  space                        fire", "\n  f11                          window / full screen"}) {
     EXPECT_THAT(help, HasSubstr(text));
+  }
+  Settings bound;
+  std::vector<std::string> problems;
+  ParseSettings("key-fire = f\nkey-pause = F3\n", "f.ini", bound, problems);
+  ASSERT_TRUE(problems.empty()) << problems[0];
+  const std::string rebound = UsageText(bound);
+  EXPECT_THAT(rebound, HasSubstr("\n  f                            fire"));
+  EXPECT_THAT(rebound, HasSubstr("\n  f3                           pause"));
+  EXPECT_THAT(rebound, ::testing::Not(HasSubstr("\n  space ")));
+}
+
+// Key bindings in the file: one line for a name that is no key and for a clash, naming the file,
+// the line and both actions; both keep their defaults.
+TEST(WindowSettingsTest, KeyBindingsAreReadAndClashesSaid) {
+  struct Case {
+    const char* text;
+    std::vector<std::pair<keys::Action, const char*>> keys;  // as KeyName gives them
+    std::vector<std::string> problems;
+  };
+  using keys::Action;
+  const Case cases[] = {
+      {"key-fire = f\nkey-mode-1 = Q\nkey-pause = f5\n",
+       {{Action::kFire, "f"}, {Action::kMode1, "Q"}, {Action::kPause, "f5"}, {Action::kMap, "m"}},
+       {}},
+      {"key-fire = escape\n", {{Action::kFire, "space"}},
+       {"f.ini:1: key-fire: \"escape\" is not a key name (a character, space, enter, tab, backspace, home, end, "
+        "pageup, pagedown, insert, delete or f1..f12); keeping space"}},
+      {"key-fire = m\n", {{Action::kFire, "space"}, {Action::kMap, "m"}},
+       {"f.ini:1: key-fire: \"m\" is key-map's key too; both keep their defaults, space and m"}},
+      // Both bound, to one key: said at the later line, the first named.
+      {"key-map = q\ninvert = true\nkey-fire = q\n", {{Action::kFire, "space"}, {Action::kMap, "m"}},
+       {"f.ini:3: key-fire: \"q\" is key-map's key too; both keep their defaults, space and m"}},
+      // A host key's letter in either case.
+      {"key-mode-5 = P\n", {{Action::kMode5, "X"}, {Action::kPause, "p"}},
+       {"f.ini:1: key-mode-5: \"P\" is key-pause's key too; both keep their defaults, X and p"}},
+      // Swapped keys are no clash.
+      {"key-fire = m\nkey-map = space\n", {{Action::kFire, "m"}, {Action::kMap, "space"}}, {}},
+      // Going back to the defaults can make a second clash, which is said too.
+      {"key-fire = x\nkey-mode-2 = space\n",
+       {{Action::kFire, "space"}, {Action::kMode1, "x"}, {Action::kMode2, "y"}},
+       {"f.ini:1: key-fire: \"x\" is key-mode-1's key too; both keep their defaults, space and x",
+        "f.ini:2: key-mode-2: \"space\" is key-fire's key too; both keep their defaults, y and space"}},
+  };
+  for (const Case& c : cases) {
+    Settings settings;
+    std::vector<std::string> problems;
+    ParseSettings(c.text, "f.ini", settings, problems);
+    EXPECT_EQ(problems, c.problems) << c.text;
+    for (const auto& [action, name] : c.keys) {
+      EXPECT_EQ(keys::KeyName(settings.keys[action]), name) << c.text << " " << keys::RowOf(action).name;
+    }
   }
 }
 

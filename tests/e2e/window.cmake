@@ -5,7 +5,7 @@ if(TARGET voxflight AND TARGET voxflight-replay)
   if(Python3_Interpreter_FOUND)
     foreach(case picture letterbox close no_mouse pacing hostile display_lost no_display command_line
                  settings focus focus_idle_wm fullscreen fullscreen_idle_wm record_replay gamepad
-                 output_failures pause crosshair arrows aids_recorded hits window_fits)
+                 output_failures pause crosshair arrows aids_recorded hits window_fits key_bindings)
       add_test(NAME window.${case}
                COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/window_test.py
                        --binary $<TARGET_FILE:voxflight> --replay $<TARGET_FILE:voxflight-replay> ${case})

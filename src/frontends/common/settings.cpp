@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <system_error>
 #include <utility>
+#include <optional>
 
 #include "app/program.h"
 
@@ -280,8 +281,59 @@ SettingRow ChoiceRow(const char* name, const char* default_value, bool on_page, 
           ParseChoice<Field, Choices>, FormatChoice<Field, Choices>};
 }
 
+// The key-ACTION rows: their names and default key names live as long as the table.
+struct KeyRowTexts {
+  std::array<std::string, keys::kActionCount> names;
+  std::array<std::string, keys::kActionCount> defaults;
+  std::array<std::string, keys::kActionCount> helps;
+};
+
+const KeyRowTexts& KeyTexts() {
+  static const KeyRowTexts texts = [] {
+    KeyRowTexts out;
+    for (const keys::ActionRow& action : keys::ActionRows()) {
+      const auto i = static_cast<size_t>(action.action);
+      out.names[i] = std::string("key-") + action.name;
+      out.defaults[i] = keys::KeyName(action.initial);
+      out.helps[i] = std::string("the key for: ") + action.help;
+    }
+    return out;
+  }();
+  return texts;
+}
+
+template <size_t I>
+bool ParseKey(const SettingRow&, std::string_view text, Settings& settings, std::string& why) {
+  const std::optional<keys::Keystroke> key = keys::KeyFromName(text);
+  if (!key) {
+    why = std::string("not a key name (") + keys::KeyNameForm() + ")";
+    return false;
+  }
+  settings.keys.keys[I] = *key;
+  return true;
+}
+
+template <size_t I>
+std::string FormatKey(const Settings& settings) {
+  return keys::KeyName(settings.keys.keys[I]);
+}
+
+template <size_t I>
+SettingRow KeyRow() {
+  const KeyRowTexts& texts = KeyTexts();
+  // The page has no key of its own for screenshots: F12 is the browser's there.
+  const bool on_page = static_cast<keys::Action>(I) != keys::Action::kScreenshot;
+  return {texts.names[I].c_str(), texts.defaults[I].c_str(), "KEY", texts.helps[I].c_str(), Kind::kKey, on_page,
+          0, 0, ParseKey<I>, FormatKey<I>};
+}
+
+template <size_t... I>
+void AddKeyRows(std::vector<SettingRow>& rows, std::index_sequence<I...>) {
+  (rows.push_back(KeyRow<I>()), ...);
+}
+
 std::vector<SettingRow> MakeTable() {
-  return {
+  std::vector<SettingRow> rows = {
       RealRow<&Settings::mouse_sensitivity>("mouse-sensitivity", "1.0", 0.1, 10, "factor on the pointer's motion"),
       BoolRow<&Settings::invert>("invert", "false", true, "forward and back swapped, for the mouse and the stick"),
       BoolRow<&Settings::fullscreen>("fullscreen", "false", false, "start in full screen"),
@@ -303,6 +355,8 @@ std::vector<SettingRow> MakeTable() {
       BoolRow<&Settings::crosshair>("crosshair", "true", true, "a crosshair over the centre of the picture"),
       IntegerRow<&Settings::start_mode>("start-mode", "1", 1, 8, "the view mode at start (its key pressed first)"),
   };
+  AddKeyRows(rows, std::make_index_sequence<keys::kActionCount>());
+  return rows;
 }
 
 }  // namespace
@@ -349,6 +403,26 @@ std::string Quoted(std::string_view text) {
   out.append(Escaped(text));
   out.push_back('"');
   return out;
+}
+
+std::optional<keys::Action> KeyRowAction(const SettingRow& row) {
+  const SettingRow* first = FindSetting(KeyTexts().names[0]);
+  if (row.kind != Kind::kKey || first == nullptr) return std::nullopt;
+  return static_cast<keys::Action>(&row - first);
+}
+
+std::vector<KeyClash> ResolveKeyClashes(Settings& settings, const std::array<int, keys::kActionCount>& order) {
+  std::vector<KeyClash> lines;
+  const KeyRowTexts& texts = KeyTexts();
+  for (const keys::Clash& clash : keys::ResolveClashes(settings.keys)) {
+    auto a = static_cast<size_t>(clash.first);
+    auto b = static_cast<size_t>(clash.second);
+    if (order[b] > order[a]) std::swap(a, b);
+    lines.push_back({static_cast<keys::Action>(a), static_cast<keys::Action>(b),
+                     texts.names[a] + ": " + Quoted(keys::KeyName(clash.key)) + " is " + texts.names[b] +
+                         "'s key too; both keep their defaults, " + texts.defaults[a] + " and " + texts.defaults[b]});
+  }
+  return lines;
 }
 
 std::string SetValue(std::string_view name, std::string_view text, Settings& settings) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frontends/common/gamepad.h"
+#include "frontends/common/key_bindings.h"
 
 namespace voxflight::settings {
 
@@ -39,11 +40,12 @@ struct Settings {
   bool pause_on_focus_loss;
   bool crosshair;
   int32_t start_mode;                     // view mode 1..8 at start
+  keys::Bindings keys;                    // the key-ACTION rows
 };
 
 // What a row's value is, for a host that keeps values typed (the page keeps numbers, booleans
 // and words).
-enum class Kind : int32_t { kReal, kWhole, kBool, kWord, kOther };
+enum class Kind : int32_t { kReal, kWhole, kBool, kWord, kOther, kKey };
 
 // One row of the table. Parse reads a value (already trimmed) into its field of `settings`; on
 // a bad value it leaves the field alone and says why. Format writes the field back as text that
@@ -74,6 +76,21 @@ const SettingRow* FindSetting(std::string_view name);
 // file or storage holds is shown as one line of plain text; Quoted puts it in double quotes.
 std::string Escaped(std::string_view text);
 std::string Quoted(std::string_view text);
+
+// The key-ACTION row's action, if `row` is one.
+std::optional<keys::Action> KeyRowAction(const SettingRow& row);
+
+// Every clash of `settings.keys`, each with its one line ("key-A: "K" is key-B's key too; both
+// keep their defaults, DA and DB"), after which both keep their defaults. `order` (a number for
+// each action, as the line it was set on) names the later of the two first; without it, the
+// first in the table.
+struct KeyClash {
+  keys::Action named;  // A
+  keys::Action other;  // B
+  std::string line;
+};
+std::vector<KeyClash> ResolveKeyClashes(Settings& settings,
+                                        const std::array<int, keys::kActionCount>& order = {});
 
 // Setting `name` to `text` in `settings`: "" when it is taken, else the one line that says why not
 // and what is kept ("NAME: "TEXT" is WHY; keeping VALUE", or "NAME: no such setting; ignored").

@@ -42,22 +42,35 @@ const KeypadKey& KeypadFor(HostKey key) {
   return kKeypadKeys[static_cast<size_t>(Index(key) - Index(HostKey::kKeypad0))];
 }
 
-void PushText(std::string_view utf8, Keyboard& keyboard) {
+}  // namespace
+
+void KeyTranslator::PushText(std::string_view utf8, Keyboard& keyboard) const {
   for (const char c : utf8) {
     const auto u = static_cast<uint8_t>(c);
     // Only plain ASCII has a meaning to the game; the bytes of other characters are skipped.
-    if (keys::IsGameCharacter(u)) keyboard.PushChar(u);
+    if (keys::IsGameCharacter(u)) Give({u, 0}, keyboard);
   }
 }
 
-}  // namespace
+void KeyTranslator::Give(keys::Keystroke keystroke, Keyboard& keyboard) const {
+  if (arrows_steer_ && bindings_ != nullptr) {
+    const std::optional<keys::Keystroke> given = keys::Translate(*bindings_, keystroke);
+    if (!given) return;
+    keystroke = *given;
+  }
+  if (keystroke.scan != 0) {
+    keyboard.PushExtended(keystroke.scan);
+  } else {
+    keyboard.PushChar(keystroke.ascii);
+  }
+}
 
 void KeyTranslator::PushExtended(uint8_t scan_code, Keyboard& keyboard) const {
   const uint8_t digit = arrows_steer_ ? ArrowDigit(scan_code) : 0;
   if (digit != 0) {
-    keyboard.PushChar(digit);
+    keyboard.PushChar(digit);  // the arrows turn and step whatever the bindings
   } else {
-    keyboard.PushExtended(scan_code);
+    Give({0, scan_code}, keyboard);
   }
 }
 
@@ -69,12 +82,12 @@ void KeyTranslator::KeyDown(HostKey key, KeyModifiers modifiers, Keyboard& keybo
     held_modifiers_ = modifiers;
     return;
   }
-  const std::optional<keys::Keystroke> keystroke = keys::KeystrokeOf(key, arrows_steer_);
+  const std::optional<keys::Keystroke> keystroke = keys::KeystrokeOf(key, false);
   if (!keystroke) return;
   if (keystroke->scan != 0) {
-    keyboard.PushExtended(keystroke->scan);
+    PushExtended(keystroke->scan, keyboard);
   } else {
-    keyboard.PushChar(keystroke->ascii);
+    Give(*keystroke, keyboard);
   }
 }
 
@@ -108,7 +121,7 @@ void KeyTranslator::ReleaseHeldKey(Keyboard& keyboard) {
   if (digit_key && held_modifiers_.num_lock == held_modifiers_.shift) {
     if (pad.extended != 0) PushExtended(pad.extended, keyboard);
   } else {
-    keyboard.PushChar(static_cast<uint8_t>(pad.character));
+    Give({static_cast<uint8_t>(pad.character), 0}, keyboard);
   }
   held_key_ = HostKey::kOther;
 }

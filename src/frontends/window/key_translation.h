@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frontends/common/key_bindings.h"
 #include "frontends/common/keys.h"
 #include "platform/keyboard.h"
 
@@ -37,10 +38,17 @@ class KeyTranslator {
   // their extended keys; off while the game reads a line of text, which has no use for digits
   // that were never typed.
   void set_arrows_steer(bool on) { arrows_steer_ = on; }
+  // While the arrows steer (the game flies), every other key goes through the player's
+  // bindings; `bindings` must outlive the translator.
+  void set_bindings(const keys::Bindings& bindings) { bindings_ = &bindings; }
 
  private:
   // An extended key, or the digit it stands for while the arrows steer.
   void PushExtended(uint8_t scan, Keyboard& keyboard) const;
+  // A keystroke of a key that is no arrow, through the bindings while the game flies.
+  void Give(keys::Keystroke keystroke, Keyboard& keyboard) const;
+  // Printable ASCII of `utf8` (the bytes of other characters are skipped), through Give.
+  void PushText(std::string_view utf8, Keyboard& keyboard) const;
   // Pushes what the held-back keypad key stands for without its text.
   void ReleaseHeldKey(Keyboard& keyboard);
 
@@ -49,6 +57,7 @@ class KeyTranslator {
   // The character of a keypad key already translated without its text, until the next key.
   char late_echo_ = 0;
   bool arrows_steer_ = false;
+  const keys::Bindings* bindings_ = nullptr;  // nullptr: the default keys
 };
 
 }  // namespace voxflight::window

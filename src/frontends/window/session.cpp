@@ -142,6 +142,7 @@ void WindowSession::StartLoop() {
                  PointerFeel{settings_.mouse_sensitivity, settings_.invert},
                  PadFeel{settings_.deadzone, settings_.invert, settings_.button_layout}, notices_);
   input_->set_pause_on_focus_loss(settings_.pause_on_focus_loss);
+  input_->set_bindings(settings_.keys);
   if (options_.frame_stats && !playback_) input_->set_latency(&latency_);
   SDL_StartTextInput();
   wait_.emplace(window_.handle(), frequency_);

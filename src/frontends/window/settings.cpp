@@ -88,6 +88,7 @@ char* ReadLine(char* out, int size, void* stream) {
 struct ParseContext {
   TextReader reader;
   Settings* settings;
+  std::array<int, keys::kActionCount> key_lines{};  // where each key-ACTION row was taken, 0: not
 };
 
 int OnSetting(void* user, const char* section, const char* name, const char* value) {
@@ -100,7 +101,11 @@ int OnSetting(void* user, const char* section, const char* name, const char* val
     return 1;
   }
   const std::string problem = settings::SetValue(name, value, *context.settings);
-  if (!problem.empty()) context.reader.problems->push_back({line, where + problem});
+  if (!problem.empty()) {
+    context.reader.problems->push_back({line, where + problem});
+  } else if (const SettingRow* row = FindSetting(name); row != nullptr) {
+    if (const auto action = settings::KeyRowAction(*row)) context.key_lines[static_cast<size_t>(*action)] = line;
+  }
   return 1;  // go on: every line is looked at
 }
 
@@ -217,6 +222,11 @@ void ParseSettings(std::string_view text, const std::string& file_name, Settings
                                      ": not a setting line (NAME = VALUE) or a [section]; ignored"});
   } else if (error_line < 0) {
     found.push_back({0, file_name + ": could not be read (out of memory); using the defaults"});
+  }
+  // Two actions on one key: said at the later of their lines, both back to their defaults.
+  for (const settings::KeyClash& clash : settings::ResolveKeyClashes(settings, context.key_lines)) {
+    const int line = context.key_lines[static_cast<size_t>(clash.named)];
+    found.push_back({line, file_name + ":" + std::to_string(line) + ": " + clash.line});
   }
   std::stable_sort(found.begin(), found.end(), [](const Problem& a, const Problem& b) { return a.line < b.line; });
   for (Problem& problem : found) problems.push_back(std::move(problem.text));
