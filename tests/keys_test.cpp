@@ -1,5 +1,7 @@
 // The key table both hosts translate by: the keystroke of each key as the window names it and as
-// a browser names it, the arrows' digits while the game flies, and the characters the game takes.
+// a browser names it with the default keys, the arrows' digits while the game flies, the
+// characters the game takes, and the host's own keys.
+#include "frontends/common/key_bindings.h"
 #include "frontends/common/keys.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +16,9 @@ namespace {
 struct BrowserCase {
   const char* name;  // KeyboardEvent.key
   bool reading_line;
-  std::optional<Keystroke> expected;
+  std::optional<Keystroke> expected;  // for the game
+  std::optional<Action> host = std::nullopt;
+  bool alt_enter = false;
 };
 
 void PrintTo(const BrowserCase& c, std::ostream* out) { *out << '"' << c.name << '"' << (c.reading_line ? " reading" : ""); }
@@ -23,7 +27,9 @@ class BrowserKeystrokeTest : public ::testing::TestWithParam<BrowserCase> {};
 
 TEST_P(BrowserKeystrokeTest, IsTheWindowsKeystroke) {
   const BrowserCase& c = GetParam();
-  EXPECT_EQ(BrowserKeystroke(c.name, c.reading_line), c.expected);
+  const Press press = BrowserPress(Bindings(), c.name, c.reading_line, c.alt_enter, false);
+  EXPECT_EQ(press.kind == Press::Kind::kGame ? std::optional<Keystroke>(press.keystroke) : std::nullopt, c.expected);
+  EXPECT_EQ(press.kind == Press::Kind::kHost ? std::optional<Action>(press.host) : std::nullopt, c.host);
 }
 
 constexpr Keystroke Char(char c) { return {static_cast<uint8_t>(c), 0}; }
@@ -50,8 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrowserCase{"PageUp", false, Extended(0x49)}, BrowserCase{"PageDown", false, Extended(0x51)},
         BrowserCase{"Insert", false, Extended(0x52)}, BrowserCase{"Delete", false, Extended(0x53)},
         BrowserCase{"F1", false, Extended(0x3B)}, BrowserCase{"F5", false, Extended(0x3F)},
-        BrowserCase{"F10", false, Extended(0x44)}, BrowserCase{"F11", false, Extended(0x85)},
-        BrowserCase{"F12", true, Extended(0x86)},
+        BrowserCase{"F10", false, Extended(0x44)},
+        // F12 is the browser's, and reaches the game; F11, F2, P and Alt+Enter are the host's.
+        BrowserCase{"F12", true, Extended(0x86)}, BrowserCase{"F11", false, std::nullopt, Action::kFullscreen},
+        BrowserCase{"F2", true, std::nullopt, Action::kCrosshair}, BrowserCase{"p", false, std::nullopt, Action::kPause},
+        BrowserCase{"P", false, std::nullopt, Action::kPause}, BrowserCase{"p", true, Char('p')},
+        BrowserCase{"Enter", false, std::nullopt, Action::kFullscreen, true},
         // Not the game's.
         BrowserCase{"Shift", false, std::nullopt}, BrowserCase{"Dead", false, std::nullopt},
         BrowserCase{"Unidentified", false, std::nullopt}, BrowserCase{"F13", false, std::nullopt},

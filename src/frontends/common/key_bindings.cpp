@@ -136,4 +136,28 @@ std::optional<Action> HostAction(const Bindings& bindings, Keystroke pressed) {
   return std::nullopt;
 }
 
+Press BrowserPress(const Bindings& bindings, std::string_view name, bool reading_line, bool alt_enter,
+                   bool screenshot_key) {
+  if (alt_enter) return {Press::Kind::kHost, Action::kFullscreen, {}};
+  std::optional<Keystroke> pressed;
+  if (name.size() == 1) {
+    if (IsGameCharacter(static_cast<uint8_t>(name[0]))) pressed = Keystroke{static_cast<uint8_t>(name[0]), 0};
+  } else {
+    pressed = KeystrokeOf(BrowserKey(name), false);
+  }
+  if (!pressed) return {};
+  if (const std::optional<Action> host = HostAction(bindings, *pressed);
+      host && (screenshot_key || *host != Action::kScreenshot) &&
+      !(reading_line && (*host == Action::kPause || pressed->scan == 0))) {
+    return {Press::Kind::kHost, *host, {}};
+  }
+  if (reading_line) return {Press::Kind::kGame, Action::kPause, *pressed};
+  if (const uint8_t digit = pressed->scan != 0 ? ArrowDigit(pressed->scan) : 0; digit != 0) {
+    return {Press::Kind::kGame, Action::kPause, Keystroke{digit, 0}};
+  }
+  const std::optional<Keystroke> given = Translate(bindings, *pressed);
+  if (!given) return {};
+  return {Press::Kind::kGame, Action::kPause, *given};
+}
+
 }  // namespace voxflight::keys

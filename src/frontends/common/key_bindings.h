@@ -94,4 +94,19 @@ std::optional<Keystroke> Translate(const Bindings& bindings, Keystroke pressed);
 // The host action whose key `pressed` is (letters in either case), if any.
 std::optional<Action> HostAction(const Bindings& bindings, Keystroke pressed);
 
+// A key pressed in a browser (KeyboardEvent.key `name`, without a modifier that makes it a
+// shortcut; `alt_enter`: Enter with Alt alone): a host action, a keystroke for the game, or
+// nothing. While the game reads a line (`reading_line`) every key is typed as it is, except the
+// host keys that are no character (pause excepted); while it flies the arrows type their digits
+// and the rest goes through the bindings. `screenshot_key`: the host takes its screenshot key
+// (the page leaves F12 to the browser).
+struct Press {
+  enum class Kind : uint8_t { kNone, kHost, kGame };
+  Kind kind = Kind::kNone;
+  Action host = Action::kPause;
+  Keystroke keystroke;
+};
+Press BrowserPress(const Bindings& bindings, std::string_view name, bool reading_line, bool alt_enter,
+                   bool screenshot_key);
+
 }  // namespace voxflight::keys

@@ -75,13 +75,4 @@ HostKey BrowserKey(std::string_view name) {
   return HostKey::kOther;
 }
 
-std::optional<Keystroke> BrowserKeystroke(std::string_view name, bool reading_line) {
-  if (name.size() == 1) {
-    const auto c = static_cast<uint8_t>(name[0]);
-    if (IsGameCharacter(c)) return Keystroke{c, 0};
-    return std::nullopt;
-  }
-  return KeystrokeOf(BrowserKey(name), !reading_line);
-}
-
 }  // namespace voxflight::keys

@@ -98,8 +98,4 @@ constexpr bool IsGameCharacter(uint32_t c) { return c >= 32 && c < 127; }
 // for any other.
 HostKey BrowserKey(std::string_view name);
 
-// The keystroke for a browser's key `name`, unmodified: its one character, or the key's own
-// keystroke (the arrows' digits unless the game reads a line); none when it is not the game's.
-std::optional<Keystroke> BrowserKeystroke(std::string_view name, bool reading_line);
-
 }  // namespace voxflight::keys

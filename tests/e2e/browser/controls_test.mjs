@@ -7,7 +7,6 @@ import { describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { EscapeConfirm, GamepadMapper, HeldKeyRepeat, ModeKey, TriggerHeld } from "../../../src/frontends/web/shell/gamepad.js";
-import { PageKey } from "../../../src/frontends/web/shell/keys.js";
 import { StickToDriver } from "../../../src/frontends/web/shell/stick.js";
 import { ButtonsPlace, InStickHalf, StickRadius, TouchAxes } from "../../../src/frontends/web/shell/touch.js";
 
@@ -212,29 +211,5 @@ describe("touch stick", () => {
   });
 });
 
-// A keydown event as the page sees it.
-function Key(key, extra = {}) {
-  return { key, ctrlKey: false, metaKey: false, altKey: false, shiftKey: false, getModifierState: () => false, ...extra };
-}
-
-describe("keys the page changes or keeps", () => {
-  // The arrows' digits while flying are the key table's: tests/keys_test.cpp.
-  it("keeps P and F2 for itself; P is typed while a line is read", () => {
-    const cases = [
-      // key, flying, reading a line
-      ["p", "pause", null],
-      ["P", "pause", null],
-      ["F2", "crosshair", "crosshair"],
-      ["h", null, null],
-      ["y", null, null],
-      [" ", null, null],
-      ["Escape", null, null],
-      ["F3", null, null],
-    ];
-    for (const [key, flying, reading] of cases) {
-      assert.equal(PageKey(Key(key)), flying, key);
-      assert.equal(PageKey(Key(key), true), reading, `${key} while reading a line`);
-    }
-    assert.equal(PageKey(Key("p", { ctrlKey: true })), null, "Ctrl+P prints");
-  });
-});
+// Which keys the page keeps for itself (P, F2, F11 unless bound elsewhere; P typed while a line is
+// read) is the key table's: tests/keys_test.cpp and tests/key_bindings_test.cpp.

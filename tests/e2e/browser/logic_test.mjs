@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 
-import { IsFullscreenKey, TranslateKey as TranslateKeyWith } from "../../../src/frontends/web/shell/keys.js";
+import { IsFullscreenKey as IsFullscreenKeyWith, TranslateKey as TranslateKeyWith } from "../../../src/frontends/web/shell/keys.js";
 import { ParseOptions } from "../../../src/frontends/web/shell/options.js";
 import { FramePacer, kMaxCatchUp } from "../../../src/frontends/web/shell/pacing.js";
 import { ToRgba } from "../../../src/frontends/web/shell/picture.js";
@@ -22,14 +22,20 @@ function Key(key, modifiers = {}) {
 }
 
 describe("key translation", () => {
-  // Which key gives which keystroke is the key table's (tests/keys_test.cpp); the page only keeps
-  // shortcuts to the browser. A module that takes every key as "+":
+  // Which key gives which keystroke, and which keys are the page's own, is the key table's
+  // (tests/keys_test.cpp, tests/key_bindings_test.cpp); the page only keeps shortcuts to the
+  // browser and tells the module when Enter comes with Alt. A module that takes every key as "+",
+  // and Alt+Enter as the full-screen key:
+  const kFullscreen = 19;
   const game = {
-    HEAPU8: new Uint8Array(64),
-    _voxflight_settings_buffer: () => 0,
-    _voxflight_browser_key: () => 43,
+    HEAPU8: new TextEncoder().encode("fullscreen".padEnd(64)),
+    _voxflight_settings_buffer: () => 32,
+    _voxflight_settings_text: () => 0,
+    _voxflight_action_name: (action) => (action === kFullscreen ? 10 : 0),
+    _voxflight_browser_key: (reading_line, alt_enter) => (alt_enter ? 65536 + kFullscreen : 43),
   };
   const TranslateKey = (event, reading_line) => TranslateKeyWith(game, event, reading_line);
+  const IsFullscreenKey = (event) => IsFullscreenKeyWith(game, event);
 
   it("leaves shortcuts to the browser but takes AltGr characters and Shift", () => {
     assert.equal(TranslateKey(Key("r", { ctrlKey: true })), null);
@@ -42,13 +48,13 @@ describe("key translation", () => {
     assert.deepEqual(TranslateKey(Key("F5")), { ascii: 43, scan: 0, prevent: false }, "F5 still reloads");
   });
 
-  it("knows the full-screen keys", () => {
-    assert.equal(IsFullscreenKey(Key("F11")), true);
+  it("says when Enter comes with Alt alone", () => {
     assert.equal(IsFullscreenKey(Key("Enter", { altKey: true })), true);
+    assert.equal(TranslateKey(Key("Enter", { altKey: true })), null, "not the game's");
     assert.equal(IsFullscreenKey(Key("Enter")), false);
-    assert.equal(IsFullscreenKey(Key("F11", { shiftKey: true })), false);
     assert.equal(IsFullscreenKey(Key("Enter", { altKey: true, ctrlKey: true })), false);
-    assert.equal(IsFullscreenKey(Key("f")), false, "f is free for the game's keys");
+    assert.equal(IsFullscreenKey(Key("Enter", { altKey: true, shiftKey: true })), false);
+    assert.equal(IsFullscreenKey(Key("e", { altKey: true })), false);
   });
 });
 

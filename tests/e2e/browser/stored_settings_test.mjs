@@ -2,9 +2,13 @@
 // keeps the default of every setting the stored value cannot give, and says in the settings
 // panel's note one line for each thing it could not take.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
 import { describe, it } from "node:test";
 
-import { OpenPage, WaitForFrames } from "./harness.mjs";
+import { OpenPage, WaitForFrames, replay } from "./harness.mjs";
 
 const kStorageKey = "voxflight.settings";
 
@@ -71,6 +75,56 @@ describe("stored settings", () => {
       assert.doesNotMatch(visit.status, /Loading/, `${stored}: the page started`);
       assert.deepEqual(visit.settings, { ...defaults, ...changed }, `${stored}: settings`);
       assert.deepEqual(visit.lines, lines, stored);
+    }
+    Check();
+    await Close();
+  });
+
+  it("bind keys: the bound key gives its action's keystroke, a clash is said and undone, and the recording replays state for state", async () => {
+    const stored = JSON.stringify({ "key-fire": "f", "key-mode-2": "w", "key-map": "x", "key-pause": "k" });
+    const init = { content: `localStorage.setItem(${JSON.stringify(kStorageKey)}, ${JSON.stringify(stored)});` };
+    const { page, Check, Close } = await OpenPage("?seed=31&log=state", { init });
+    await WaitForFrames(page, 3);
+    await page.click("#settings summary");
+    assert.deepEqual((await page.locator("#settings-note").innerText()).split("\n"), [
+      'key-map: "x" is key-mode-1\'s key too; both keep their defaults, m and x.',
+    ]);
+    assert.equal(await page.locator('input[name="key-fire"]').inputValue(), "f", "the panel shows the binding");
+    assert.equal(await page.locator('input[name="key-map"]').inputValue(), "m", "and the default after the clash");
+    await page.evaluate(() => document.activeElement.blur());
+    for (const key of ["w", "f", "y", "x", "m", "p"]) {
+      await page.keyboard.press(key);
+      await WaitForFrames(page, 2);
+    }
+    await page.keyboard.press("k");
+    assert.equal(await page.evaluate(() => window.voxflight.paused()), true, "k pauses");
+    await page.keyboard.press("k");
+    // Rebound in the panel: the fire key moves back to space.
+    await page.fill('input[name="key-fire"]', "space");
+    await page.press('input[name="key-fire"]', "Enter");
+    await page.evaluate(() => document.activeElement.blur());
+    await page.keyboard.press(" ");
+    await WaitForFrames(page, 2);
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => window.voxflight.ended, null, { timeout: 5000 });
+    const recording = await page.evaluate(() => window.voxflight.recording());
+    const keys = recording.split("\n").filter((l) => /^\d/.test(l)).map((l) => l.split(" ")[4]).filter((k) => k !== "none");
+    assert.deepEqual(keys, ["y", "code:32", "x", "m", "p", "code:32", "code:27"], "w f y x m p k k space Escape");
+    const stored_after = await page.evaluate((key) => localStorage.getItem(key), kStorageKey);
+    assert.deepEqual(JSON.parse(stored_after), { "key-mode-2": "w", "key-pause": "k" }, "only what differs is kept");
+
+    const dir = mkdtempSync(path.join(tmpdir(), "voxflight-keys-"));
+    try {
+      const script = path.join(dir, "keys.txt");
+      writeFileSync(script, recording, "latin1");
+      const states = path.join(dir, "states.jsonl");
+      execFileSync(replay, ["--script", script, "--state", states]);
+      const expected = readFileSync(states, "utf8").split("\n").filter((l) => l !== "");
+      const flown = (await page.evaluate(() => window.voxflight.stateLog())).split("\n").filter((l) => l !== "");
+      assert.equal(flown.length, expected.length, "as many passes");
+      assert.ok(flown.every((line, i) => line === expected[i]), "the replay tool gives the page's states");
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
     }
     Check();
     await Close();

@@ -471,14 +471,14 @@ function OnVisibilityChange() {
 
 // The page's own keys (full screen, pause, crosshair), then the game's.
 function OnKeyDown(event) {
-  if (IsFullscreenKey(event) && document.fullscreenEnabled) {
+  if (IsFullscreenKey(game, event) && document.fullscreenEnabled) {
     event.preventDefault();
     if (!event.repeat) ToggleFullscreen(stage);
     return;
   }
   if (event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement) return;
   const reading_line = ReadingLine();
-  const page_key = PageKey(event, reading_line);
+  const page_key = PageKey(game, event, reading_line);
   if (page_key !== null) {
     event.preventDefault();
     if (!event.repeat) PageKeyPressed(page_key);

@@ -1,26 +1,25 @@
 // The page's settings, kept in localStorage as a JSON object of the settings that differ from
-// their defaults. Which settings there are, their defaults and which values they take are the
-// settings table's, asked of the module; here they are only turned into the page's typed values
-// (numbers, booleans and words) and back.
+// their defaults. Which settings there are, their defaults, which values they take and the key
+// bindings' clashes are the settings table's: the settings in force live in the module, and here
+// they are only turned into the page's typed values (numbers, booleans and words) and back.
 
 export const kStorageKey = "voxflight.settings";
 
 // settings::Kind, in its order.
-const kKinds = ["real", "whole", "bool", "word", "other"];
+const kKinds = ["real", "whole", "bool", "word", "other", "key"];
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
 export class SettingsTable {
   constructor(game) {
     this.game = game;
-    this.kinds = new Map();
-    this.defaults = {};
+    this.rows = new Map();  // name: { index, kind }
     for (let i = 0; i < game._voxflight_setting_count(); ++i) {
       if (game._voxflight_setting_on_page(i) === 0) continue;
-      const name = this.Text(game._voxflight_setting_name(i));
-      this.kinds.set(name, kKinds[game._voxflight_setting_kind(i)]);
-      this.defaults[name] = this.Typed(name, this.Text(game._voxflight_setting_default(i)));
+      this.rows.set(this.Text(game._voxflight_setting_name(i)), { index: i, kind: kKinds[game._voxflight_setting_kind(i)] });
     }
+    game._voxflight_settings_reset();
+    this.defaults = this.Values();
   }
 
   Text(length) {
@@ -29,55 +28,75 @@ export class SettingsTable {
   }
 
   Typed(name, text) {
-    const kind = this.kinds.get(name);
+    const kind = this.rows.get(name).kind;
     if (kind === "real" || kind === "whole") return Number(text);
     if (kind === "bool") return text === "true";
     return text;
   }
 
-  Defaults() {
-    return { ...this.defaults };
+  // The settings in force, by name.
+  Values() {
+    const values = {};
+    for (const [name, row] of this.rows) values[name] = this.Typed(name, this.Text(this.game._voxflight_setting_value(row.index)));
+    return values;
   }
 
-  // { value } when setting `name` takes `value`, else { message } saying why not and what it keeps.
-  Check(name, value) {
+  // Sets `name` to `value` in the module; the line that says why not, or null when it is taken.
+  Set(name, value) {
     const name_bytes = encoder.encode(String(name));
     const value_bytes = encoder.encode(typeof value === "string" ? value : String(JSON.stringify(value)));
     const at = this.game._voxflight_settings_buffer(name_bytes.length + value_bytes.length);
     this.game.HEAPU8.set(name_bytes, at);
     this.game.HEAPU8.set(value_bytes, at + name_bytes.length);
-    const taken = this.game._voxflight_setting_check(name_bytes.length) !== 0;
-    const text = this.Text(this.game._voxflight_settings_text_length());
-    return taken ? { value: this.Typed(name, text) } : { message: text };
+    const taken = this.game._voxflight_setting_set(name_bytes.length) !== 0;
+    return taken ? null : this.Text(this.game._voxflight_settings_text_length());
+  }
+
+  // Two actions on one key: both go back to their defaults, one line for each such clash.
+  Resolve() {
+    if (this.game._voxflight_settings_resolve() === 0) return [];
+    return this.Text(this.game._voxflight_settings_text_length()).split("\n").filter((line) => line !== "");
+  }
+
+  // Setting `name` to `value`: { settings, message } (message null when it was taken).
+  Change(name, value) {
+    const refused = this.Set(name, value);
+    const clashes = refused === null ? this.Resolve() : [];
+    return { settings: this.Values(), message: refused ?? (clashes.length > 0 ? clashes.join(". ") : null) };
   }
 
   // Reads what localStorage holds (a JSON object, or null when nothing was saved). Every setting
   // that is missing or bad keeps its default; `errors` has one line for each that was bad.
   Parse(text) {
-    const settings = this.Defaults();
-    const errors = [];
-    if (text === null || text === undefined) return { settings, errors };
+    this.game._voxflight_settings_reset();
+    if (text === null || text === undefined) return { settings: this.Values(), errors: [] };
     let stored;
     try {
       stored = JSON.parse(text);
     } catch {
-      return { settings, errors: ["the saved settings are not valid JSON; the defaults apply"] };
+      return { settings: this.Values(), errors: ["the saved settings are not valid JSON; the defaults apply"] };
     }
     if (stored === null || typeof stored !== "object" || Array.isArray(stored)) {
-      return { settings, errors: ["the saved settings are not an object; the defaults apply"] };
+      return { settings: this.Values(), errors: ["the saved settings are not an object; the defaults apply"] };
     }
+    const errors = [];
     for (const [name, value] of Object.entries(stored)) {
-      const checked = this.Check(name, value);
-      if (checked.message !== undefined) errors.push(checked.message);
-      else settings[name] = checked.value;
+      const refused = this.Set(name, value);
+      if (refused !== null) errors.push(refused);
     }
-    return { settings, errors };
+    errors.push(...this.Resolve());
+    return { settings: this.Values(), errors };
   }
 
   // What is saved: only the settings that differ from their defaults.
   Stored(settings) {
     const changed = {};
-    for (const name of this.kinds.keys()) if (settings[name] !== this.defaults[name]) changed[name] = settings[name];
+    for (const name of this.rows.keys()) if (settings[name] !== this.defaults[name]) changed[name] = settings[name];
     return JSON.stringify(changed);
+  }
+
+  // The key-ACTION rows the page has, in the table's order.
+  KeyRows() {
+    return [...this.rows].filter(([, row]) => row.kind === "key").map(([name]) => name);
   }
 }

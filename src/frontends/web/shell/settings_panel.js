@@ -1,6 +1,7 @@
-// The settings panel: shows the settings (settings.js) in the page's form, checks each change the
-// player makes there (or by key) and keeps it in localStorage, and says in the panel's note what
-// was refused or could not be kept. The page reads the settings in force from `settings`.
+// The settings panel: shows the settings (settings.js) in the page's form, with a field for the key
+// of each action, checks each change the player makes there (or by key) and keeps it in
+// localStorage, and says in the panel's note what was refused or could not be kept. The page reads
+// the settings in force from `settings`.
 import { SettingsTable, kStorageKey } from "./settings.js";
 
 function ReadStorage() {
@@ -32,26 +33,42 @@ export class SettingsPanel {
 
   Change(name, value) {
     if (this.table === null) return;
-    const checked = this.table.Check(name, value);
-    if (checked.message !== undefined) {
-      this.note.textContent = `${checked.message}.`;
-    } else {
-      this.settings = { ...this.settings, [name]: checked.value };
-      this.note.textContent = "";
-      try {
-        window.localStorage.setItem(kStorageKey, this.table.Stored(this.settings));
-      } catch {
-        this.note.textContent = "The browser keeps no settings for this page; they last until it is closed.";
-      }
+    const { settings, message } = this.table.Change(name, value);
+    this.settings = settings;
+    this.note.textContent = message === null ? "" : `${message}.`;
+    try {
+      window.localStorage.setItem(kStorageKey, this.table.Stored(this.settings));
+    } catch {
+      this.note.textContent = "The browser keeps no settings for this page; they last until it is closed.";
     }
     this.Show();
     this.changed();
+  }
+
+  // A field for each key binding, before the note: "fire [space]".
+  AddKeyFields() {
+    const fields = document.createElement("fieldset");
+    const legend = document.createElement("legend");
+    legend.textContent = "Keys (a character, space, enter, tab, f1..f12, ...)";
+    fields.append(legend);
+    for (const name of this.table.KeyRows()) {
+      const label = document.createElement("label");
+      const input = document.createElement("input");
+      input.name = name;
+      input.type = "text";
+      input.size = 9;
+      input.autocomplete = "off";
+      label.append(`${name.slice("key-".length).replaceAll("-", " ")} `, input);
+      fields.append(label);
+    }
+    this.form.insertBefore(fields, this.note);
   }
 
   // Reads the stored settings through the module `game`'s table, fills the form, explains what was
   // wrong with the stored settings, and takes the form's changes.
   Listen(game) {
     this.table = new SettingsTable(game);
+    this.AddKeyFields();
     const stored = this.table.Parse(ReadStorage());
     this.settings = stored.settings;
     this.Show();
