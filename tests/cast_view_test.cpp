@@ -223,7 +223,7 @@ TEST_P(CastViewModes, TargetsUnderTheCrosshairAndOnBoxEdges) {
 // The fast caster passes over targets no sample can reach; one whose box just takes in the
 // farthest sample of the crosshair ray, along each axis, must still be painted like the
 // reference paints it, and in some of these frames it shows.
-TEST_P(CastViewModes, ATargetTakingInTheFarthestSampleIsStillPainted) {
+TEST_P(CastViewModes, ATargetInTheFarthestSampleIsStillPainted) {
   const int mode = GetParam();
   const ViewProfile& profile = *ProfileForMode(mode);
   const int32_t farthest = profile.sample_limit / profile.sample_step + 1;

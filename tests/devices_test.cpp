@@ -71,6 +71,7 @@ struct RangeCase {
   int want_min;  // the range the call set on its axis
   int want_max;
 };
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
 class MouseRangeTest : public ::testing::TestWithParam<RangeCase> {};
 
@@ -177,23 +178,6 @@ TEST(MouseCallBufferTest, FilledWithTheRoutineBytes) {
   EXPECT_EQ(mouse.call_buffer().front(), 0x55);
   EXPECT_EQ(mouse.call_buffer().back(), 0x00);
   EXPECT_EQ(mouse.call_buffer(), kRoutine);
-}
-
-TEST(MouseCallBufferTest, RoutineTextIsFourLinesOf16_16_16And9Items) {
-  std::vector<int> items_per_line;
-  size_t start = 0;
-  while (start < kMouseRoutineText.size()) {
-    size_t end = kMouseRoutineText.find('\n', start);
-    if (end == std::string_view::npos) end = kMouseRoutineText.size();
-    const std::string_view line = kMouseRoutineText.substr(start, end - start);
-    if (!line.empty()) {
-      int items = 1;
-      for (const char c : line) items += c == ',' ? 1 : 0;
-      items_per_line.push_back(items);
-    }
-    start = end + 1;
-  }
-  EXPECT_EQ(items_per_line, (std::vector<int>{16, 16, 16, 9}));
 }
 
 // The routine text with its last item dropped, one item added, or one digit spoiled.

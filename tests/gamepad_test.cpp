@@ -71,6 +71,7 @@ TEST(PadButtonsTest, EachLayout) {
     PadButton button;
     PadAction triggers;
     PadAction shoulders;
+    bool repeats = false;  // while held
   };
   const PadAction none{};
   const PadAction left_button{Kind::kMouseButton, 0, -1};
@@ -80,10 +81,10 @@ TEST(PadButtonsTest, EachLayout) {
       {PadButton::kY, {Kind::kKey, 'm', 0}, {Kind::kKey, 'm', 0}},
       {PadButton::kX, {Kind::kViewMode, 0, -1}, {Kind::kViewMode, 0, -1}},
       {PadButton::kB, {Kind::kViewMode, 0, +1}, {Kind::kViewMode, 0, +1}},
-      {PadButton::kDpadLeft, {Kind::kKey, '4', 0}, {Kind::kKey, '4', 0}},
-      {PadButton::kDpadRight, {Kind::kKey, '6', 0}, {Kind::kKey, '6', 0}},
-      {PadButton::kDpadUp, {Kind::kKey, '8', 0}, {Kind::kKey, '8', 0}},
-      {PadButton::kDpadDown, {Kind::kKey, '2', 0}, {Kind::kKey, '2', 0}},
+      {PadButton::kDpadLeft, {Kind::kKey, '4', 0}, {Kind::kKey, '4', 0}, true},
+      {PadButton::kDpadRight, {Kind::kKey, '6', 0}, {Kind::kKey, '6', 0}, true},
+      {PadButton::kDpadUp, {Kind::kKey, '8', 0}, {Kind::kKey, '8', 0}, true},
+      {PadButton::kDpadDown, {Kind::kKey, '2', 0}, {Kind::kKey, '2', 0}, true},
       {PadButton::kStart, {Kind::kStart, 0, 0}, {Kind::kStart, 0, 0}},
       {PadButton::kLeftTrigger, left_button, none},
       {PadButton::kRightTrigger, right_button, none},
@@ -94,6 +95,7 @@ TEST(PadButtonsTest, EachLayout) {
   for (const Case& c : cases) {
     EXPECT_EQ(ActionFor(c.button, ButtonLayout::kTriggers), c.triggers) << static_cast<int>(c.button);
     EXPECT_EQ(ActionFor(c.button, ButtonLayout::kShoulders), c.shoulders) << static_cast<int>(c.button);
+    EXPECT_EQ(Repeats(c.button), c.repeats) << static_cast<int>(c.button);
   }
 }
 

@@ -64,6 +64,7 @@ TEST(MessageEchoTest, ShownForTwoSecondsAndHitsCountedOnce) {
     for (const After& a : c.frames) echo.AfterFrame(a.message, a.timer, a.ms);
     EXPECT_EQ(echo.Shown(c.ask_ms), c.shown) << c.name;
     EXPECT_EQ(echo.hits(), c.hits) << c.name;
+    EXPECT_EQ(echo.hits_text(), "hits: " + std::to_string(c.hits)) << c.name;
   }
 }
 

@@ -76,6 +76,7 @@ inline std::unique_ptr<Game> MakeStartedGame(uint32_t seed) {
 
 enum class Caster { kFrameLoop, kReference };
 
+inline void PrintTo(Caster caster, std::ostream* os) { *os << (caster == Caster::kFrameLoop ? "FrameLoop" : "Reference"); }
 inline std::string CasterName(const ::testing::TestParamInfo<Caster>& info) {
   return info.param == Caster::kFrameLoop ? "FrameLoop" : "Reference";
 }

@@ -148,7 +148,7 @@ TEST_P(RenderTest, ASampleOnFreeRowDrawsNothing) {
 // Ground whose height makes every sample's top row exactly vertical_offset: the first sample
 // fills the column. A top row of 0 (or below, clamped) leaves free_row -1 and no sky; a top row
 // of 1 leaves free_row 0, so row 0 is not written at all.
-TEST_P(RenderTest, TopRowZeroFillsTheColumnAndTopRowOneLeavesRowZero) {
+TEST_P(RenderTest, TopRowZeroFillsTheColumnTopRowOneLeavesRowZero) {
   struct Case {
     int mode;
     int16_t ground, tile;  // ground + LiftTable[tile] = 127 (divisor 127), or tile = 40 (divisor 40)
@@ -553,7 +553,7 @@ Comparison Compare(const Game& a, const Game& b, int offset) {
 // A bumpy world (mixed tiles from the real layout) and the same world with the height map 10
 // higher. Modes 4, 7 and 8 take their height from the tiles alone: same rows, colours 10 higher.
 // In the modes that use the ground the relief rises and the rows move.
-TEST_P(RenderTest, ModesFourSevenAndEightTakeOnlyTheirColourFromTheGround) {
+TEST_P(RenderTest, ModesFourSevenAndEightTakeOnlyGroundColour) {
   struct Case {
     int mode;
     bool same_layout;

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/script.h"
 #include "platform/font.h"
 #include "platform/screen.h"
 #include "replay_tool.h"
+#include "script_rules.h"
 
 namespace voxflight {
 namespace {
@@ -57,7 +59,7 @@ const std::vector<BadCase>& BadCases() {
        {"line 2", "not a text line", "0x00"}},
       {"HugeLine", Setup::kFile, "1 320 100 - x\n1 320 100 - " + std::string(5000, 'x') + "\n",
        {"--script", "@script"}, {"line 2", "longer than 4096 characters"}},
-      {"OversizedFile", Setup::kOversized, "", {"--script", "@script"}, {"larger than 64 MiB"}},
+      {"OversizedFile", Setup::kOversized, "", {"--script", "@script"}, {"larger than 8 MiB"}},
       {"CountZero", Setup::kFile, "0 320 100 - x\n", {"--script", "@script"}, {"line 1", "COUNT '0'"}},
       {"CountTooLarge", Setup::kFile, "1000000001 320 100 - x\n", {"--script", "@script"},
        {"line 1", "COUNT '1000000001'", "1 to 1000000000"}},
@@ -82,7 +84,7 @@ const std::vector<BadCase>& BadCases() {
       {"SeedLineTwice", Setup::kFile, "# seed 1\n# seed 2\n1 320 100 - x\n", {"--script", "@script"},
        {"line 2", "a second '# seed'"}},
       {"SeedDisagreesWithScript", Setup::kFile, "# seed 4242\n1 320 100 - x\n", {"--seed", "4243", "--script", "@script"},
-       {"--seed 4243 disagrees with the script's '# seed 4242'", "line 1"}},
+       {"--seed 4243 disagrees with the flight's '# seed 4242'", "line 1"}},
       {"TooFewFields", Setup::kFile, "1 320 100 - x\r\n1 320 100 -\r\n", {"--script", "@script"},
        {"line 2", "expected 5 fields", "found 4"}},
       {"TooManyFields", Setup::kFile, "1 320 100 - x y\n", {"--script", "@script"}, {"line 1", "more than 5 fields"}},
@@ -109,7 +111,7 @@ const std::vector<BadCase>& BadCases() {
 
 class ReplayBadInputTest : public ReplayToolTest, public testing::WithParamInterface<BadCase> {};
 
-TEST_P(ReplayBadInputTest, OneLineStatusTwoAndNothingWritten) {
+TEST_P(ReplayBadInputTest, OneLineStatusTwoNoOutput) {
   const BadCase& c = GetParam();
   const fs::path script = dir_ / "script.txt";
   switch (c.setup) {
@@ -118,7 +120,7 @@ TEST_P(ReplayBadInputTest, OneLineStatusTwoAndNothingWritten) {
     case Setup::kDirectory: fs::create_directory(script); break;
     case Setup::kOversized: {
       WriteFile(script, "1 320 100 - x\n");
-      fs::resize_file(script, (64u << 20) + 1);
+      fs::resize_file(script, script::kMaxScriptBytes + 1);
       break;
     }
   }
@@ -170,6 +172,28 @@ TEST_F(ReplayToolTest, UnusableOutputsAreRefusedBeforeAnythingRuns) {
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
   EXPECT_NE(r.err.find("cannot write state file"), std::string::npos) << r.err;
   EXPECT_TRUE(!fs::exists(dump) || fs::is_empty(dump)) << "frames dumped";
+}
+
+// The rules every host reads by, through the tool, the seed given as --seed: a script refused
+// is one line and status 2; one accepted runs each of its frames.
+TEST_F(ReplayToolTest, FollowsTheSharedScriptRules) {
+  for (const fixture::ScriptRule& rule : fixture::ScriptRules()) {
+    SCOPED_TRACE(rule.name);
+    const fs::path script = dir_ / (rule.name + ".txt");
+    WriteFile(script, rule.text);
+    std::vector<std::string> args = {"--script", script.string(), "--state", "-"};
+    if (rule.host_seed) args.insert(args.end(), {"--seed", std::to_string(*rule.host_seed)});
+    const RunResult r = RunReplay(args);
+    if (rule.accepted()) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), rule.frames);
+      continue;
+    }
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    for (const std::string& piece : rule.error) EXPECT_NE(r.err.find(piece), std::string::npos) << r.err;
+  }
 }
 
 // The contrast to the table: the same outputs from a good script are all written.

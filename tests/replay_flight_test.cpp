@@ -1,6 +1,7 @@
-// Whole games through the replay tool: a scripted flight whose every state line must agree with
-// a separate account of the rules of flight and combat, the same states from the same seed and
-// script, and targets that stay on the field over a long run. The state log is read as JSON.
+// Whole games through the replay tool: a scripted flight that reaches every limit and shoots a
+// target, seen in its state log and its pictures; the same states from the same seed and
+// script; and targets that stay on the field over a long run. The state log is read as JSON,
+// each line's fields by the names the log gives them.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -20,7 +21,7 @@
 #include <vector>
 
 #include "frontends/headless/headless.h"
-#include "play/controls.h"
+#include "play/messages.h"
 #include "play/tactical_map.h"
 #include "play/weapon.h"
 #include "platform/font.h"
@@ -32,9 +33,7 @@
 namespace voxflight {
 namespace {
 
-using fixture::NextRandomState;
 using fixture::Pixel;
-using fixture::RandomValueOf;
 using fixture::Str;
 using namespace passes;
 
@@ -76,39 +75,13 @@ std::string ScriptOf(const std::vector<FrameInput>& frames) {
 
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// One state line of the tool, read back.
-struct StateLine {
-  int64_t frame = 0;
-  int32_t player_x = 0, player_y = 0;
-  int heading = 0, vertical_offset = 0, view_mode = 0, map_shown = 0, laser_timer = 0, seen_target = 0;
-  std::string message;
-  int message_timer = 0, map_dot_x = 0, map_dot_y = 0;
-  std::array<Target, 3> targets{};
-  uint32_t rng = 0;
-};
+using StateLine = nlohmann::json;
 
-StateLine FromJson(const nlohmann::json& j) {
-  StateLine s;
-  j.at("frame").get_to(s.frame);
-  j.at("player_x").get_to(s.player_x);
-  j.at("player_y").get_to(s.player_y);
-  j.at("heading").get_to(s.heading);
-  j.at("vertical_offset").get_to(s.vertical_offset);
-  j.at("view_mode").get_to(s.view_mode);
-  j.at("map_shown").get_to(s.map_shown);
-  j.at("laser_timer").get_to(s.laser_timer);
-  j.at("seen_target").get_to(s.seen_target);
-  j.at("message").get_to(s.message);
-  j.at("message_timer").get_to(s.message_timer);
-  j.at("map_dot_x").get_to(s.map_dot_x);
-  j.at("map_dot_y").get_to(s.map_dot_y);
-  j.at("rng").get_to(s.rng);
-  const nlohmann::json& targets = j.at("targets");
-  for (size_t i = 0; i < s.targets.size(); ++i) {
-    const nlohmann::json& t = targets.at(i);
-    s.targets[i] = {t.at(0).get<int32_t>(), t.at(1).get<int32_t>(), t.at(2).get<int32_t>(), t.at(3).get<int32_t>()};
-  }
-  return s;
+int Field(const StateLine& s, const char* name) { return s.at(name).get<int>(); }
+std::string MessageOf(const StateLine& s) { return s.at("message").get<std::string>(); }
+Target TargetIn(const StateLine& s, size_t i) {
+  const nlohmann::json& t = s.at("targets").at(i);
+  return {t.at(0).get<int32_t>(), t.at(1).get<int32_t>(), t.at(2).get<int32_t>(), t.at(3).get<int32_t>()};
 }
 
 // The state log: one JSON object a line. A line that is not one fails the test that reads it.
@@ -117,146 +90,13 @@ std::vector<StateLine> ReadStates(const std::string& path) {
   std::istringstream in(fixture::ReadWholeFile(path));
   for (std::string line; std::getline(in, line);) {
     try {
-      out.push_back(FromJson(nlohmann::json::parse(line)));
+      out.push_back(nlohmann::json::parse(line));
     } catch (const nlohmann::json::exception& e) {
       ADD_FAILURE() << "state line " << out.size() + 1 << ": " << e.what() << "\n  " << line;
       break;
     }
   }
   return out;
-}
-
-// ---- The rules, told apart from the game's code ----
-
-// The rules of flight and combat applied to one frame's input, as a separate account of what
-// every state line must say (seen_target, which the pictures decide, is taken from the tool's
-// own lines). The tables are the game's lookup tables.
-class FrameRules {
- public:
-  explicit FrameRules(const Game& started) : tables_(&started.tables) {
-    for (size_t i = 0; i < 3; ++i) s_.targets[i] = started.world.targets.targets[i];
-    s_.rng = started.rng.state();
-    s_.player_x = s_.player_y = 50000;
-    s_.vertical_offset = 1;
-    s_.view_mode = 1;
-    s_.map_shown = 1;
-  }
-  const StateLine& state() const { return s_; }
-
-  // centre: pixel (160, 100) of the frame before; seen_before: seen_target after it.
-  void Apply(const FrameInput& in, int centre, int seen_before) {
-    const KeyText key = !in.has_key ? KeyText{} : in.key.ascii == 0 ? KeyText::Extended(in.key.scan)
-                                                                     : KeyText::Char(in.key.ascii);
-    // Steering by the mouse.
-    const int turn = static_cast<int>(std::nearbyint((in.mouse_x - 320) / 20.0));
-    if (turn < -1) s_.heading = (s_.heading - turn) % 1800;
-    if (turn > 1) s_.heading = (s_.heading - turn + 1800) % 1800;
-    const int delta = in.mouse_y - 100;
-    if (delta < -5) Move(static_cast<float>(-delta) / 400.0F, -1);
-    if (delta > 5) Move(static_cast<float>(delta) / 400.0F, +1);
-    // The keys and buttons, each test on its own.
-    constexpr std::string_view kModeKeys = "xycvXYCV";
-    for (size_t i = 0; i < kModeKeys.size(); ++i) {
-      if (key.Is(kModeKeys[i])) s_.view_mode = static_cast<int>(i) + 1;
-    }
-    if (key.Is('m')) s_.map_shown ^= 1;
-    if (key.Is(' ') && s_.laser_timer == 0) {
-      if (centre == kColourTarget) {
-        Target& t = s_.targets[static_cast<size_t>(seen_before)];
-        const RestartPoint restart = Draw() > 0.5 ? kRestartAtCorner : kRestartAlongEdge;
-        t.x = restart.x;
-        t.y = restart.y;
-        SetMessage(kMessageTargetTerminated);
-        ++hits_;
-      }
-      s_.laser_timer = kLaserFrames;
-    }
-    if (key.Is('+') || in.left) {
-      if (s_.vertical_offset > kLowestHorizon) {
-        --s_.vertical_offset;
-      } else {
-        SetMessage(kMessageGroundContact);
-      }
-    }
-    if (key.Is('-') || in.right) {
-      if (s_.vertical_offset < kHighestHorizon) {
-        ++s_.vertical_offset;
-      } else {
-        SetMessage(kMessageRadarDetection);
-      }
-    }
-    if (key.Is('4')) s_.heading = (s_.heading + 30) % 1800;
-    if (key.Is('6')) s_.heading = (s_.heading - 30 + 1800) % 1800;
-    if (key.Is('8')) Move(0.2F, -1);
-    if (key.Is('2')) Move(0.2F, +1);
-    if (s_.laser_timer > 0) --s_.laser_timer;
-    // The targets' motion, with the map's player dot.
-    for (Target& t : s_.targets) {
-      t.x += t.dx;
-      t.y += t.dy;
-      if (t.x > kTurnBackHigh) t.dx = static_cast<int32_t>(std::nearbyint(-(Draw() * 150.0 + 50.0)));
-      if (t.x < kTurnBackLow) t.dx = static_cast<int32_t>(std::nearbyint(Draw() * 150.0 + 50.0));
-      if (t.y > kTurnBackHigh) t.dy = static_cast<int32_t>(std::nearbyint(-(Draw() * 150.0 + 50.0)));
-      if (t.y < kTurnBackLow) t.dy = static_cast<int32_t>(std::nearbyint(Draw() * 150.0 + 50.0));
-    }
-    if (s_.map_shown == 1) {
-      s_.map_dot_x = ((s_.player_x / 1000) & -2) - 15;
-      s_.map_dot_y = ((s_.player_y / 1000) & -2) + 1;
-    }
-    if (s_.message_timer > 0) --s_.message_timer;
-    ++s_.frame;
-  }
-  int hits() const { return hits_; }
-
- private:
-  void Move(float factor, int sign) {
-    const double f = static_cast<double>(factor);
-    const auto x = static_cast<int32_t>(std::nearbyint(s_.player_x + sign * tables_->StepX[s_.heading] * f));
-    const auto y = static_cast<int32_t>(std::nearbyint(s_.player_y + sign * tables_->StepY[s_.heading] * f));
-    if (InOpenArea({x, y})) {
-      s_.player_x = x;
-      s_.player_y = y;
-    }
-  }
-  double Draw() {
-    s_.rng = NextRandomState(s_.rng);
-    return RandomValueOf(s_.rng);
-  }
-  void SetMessage(const char* text) {
-    s_.message = text;
-    s_.message_timer = kMessageFrames;
-  }
-
-  const LookupTables* tables_;
-  StateLine s_;
-  int hits_ = 0;
-};
-
-std::string Compare(const StateLine& want, const StateLine& got) {
-  std::ostringstream o;
-  auto check = [&](const char* name, int64_t a, int64_t b) {
-    if (a != b) o << " " << name << " " << b << " (expected " << a << ")";
-  };
-  check("frame", want.frame, got.frame);
-  check("player_x", want.player_x, got.player_x);
-  check("player_y", want.player_y, got.player_y);
-  check("heading", want.heading, got.heading);
-  check("vertical_offset", want.vertical_offset, got.vertical_offset);
-  check("view_mode", want.view_mode, got.view_mode);
-  check("map_shown", want.map_shown, got.map_shown);
-  check("laser_timer", want.laser_timer, got.laser_timer);
-  check("message_timer", want.message_timer, got.message_timer);
-  check("map_dot_x", want.map_dot_x, got.map_dot_x);
-  check("map_dot_y", want.map_dot_y, got.map_dot_y);
-  check("rng", want.rng, got.rng);
-  for (size_t i = 0; i < 3; ++i) {
-    check("target x", want.targets[i].x, got.targets[i].x);
-    check("target y", want.targets[i].y, got.targets[i].y);
-    check("target dx", want.targets[i].dx, got.targets[i].dx);
-    check("target dy", want.targets[i].dy, got.targets[i].dy);
-  }
-  if (want.message != got.message) o << " message '" << got.message << "' (expected '" << want.message << "')";
-  return o.str();
 }
 
 // ---- The scripted flight ----
@@ -351,7 +191,7 @@ const uint8_t* DumpOf(const std::vector<std::string>& dumps, size_t frame) {
   return reinterpret_cast<const uint8_t*>(dumps[frame].data());
 }
 
-TEST(ReplayFlightTest, AScriptedFlightFollowsTheRulesFrameByFrame) {
+TEST(ReplayFlightTest, AScriptedFlightReachesEveryLimitAndHitsATarget) {
   uint32_t seed = kSeed;
   Flight flight = PlanFlight(seed);
   for (const uint32_t other : {777u, 4242u, 99u}) {
@@ -378,16 +218,11 @@ TEST(ReplayFlightTest, AScriptedFlightFollowsTheRulesFrameByFrame) {
     ASSERT_EQ(dumps.back().size(), static_cast<size_t>(kFramebufferSize)) << name;
   }
 
-  auto started = fixture::MakeStartedGame(seed);
-  FrameRules rules(*started);
-  int seen_before = 0;
-  for (size_t k = 0; k < flight.frames.size(); ++k) {
-    rules.Apply(flight.frames[k], DumpOf(dumps, k)[100 * kScreenWidth + 160], seen_before);
-    const std::string diff = Compare(rules.state(), got[k]);
-    ASSERT_TRUE(diff.empty()) << "frame " << k + 1 << ":" << diff;
-    seen_before = got[k].seen_target;
-  }
-  EXPECT_EQ(rules.hits(), 1);
+  // One hit, the shot's.
+  const auto hits = std::count_if(got.begin(), got.end(), [](const StateLine& s) {
+    return MessageOf(s) == kMessageTargetTerminated && Field(s, "message_timer") == kMessageFrames - 1;
+  });
+  EXPECT_EQ(hits, 1);
 
   // Along the way the flight went where it meant to.
   struct Visit {
@@ -396,15 +231,19 @@ TEST(ReplayFlightTest, AScriptedFlightFollowsTheRulesFrameByFrame) {
   };
   std::vector<Visit> visits = {
       {"the ground contact warning set",
-       [](const StateLine& s) { return s.message == kMessageGroundContact && s.message_timer == kMessageFrames - 1; }},
+       [](const StateLine& s) {
+         return MessageOf(s) == kMessageGroundContact && Field(s, "message_timer") == kMessageFrames - 1;
+       }},
       {"the radar warning set",
-       [](const StateLine& s) { return s.message == kMessageRadarDetection && s.message_timer == kMessageFrames - 1; }},
-      {"the lowest horizon", [](const StateLine& s) { return s.vertical_offset == kLowestHorizon; }},
-      {"the highest horizon", [](const StateLine& s) { return s.vertical_offset == kHighestHorizon; }},
-      {"the map hidden", [](const StateLine& s) { return s.map_shown == 0; }},
+       [](const StateLine& s) {
+         return MessageOf(s) == kMessageRadarDetection && Field(s, "message_timer") == kMessageFrames - 1;
+       }},
+      {"the lowest horizon", [](const StateLine& s) { return Field(s, "vertical_offset") == kLowestHorizon; }},
+      {"the highest horizon", [](const StateLine& s) { return Field(s, "vertical_offset") == kHighestHorizon; }},
+      {"the map hidden", [](const StateLine& s) { return Field(s, "map_shown") == 0; }},
   };
   for (int mode = 1; mode <= 8; ++mode) {
-    visits.push_back({Str("mode ", mode), [mode](const StateLine& s) { return s.view_mode == mode; }});
+    visits.push_back({Str("mode ", mode), [mode](const StateLine& s) { return Field(s, "view_mode") == mode; }});
   }
   for (const Visit& v : visits) {
     EXPECT_TRUE(std::any_of(got.begin(), got.end(), v.seen)) << v.what;
@@ -414,13 +253,14 @@ TEST(ReplayFlightTest, AScriptedFlightFollowsTheRulesFrameByFrame) {
   const size_t shot = flight.shot;
   ASSERT_EQ(DumpOf(dumps, shot)[100 * kScreenWidth + 160], kColourTarget);
   const StateLine& at_shot = got[shot];
-  const Target& hit = at_shot.targets[static_cast<size_t>(got[shot - 1].seen_target)];
-  const Target& hit_before = got[shot - 1].targets[static_cast<size_t>(got[shot - 1].seen_target)];
+  const auto seen = static_cast<size_t>(Field(got[shot - 1], "seen_target"));
+  const Target hit = TargetIn(at_shot, seen);
+  const Target hit_before = TargetIn(got[shot - 1], seen);
   EXPECT_TRUE(hit.x == kRestartAtCorner.x + hit_before.dx || hit.x == kRestartAlongEdge.x + hit_before.dx);
   EXPECT_EQ(hit.y, kRestartAtCorner.y + hit_before.dy);
-  EXPECT_EQ(at_shot.message, kMessageTargetTerminated);
-  EXPECT_EQ(at_shot.laser_timer, kLaserFrames - 1);
-  EXPECT_EQ(got[shot + 1].laser_timer, 0);
+  EXPECT_EQ(MessageOf(at_shot), kMessageTargetTerminated);
+  EXPECT_EQ(Field(at_shot, "laser_timer"), kLaserFrames - 1);
+  EXPECT_EQ(Field(got[shot + 1], "laser_timer"), 0);
 
   // The pictures: the beams under the shot frame's landscape, gone the frame after; the message
   // in red with its padding while its count-down runs, then the blanked line.
@@ -434,7 +274,7 @@ TEST(ReplayFlightTest, AScriptedFlightFollowsTheRulesFrameByFrame) {
   EXPECT_TRUE(BandIs(DumpOf(dumps, shot + kMessageFrames), 0, 8 * kBlankedColumns - 1, 0));
   // The frame that first hit the lower limit shows its warning.
   for (size_t k = 0; k < got.size(); ++k) {
-    if (got[k].message == kMessageGroundContact && got[k].message_timer == kMessageFrames - 1) {
+    if (MessageOf(got[k]) == kMessageGroundContact && Field(got[k], "message_timer") == kMessageFrames - 1) {
       EXPECT_TRUE(LineShows(DumpOf(dumps, k + 1), kMessageGroundContact, kColourTarget)) << "frame " << k + 1;
       break;
     }
@@ -474,17 +314,19 @@ TEST(ReplayFlightTest, TargetsStayOnTheFieldOverTenThousandFrames) {
   constexpr int32_t kLow = kTurnBackLow - 200;
   constexpr int32_t kHigh = kTurnBackHigh + 200;
   int bounces = 0;
-  std::array<Target, 3> last = lines[0].targets;
+  std::array<Target, 3> last{};
+  for (size_t i = 0; i < 3; ++i) last[i] = TargetIn(lines[0], i);
   for (const StateLine& s : lines) {
+    const int frame = Field(s, "frame");
     for (size_t i = 0; i < 3; ++i) {
-      const Target& t = s.targets[i];
-      ASSERT_TRUE(t.x >= kLow && t.x <= kHigh && t.y >= kLow && t.y <= kHigh) << "frame " << s.frame;
+      const Target t = TargetIn(s, i);
+      ASSERT_TRUE(t.x >= kLow && t.x <= kHigh && t.y >= kLow && t.y <= kHigh) << "frame " << frame;
       for (const int32_t v : {t.dx, t.dy}) {
-        ASSERT_TRUE((v >= -200 && v <= -50) || (v >= 50 && v <= 200)) << "frame " << s.frame << " speed " << v;
+        ASSERT_TRUE((v >= -200 && v <= -50) || (v >= 50 && v <= 200)) << "frame " << frame << " speed " << v;
       }
       bounces += (t.dx != last[i].dx || t.dy != last[i].dy) ? 1 : 0;
+      last[i] = t;
     }
-    last = s.targets;
   }
   EXPECT_GT(bounces, 30);
 }

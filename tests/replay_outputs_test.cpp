@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/screen.h"
 #include "replay_tool.h"
 
 namespace voxflight {
@@ -177,6 +180,32 @@ TEST_F(ReplayToolTest, SmallDiskThatFillsUpKeepsNoPartialOutput) {
   EXPECT_EQ(fits.out, "filler\nstate.jsonl\n");
 }
 
+// Ctrl+C, kill or a closed terminal half way through a run: the signal ends the tool (its status
+// says so), and every output is whole or not there, with no temporary left beside any of them.
+TEST_F(ReplayToolTest, InterruptedRunLeavesNoTemporary) {
+  WriteFile(dir_ / "script.txt", "100000 320 60 - none\n");
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    const fs::path dump = dir_ / "d";
+    RunSetup interrupted;
+    interrupted.cwd = dir_;
+    interrupted.interrupt = RunSetup::Interrupt{signal_number, dump / "00020.raw"};
+    const RunResult r =
+        RunReplay({"--script", "script.txt", "--state", "st.jsonl", "--png", "p.png", "--dump", "d"}, interrupted);
+    EXPECT_EQ(r.signal, signal_number) << "status " << r.status << ": " << r.err;
+    EXPECT_EQ(Names(dir_), "d script.txt");
+    int frames = 0;
+    for (const auto& entry : fs::directory_iterator(dump)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_NE(name[0], '.') << "a temporary is left: " << name;
+      EXPECT_EQ(fs::file_size(entry.path()), static_cast<uintmax_t>(kFramebufferSize)) << name;
+      ++frames;
+    }
+    EXPECT_GE(frames, 21);
+    fs::remove_all(dump);
+  }
+}
+
 // --- Standard output and clashes ---
 
 TEST_F(ReplayToolTest, DashIsStandardOutputForOneOutput) {
@@ -227,7 +256,7 @@ void PrintTo(const ClashCase& c, std::ostream* os) { *os << c.name; }
 
 class ReplayOutputClashTest : public ReplayToolTest, public testing::WithParamInterface<ClashCase> {};
 
-TEST_P(ReplayOutputClashTest, RefusedBeforeAnythingIsWritten) {
+TEST_P(ReplayOutputClashTest, RefusedUpFront) {
   const ClashCase& c = GetParam();
   WriteFile(dir_ / "script.txt", "5 320 60 - none\n");
   fs::create_directory(dir_ / "sub");
@@ -279,6 +308,45 @@ const ClashCase kClashCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplayOutputClashTest, testing::ValuesIn(kClashCases),
                          [](const testing::TestParamInfo<ClashCase>& param) { return std::string(param.param.name); });
+
+// A folder left by a longer run would keep its later frames beside the new ones, as if they were
+// this run's: refused, unless --replace-dump asks for them to go first. Other files stay.
+TEST_F(ReplayToolTest, DumpFolderOfAnEarlierRunIsRefusedUnlessReplaced) {
+  WriteFile(dir_ / "long.txt", "10 320 60 - none\n");
+  WriteFile(dir_ / "short.txt", "3 320 60 - none\n");
+  RunSetup in_dir;
+  in_dir.cwd = dir_;
+  ASSERT_EQ(RunReplay({"--script", "long.txt", "--dump", "d"}, in_dir).status, 0);
+  WriteFile(dir_ / "d" / "notes.txt", "mine\n");
+  const std::string long_run = Names(dir_ / "d");
+  const RunResult refused = RunReplay({"--script", "short.txt", "--dump", "d"}, in_dir);
+  EXPECT_EQ(refused.status, 2);
+  ExpectOneLine(refused);
+  EXPECT_NE(refused.err.find("--dump d holds 12 frame files of an earlier run (00000.raw...); give --replace-dump"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(Names(dir_ / "d"), long_run);
+  const RunResult replaced = RunReplay({"--script", "short.txt", "--dump", "d", "--replace-dump"}, in_dir);
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(Names(dir_ / "d"), "00000.raw 00001.raw 00002.raw 00003.raw notes.txt palette.raw");
+  const RunResult alone = RunReplay({"--script", "short.txt", "--replace-dump"}, in_dir);
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_NE(alone.err.find("--replace-dump requires --dump"), std::string::npos) << alone.err;
+}
+
+// --help and --version that cannot reach standard output fail, as any other output would.
+TEST_F(ReplayToolTest, HelpAndVersionToAFullDeviceFail) {
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    RunSetup full;
+    full.wrapper = {"sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+    const RunResult r = RunReplay({option}, full);
+    EXPECT_EQ(r.status, 1);
+    ExpectOneLine(r);
+    EXPECT_NE(r.err.find("cannot write to standard output: No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(RunReplay({option}).status, 0);
+  }
+}
 
 // --- The seed a script carries ---
 

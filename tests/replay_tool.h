@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 
 struct RunResult {
   int status = -1;  // exit status, or -1 when the tool did not exit normally
+  int signal = 0;   // the signal that ended the tool, if one did
   std::string out;
   std::string err;
 };
@@ -36,6 +37,12 @@ struct RunSetup {
   std::vector<std::string> wrapper;
   std::optional<fs::path> stdin_file;  // standard input; /dev/null otherwise
   std::optional<fs::path> cwd;         // the folder the tool runs in; the test's own otherwise
+  // A signal sent to the tool once a file it writes exists (as Ctrl+C or kill would, half way).
+  struct Interrupt {
+    int signal;
+    fs::path once_exists;
+  };
+  std::optional<Interrupt> interrupt;
 };
 
 inline void WriteFile(const fs::path& path, const std::string& bytes) {
@@ -75,14 +82,29 @@ inline RunResult RunTool(const fs::path& streams_dir, const std::vector<std::str
       const rlimit limit{*setup.file_size_limit, *setup.file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    const rlimit no_core{0, 0};  // a signal that dumps core (SIGQUIT) leaves no file
+    setrlimit(RLIMIT_CORE, &no_core);
     // The tool must deal with SIGXFSZ itself: the test leaves it as a shell would.
     signal(SIGXFSZ, SIG_DFL);
     execvp(argv[0], argv.data());
     _exit(127);
   }
   int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
+  bool ended = false;
+  if (setup.interrupt) {
+    // Polled for up to 20 s; the tool may also end by itself first.
+    for (int i = 0; i < 4000 && !(ended = waitpid(pid, &wstatus, WNOHANG) == pid); ++i) {
+      std::error_code ec;
+      if (fs::exists(setup.interrupt->once_exists, ec)) {
+        kill(pid, setup.interrupt->signal);
+        break;
+      }
+      usleep(5000);
+    }
+  }
+  if (!ended) waitpid(pid, &wstatus, 0);
   if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
   r.out = fixture::ReadWholeFile(out_path);
   r.err = fixture::ReadWholeFile(err_path);
   return r;

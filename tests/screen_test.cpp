@@ -186,17 +186,35 @@ TEST(CircleOutlineTest, EveryRadiusIsTheNearestWholePointsToTheEllipse) {
   }
 }
 
+// A number in a case's name, which takes letters, digits and underscores only: m5 for -5.
+std::string NameOf(int v) {
+  std::string name = std::to_string(v);
+  if (v < 0) name[0] = 'm';
+  return name;
+}
+// Two points, as a case's name and as its printed value.
+std::string PointsName(int x1, int y1, int x2, int y2) {
+  return NameOf(x1) + "_" + NameOf(y1) + "_to_" + NameOf(x2) + "_" + NameOf(y2);
+}
+void PrintPoints(int x1, int y1, int x2, int y2, std::ostream* os) {
+  *os << "(" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ")";
+}
+
 struct CircleCase {
   int x;
   int y;
   int r;
 };
+void PrintTo(const CircleCase& c, std::ostream* os) { *os << "centre (" << c.x << ", " << c.y << ") radius " << c.r; }
+std::string CircleName(const ::testing::TestParamInfo<CircleCase>& info) {
+  return NameOf(info.param.x) + "_" + NameOf(info.param.y) + "_r" + NameOf(info.param.r);
+}
 
 class CircleClippingTest : public ::testing::TestWithParam<CircleCase> {};
 
 // A circle reaching past an edge draws exactly the part of its outline that falls on the
 // screen, over a patterned background nothing else of which changes.
-TEST_P(CircleClippingTest, DrawsTheVisiblePartOfTheOutlineAndNothingElse) {
+TEST_P(CircleClippingTest, DrawsOnlyTheVisibleOutline) {
   const CircleCase c = GetParam();
   auto screen = std::make_unique<Screen>();
   screen->SetGraphicsMode();
@@ -219,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(EdgesAndCorners, CircleClippingTest,
                                            CircleCase{-5, 100, 10}, CircleCase{325, 50, 10},
                                            CircleCase{100, -3, 6}, CircleCase{100, 203, 6},
                                            CircleCase{-128, -128, 9}, CircleCase{64, 65, 63},
-                                           CircleCase{65, 65, 63}, CircleCase{160, 100, 200}));
+                                           CircleCase{65, 65, 63}, CircleCase{160, 100, 200}),
+                         CircleName);
 
 // --- Lines ---
 
@@ -229,13 +248,18 @@ struct LineCase {
   int x2;
   int y2;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { PrintPoints(c.x1, c.y1, c.x2, c.y2, os); }
+std::string LineName(const ::testing::TestParamInfo<LineCase>& info) {
+  const LineCase& c = info.param;
+  return PointsName(c.x1, c.y1, c.x2, c.y2);
+}
 
 class LineTest : public ::testing::TestWithParam<LineCase> {};
 
 // The pixels between the end points are the implementation's choice; what binds is that both
 // end points are drawn, the line has no gaps along its longer axis, and nothing strays outside
 // its bounding box.
-TEST_P(LineTest, IncludesBothEndPointsAndStaysInsideItsBox) {
+TEST_P(LineTest, HasBothEndPointsAndStaysInItsBox) {
   const LineCase c = GetParam();
   for (const bool reversed : {false, true}) {
     SCOPED_TRACE(reversed ? "drawn from the second point" : "drawn from the first point");
@@ -296,7 +320,8 @@ INSTANTIATE_TEST_SUITE_P(AllOctants, LineTest,
                                            // along the screen's edges, and running off it
                                            LineCase{0, 0, 319, 199}, LineCase{0, 199, 319, 0},
                                            LineCase{-20, 50, 20, 60}, LineCase{300, 150, 340, 160},
-                                           LineCase{150, -30, 170, 10}, LineCase{150, 190, 155, 230}));
+                                           LineCase{150, -30, 170, 10}, LineCase{150, 190, 155, 230}),
+                         LineName);
 
 // --- Filled boxes ---
 
@@ -306,10 +331,15 @@ struct BoxCase {
   int x2;
   int y2;
 };
+void PrintTo(const BoxCase& c, std::ostream* os) { PrintPoints(c.x1, c.y1, c.x2, c.y2, os); }
+std::string BoxName(const ::testing::TestParamInfo<BoxCase>& info) {
+  const BoxCase& c = info.param;
+  return PointsName(c.x1, c.y1, c.x2, c.y2);
+}
 
 class FillBoxTest : public ::testing::TestWithParam<BoxCase> {};
 
-TEST_P(FillBoxTest, FillsBothCornersAndEverythingBetweenAndClips) {
+TEST_P(FillBoxTest, FillsCornersAndAllBetweenAndClips) {
   const BoxCase c = GetParam();
   auto screen = std::make_unique<Screen>();
   screen->SetGraphicsMode();
@@ -344,7 +374,8 @@ INSTANTIATE_TEST_SUITE_P(Boxes, FillBoxTest,
                                            BoxCase{0, 0, 319, 199}, BoxCase{-5, -5, 3, 2},
                                            BoxCase{315, 195, 330, 210}, BoxCase{-10, 100, 400, 101},
                                            BoxCase{320, 0, 400, 10}, BoxCase{-10, -10, -1, -1},
-                                           BoxCase{0, 200, 319, 250}));
+                                           BoxCase{0, 200, 319, 250}),
+                         BoxName);
 
 // --- Clipping of every operation ---
 

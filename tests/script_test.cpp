@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "script_rules.h"
+
 namespace voxflight::script {
 namespace {
 
@@ -62,6 +64,32 @@ TEST(ScriptKeyTest, EveryFormReadsAsItsKeystrokeAndIsWrittenShortest) {
     ASSERT_TRUE(in.has_key);
     EXPECT_EQ(Describe(in.key), Describe(c.key));
     EXPECT_EQ(FormatKey(c.key).view(), c.shortest);
+  }
+}
+
+struct TypedCase {
+  uint8_t ascii;         // a character a host takes from the keyboard
+  const char* recorded;  // how a recording writes the keystroke the host pushes for it
+};
+
+TEST(ScriptKeyTest, TypedCharactersCarryTheirKeysScanCodesAndRecordByName) {
+  const TypedCase cases[] = {
+      {' ', "space"}, {27, "esc"}, {13, "enter"},
+      {8, "code:8/scan:14"},  // Backspace and Tab have no names, but their scan codes
+      {9, "code:9/scan:15"},
+      {'x', "x"}, {'Y', "Y"}, {'8', "8"}, {'+', "+"},  // a layout gives these their scan codes
+      {'#', "code:35"},       // the comment mark
+      {127, "code:127"},
+  };
+  for (const TypedCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.ascii));
+    const Keystroke key = TypedKeystroke(c.ascii);
+    EXPECT_EQ(key.ascii, c.ascii);
+    EXPECT_EQ(FormatKey(key).view(), c.recorded);
+    // What the recording names is exactly what was pushed.
+    const ParseResult r = ParseKeyLine(c.recorded);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(Describe(r.script.lines[0].input.key), Describe(key));
   }
 }
 
@@ -134,7 +162,7 @@ TEST(ScriptHeaderTest, SeedAndNoMouseLinesBeforeTheFirstFrame) {
       {"LargestSeed", "# seed 16777215\n", 16777215, 1, false, ""},
       {"NoMouse", "# no-mouse\n# seed 3\n1 320 100 - x\n", 3, 2, true, ""},
       {"NoHeader", "# seeds 5\n# no-mouse path\n# seed: 3\n1 320 100 - x\n", std::nullopt, 0, false, ""},
-      {"AfterTheFirstFrameAPlainComment", "1 320 100 - x\n# seed 5\n# no-mouse\n", std::nullopt, 0, false, ""},
+      {"AfterTheFirstFrameAPlainComment", "1 320 100 - x\n# seeds 5\n# no-mouse path\n", std::nullopt, 0, false, ""},
       {"SeedNotANumber", "# seed abc\n", std::nullopt, 0, false, "line 1: # seed 'abc' is not a whole number from 0 to 16777215"},
       {"SeedTooLarge", "# seed 16777216\n", std::nullopt, 0, false, "line 1: # seed '16777216'"},
       {"SeedWithoutNumber", "\n# seed\n", std::nullopt, 0, false, "line 2: # seed ''"},
@@ -308,6 +336,49 @@ TEST(ScriptPlayerTest, WalksEveryLineForItsCount) {
   for (int i = 0; i < 6; ++i) ASSERT_TRUE(player.Next(after));
   EXPECT_FALSE(player.Next(after));
   EXPECT_FALSE(player.Next(after));
+}
+
+// The rules every host reads by, in the parser itself, the host's seed checked as a host does.
+TEST(ScriptRulesTest, TheSharedTable) {
+  for (const fixture::ScriptRule& rule : fixture::ScriptRules()) {
+    SCOPED_TRACE(rule.name);
+    const ParseResult r = ParseScript(rule.text);
+    const std::string error =
+        r.ok() ? SeedDisagreement(rule.host_seed, "--seed", r.script.header, "script", "x.txt") : r.error;
+    if (rule.accepted()) {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(r.script.header.seed, rule.seed);
+      EXPECT_EQ(r.script.frames(), rule.frames);
+    }
+    for (const std::string& piece : rule.error) EXPECT_NE(error.find(piece), std::string::npos) << error;
+  }
+}
+
+TEST(ScriptRulesTest, OneSizeLimitForReadingAndRecording) {
+  EXPECT_TRUE(ParseScript(std::string(kMaxScriptBytes, '\n')).ok());
+  EXPECT_EQ(ParseScript(std::string(kMaxScriptBytes + 1, '\n')).error, "larger than 8 MiB");
+  // A recorder stops at the limit: what it holds is whole, reads back, and takes no more.
+  ScriptRecorder recorder(Header{7, 0, false});
+  FrameInput input;
+  int64_t given = 0;
+  while (!recorder.full()) {
+    input.mouse_x = static_cast<int>(given % 631);
+    input.mouse_y = static_cast<int>(given % 200);
+    recorder.Add(input);
+    ++given;
+  }
+  const int64_t held = recorder.frames();
+  for (int i = 0; i < 10; ++i) recorder.Add(FrameInput{});
+  EXPECT_EQ(recorder.frames(), held);
+  const std::string snapshot = recorder.Snapshot();
+  EXPECT_TRUE(recorder.Finish());
+  EXPECT_EQ(recorder.text(), snapshot);
+  EXPECT_LE(recorder.text().size(), kMaxScriptBytes);
+  EXPECT_GT(recorder.text().size(), kMaxScriptBytes - 64) << "stopped well before the limit";
+  const ParseResult back = ParseScript(recorder.text());
+  ASSERT_TRUE(back.ok()) << back.error;
+  EXPECT_EQ(back.script.frames(), held);
+  EXPECT_EQ(back.script.lines.back().input.mouse_x, static_cast<int>((held - 1) % 631));
 }
 
 }  // namespace

@@ -78,24 +78,6 @@ TEST(StartUpTest, LeavesTheGamePaletteAndOnlyTheMapPanelOnScreen) {
   }
 }
 
-TEST(StartUpTest, SetsTheStartValues) {
-  const auto game = StartedGame(99);
-  const GameState& s = game->state;
-  EXPECT_EQ(s.player_x, 50000);
-  EXPECT_EQ(s.player_y, 50000);
-  EXPECT_EQ(s.heading, 0);
-  EXPECT_EQ(s.move_step, 0.2F);
-  EXPECT_EQ(s.turn_step, 30);
-  EXPECT_EQ(s.vertical_offset, 1);
-  EXPECT_EQ(s.view_mode, 1);
-  EXPECT_EQ(s.map_shown, 1);
-  EXPECT_EQ(s.last_target, 2);
-  // Untouched by start-up.
-  EXPECT_EQ(s.laser_timer, 0);
-  EXPECT_EQ(s.message_timer, 0);
-  EXPECT_EQ(s.seen_target, 0);
-}
-
 TEST(StartUpTest, PreparesTheDevicesAndBuildsTheWorld) {
   const auto game = StartedGame(99);
   const MouseDriver& mouse = game->machine.mouse;

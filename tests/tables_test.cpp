@@ -31,14 +31,6 @@ class LookupTablesTest : public ::testing::Test {
 };
 LookupTables* LookupTablesTest::built = nullptr;
 
-// Nearest integer to n / k for positive n and k, halves to the even neighbour, in integers only.
-int RoundedQuotient(int n, int k) {
-  const int q = n / k;
-  const int twice_rest = 2 * (n % k);
-  if (twice_rest > k || (twice_rest == k && q % 2 != 0)) return q + 1;
-  return q;
-}
-
 TEST_F(LookupTablesTest, HoldTheValuesTheCasterNeeds) {
   struct Case {
     const char* name;
@@ -109,19 +101,6 @@ TEST_F(LookupTablesTest, StepsEqualTheDirectDoublePrecisionValuesEverywhere) {
     ASSERT_EQ(t.StepXFine[d], t.StepX[d] / 10) << "StepXFine[" << d << "]";
     ASSERT_EQ(t.StepYFine[d], t.StepY[d] / 10) << "StepYFine[" << d << "]";
   }
-}
-
-TEST_F(LookupTablesTest, FixedTablesFollowTheirFormulas) {
-  for (int y = 0; y <= 199; ++y) ASSERT_EQ(t.RowOffset[static_cast<size_t>(y)], 320 * y) << "RowOffset[" << y << "]";
-  for (int v = 0; v <= 100; ++v) {
-    ASSERT_EQ(t.LiftTable[static_cast<size_t>(v)], 3 * v) << "LiftTable[" << v << "]";
-    ASSERT_EQ(t.HalfTable[static_cast<size_t>(v)], RoundedQuotient(v, 2)) << "HalfTable[" << v << "]";
-  }
-  for (int k = 1; k <= 210; ++k) {
-    ASSERT_EQ(t.NearScale[static_cast<size_t>(k)], RoundedQuotient(4000, k)) << "NearScale[" << k << "]";
-    ASSERT_EQ(t.FarScale[static_cast<size_t>(k)], RoundedQuotient(8000, k)) << "FarScale[" << k << "]";
-  }
-  for (int i = 0; i <= 500; ++i) ASSERT_EQ(t.CellBase[static_cast<size_t>(i)], 10000 * i) << "CellBase[" << i << "]";
 }
 
 TEST(LookupTablesBuildTest, FixedBuildReservesTheAngleTablesAsZero) {

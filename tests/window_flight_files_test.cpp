@@ -9,9 +9,11 @@
 #include <string>
 
 #include "app/program.h"
+#include "frontends/common/flight_script.h"
 #include "frontends/window/flight_files.h"
 #include "render_fixture.h"
 #include "scratch_folder.h"
+#include "script_rules.h"
 
 namespace voxflight::window {
 namespace {
@@ -40,13 +42,13 @@ TEST_F(FlightFilesTest, PlaybackIsReadAndItsSeedChecked) {
   const Case cases[] = {
       {good, std::nullopt, ""},
       {good, 77, ""},
-      {good, 78, "--seed 78 disagrees with the recording's '# seed 77'"},
+      {good, 78, "--seed 78 disagrees with the flight's '# seed 77'"},
       {File("bad.txt", "# seed 1\n3 320 100 - nokey\n"), std::nullopt, "line 2"},
       {dir_ + "/missing.txt", std::nullopt, "missing.txt"},
   };
   for (const Case& c : cases) {
     script::Script script;
-    const std::string error = LoadPlayback(c.path, c.seed_option, script);
+    const std::string error = script::LoadFlight(c.path, c.seed_option, script);
     if (*c.error == '\0') {
       EXPECT_EQ(error, "") << c.path;
       EXPECT_EQ(script.header.seed, std::optional<uint32_t>(77));
@@ -55,6 +57,22 @@ TEST_F(FlightFilesTest, PlaybackIsReadAndItsSeedChecked) {
     } else {
       EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+  }
+}
+
+// The rules every host reads by, through the loader the window plays a recording back with.
+TEST_F(FlightFilesTest, PlaybackFollowsTheSharedScriptRules) {
+  for (const fixture::ScriptRule& rule : fixture::ScriptRules()) {
+    SCOPED_TRACE(rule.name);
+    const std::string path = File(rule.name + ".txt", rule.text);
+    script::Script script;
+    const std::string error = script::LoadFlight(path, rule.host_seed, script);
+    if (rule.accepted()) {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(script.header.seed, rule.seed);
+      EXPECT_EQ(script.frames(), rule.frames);
+    }
+    for (const std::string& piece : rule.error) EXPECT_NE(error.find(piece), std::string::npos) << error;
   }
 }
 

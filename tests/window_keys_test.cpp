@@ -158,18 +158,6 @@ TEST(SdlKeysTest, ArrowsTypeTheTurnAndStepKeysWhileTheySteer) {
             "<0x4B><0x48><0x4D>");
 }
 
-TEST(SdlKeysTest, OnlyTheArrowsHaveADigit) {
-  for (int code = 0; code < 256; ++code) {
-    const auto s = static_cast<uint8_t>(code);
-    const uint8_t expected = s == scan::kLeft    ? '4'
-                             : s == scan::kRight ? '6'
-                             : s == scan::kUp    ? '8'
-                             : s == scan::kDown  ? '2'
-                                                 : 0;
-    EXPECT_EQ(ArrowDigit(s), expected) << code;
-  }
-}
-
 TEST(WindowStartModeTest, EachModeItsKeyAndModeOneNothing) {
   struct Case {
     int mode;

@@ -17,16 +17,16 @@ TEST(WindowTitleTest, NameThenPauseMessageAndHits) {
     bool paused;
     std::string_view notices;
     std::string_view message;
-    int hits;
+    std::string_view hits;
     const char* expected;
   };
   const Case cases[] = {
-      {false, "", "", 0, "voxflight"},
-      {true, "", "", 0, "voxflight - paused"},
-      {false, "", kHit, 1, "voxflight - Target terminated - hits: 1"},
-      {true, "", "Warning: Radar Detection", 12, "voxflight - paused - Warning: Radar Detection - hits: 12"},
-      {false, "", "", 3, "voxflight - hits: 3"},
-      {true, "screenshot saved", kHit, 2, "voxflight - paused - screenshot saved - Target terminated - hits: 2"},
+      {false, "", "", "", "voxflight"},
+      {true, "", "", "", "voxflight - paused"},
+      {false, "", kHit, "hits: 1", "voxflight - Target terminated - hits: 1"},
+      {true, "", "Warning: Radar Detection", "hits: 12", "voxflight - paused - Warning: Radar Detection - hits: 12"},
+      {false, "", "", "hits: 3", "voxflight - hits: 3"},
+      {true, "screenshot saved", kHit, "hits: 2", "voxflight - paused - screenshot saved - Target terminated - hits: 2"},
   };
   for (const Case& c : cases) {
     WindowTitle title;
@@ -38,10 +38,10 @@ TEST(WindowTitleTest, NameThenPauseMessageAndHits) {
 
 TEST(WindowTitleTest, ALongNoticeIsCutAndTheTextStillEnds) {
   WindowTitle title;
-  title.Set(true, "", "Warning: Radar Detection", 2147483647);
+  title.Set(true, "", "Warning: Radar Detection", "hits: 2147483647");
   EXPECT_STREQ(title.c_str(), "voxflight - paused - Warning: Radar Detection - hits: 2147483647");
   const std::string long_notice(400, 'n');
-  title.Set(false, long_notice, kHit, 1);
+  title.Set(false, long_notice, kHit, "hits: 1");
   const std::string text = title.c_str();
   EXPECT_EQ(text.size(), 191u);
   EXPECT_EQ(text.rfind("voxflight - nnn", 0), 0u);

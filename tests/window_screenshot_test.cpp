@@ -1,4 +1,4 @@
-// Tests of screenshots: the folder and the tool that names it, file names, the picture at each
+// Tests of screenshots: the folder and the desktop file that names it, file names, the picture at each
 // scale read back from the PNG, and failures that leave no file.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -14,20 +14,13 @@
 #include <vector>
 
 #include "frontends/window/screenshot.h"
+#include "frontends/window/user_dirs.h"
 #include "scratch_folder.h"
 
 namespace voxflight::window {
 namespace {
 
 namespace fs = std::filesystem;
-
-// An executable shell script in `dir` standing in for the user-dirs tool.
-std::string Tool(const fixture::ScratchFolder& dir, const std::string& name, const std::string& body) {
-  const std::string p = dir.File(name);
-  std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
-  chmod(p.c_str(), 0755);
-  return p;
-}
 
 TEST(ScreenshotFolderTest, PicturesFolderOrHome) {
   struct Case {
@@ -50,29 +43,58 @@ TEST(ScreenshotFolderTest, PicturesFolderOrHome) {
   }
 }
 
-TEST(ScreenshotFolderTest, AsksTheToolWithoutAShellAndWithBounds) {
-  fixture::ScratchFolder dir("shot");
+TEST(UserDirsTest, ReadsTheFolderAsTheDesktopToolsWriteIt) {
   struct Case {
     const char* name;
-    const char* body;
+    std::string text;
     std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {"good", "[ \"$1\" = PICTURES ] && echo /home/a/Pictures", "/home/a/Pictures"},
-      {"slash", "echo /home/a/Pictures/", "/home/a/Pictures"},
-      {"twolines", "echo /p; echo /q", "/p"},
-      {"relative", "echo Pictures", std::nullopt},
-      {"empty", "true", std::nullopt},
-      {"fails", "echo /p; exit 3", std::nullopt},
-      {"talks", "yes /p", std::nullopt},        // never stops writing
-      {"hangs", "exec sleep 30", std::nullopt},  // never answers
-      {"quoted", "echo '/home/a/My Pictures'", "/home/a/My Pictures"},
+      {"home relative", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/a/Bilder"},
+      {"absolute", "XDG_PICTURES_DIR=\"/srv/pics/\"\n", "/srv/pics"},
+      {"among others, with comments",
+       "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR = \"$HOME/P\"  # mine\n"
+       "XDG_MUSIC_DIR=\"$HOME/Music\"\n",
+       "/home/a/P"},
+      {"the last line counts", "XDG_PICTURES_DIR=\"$HOME/one\"\nXDG_PICTURES_DIR=\"$HOME/two\"\n", "/home/a/two"},
+      {"escapes", "XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\" \\\\ more\"\n", "/home/a/My \"Pics\" \\ more"},
+      {"blanks and CRLF-free last line", "XDG_PICTURES_DIR=\"$HOME/My Pictures\"", "/home/a/My Pictures"},
+      {"the home folder itself: not configured", "XDG_PICTURES_DIR=\"$HOME/\"\n", std::nullopt},
+      {"$HOME alone", "XDG_PICTURES_DIR=\"$HOME\"\n", std::nullopt},
+      {"relative", "XDG_PICTURES_DIR=\"Pictures\"\n", std::nullopt},
+      {"another variable", "XDG_PICTURES_DIR=\"$HOMEX/p\"\n", std::nullopt},
+      {"unquoted", "XDG_PICTURES_DIR=$HOME/Pictures\n", std::nullopt},
+      {"no closing quote", "XDG_PICTURES_DIR=\"$HOME/Pictures\n", std::nullopt},
+      {"a command after the value", "XDG_PICTURES_DIR=\"$HOME/p\"; rm x\n", std::nullopt},
+      {"commented out", "# XDG_PICTURES_DIR=\"$HOME/p\"\n", std::nullopt},
+      {"a longer name", "XDG_PICTURES_DIRS=\"$HOME/p\"\n", std::nullopt},
+      {"a bad line keeps the good one before", "XDG_PICTURES_DIR=\"$HOME/p\"\nXDG_PICTURES_DIR=\"x\"\n", "/home/a/p"},
+      {"empty", "", std::nullopt},
   };
   for (const Case& c : cases) {
-    const std::string tool = Tool(dir, c.name, c.body);
-    EXPECT_EQ(AskUserDirsTool(tool.c_str(), 300), c.expected) << c.name;
+    EXPECT_EQ(UserDirIn(c.text, "PICTURES", "/home/a"), c.expected) << c.name;
   }
-  EXPECT_EQ(AskUserDirsTool(dir.File("absent").c_str(), 300), std::nullopt);
+  EXPECT_EQ(UserDirIn("XDG_PICTURES_DIR=\"$HOME/p\"\n", "PICTURES", ""), std::nullopt) << "no home";
+}
+
+TEST(UserDirsTest, TheFileIsFoundInTheConfigFolderAndReadWithABound) {
+  EXPECT_EQ(UserDirsFilePath("/cfg", "/home/a"), "/cfg/user-dirs.dirs");
+  EXPECT_EQ(UserDirsFilePath("/cfg/", "/home/a"), "/cfg/user-dirs.dirs");
+  EXPECT_EQ(UserDirsFilePath("relative", "/home/a"), "/home/a/.config/user-dirs.dirs");
+  EXPECT_EQ(UserDirsFilePath(nullptr, "/home/a/"), "/home/a/.config/user-dirs.dirs");
+  EXPECT_EQ(UserDirsFilePath(nullptr, nullptr), "");
+  EXPECT_EQ(UserDirsFilePath("", ""), "");
+
+  fixture::ScratchFolder dir("shot");
+  const std::string line = "XDG_PICTURES_DIR=\"/p\"\n";
+  const std::string at_bound = dir.File("at-bound");
+  std::ofstream(at_bound) << std::string(kLargestUserDirsFile - line.size() - 1, '#') << '\n' << line;
+  EXPECT_EQ(UserDirInFile(at_bound, "PICTURES", "/home/a"), "/p");
+  const std::string too_long = dir.File("too-long");
+  std::ofstream(too_long) << std::string(kLargestUserDirsFile - line.size(), '#') << '\n' << line;
+  EXPECT_EQ(UserDirInFile(too_long, "PICTURES", "/home/a"), std::nullopt);
+  EXPECT_EQ(UserDirInFile(dir.File("absent"), "PICTURES", "/home/a"), std::nullopt);
+  EXPECT_EQ(UserDirInFile(dir.path().string(), "PICTURES", "/home/a"), std::nullopt) << "a folder";
 }
 
 // Sets environment variables for one test and puts them back after it.
@@ -103,29 +125,33 @@ class ScopedEnvironment {
 
 TEST(ScreenshotFolderTest, TheDesktopsPicturesFolder) {
   fixture::ScratchFolder dir("shot");
-  // The tool as found on the PATH answers what the case's folder file says.
-  // (Shell built-ins only: the PATH holds nothing else.)
-  Tool(dir, "xdg-user-dir", "read -r line < \"${0%/*}/answer\"; echo \"$line\"");
+  const std::string home = dir.File("home");
+  const std::string config = dir.File("config");
+  fs::create_directories(home + "/.config");
+  fs::create_directories(config);
+  std::ofstream(home + "/.config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/in-home-config\"\n";
+  std::ofstream(config + "/user-dirs.dirs") << "XDG_PICTURES_DIR=\"/in/config/home\"\n";
+  const std::string empty = dir.File("empty");
+  fs::create_directories(empty);
   struct Case {
-    const char* variable;  // XDG_PICTURES_DIR
-    const char* answer;    // what the tool prints
+    const char* variable;     // XDG_PICTURES_DIR
+    const char* config_home;  // XDG_CONFIG_HOME
     std::optional<std::string> expected;
   };
-  const std::string home = dir.File("home");
   const Case cases[] = {
-      {"/set/by/variable", "/from/tool", "/set/by/variable"},
-      {nullptr, "/from/tool", "/from/tool"},
-      {"relative", "/from/tool", "/from/tool"},
-      {nullptr, "HOME", std::nullopt},  // the tool's answer when nothing is configured
-      {nullptr, "", std::nullopt},
+      {"/set/by/variable", config.c_str(), "/set/by/variable"},
+      {nullptr, config.c_str(), "/in/config/home"},
+      {"relative", config.c_str(), "/in/config/home"},
+      {nullptr, nullptr, home + "/in-home-config"},
+      {nullptr, "relative", home + "/in-home-config"},
+      {nullptr, empty.c_str(), std::nullopt},  // no file there
   };
   for (const Case& c : cases) {
     ScopedEnvironment env;
-    env.Set("PATH", dir.path().c_str());
     env.Set("HOME", home.c_str());
     env.Set("XDG_PICTURES_DIR", c.variable);
-    std::ofstream(dir.File("answer")) << (std::string(c.answer) == "HOME" ? home : c.answer) << "\n";
-    EXPECT_EQ(DesktopPicturesFolder(), c.expected) << c.answer;
+    env.Set("XDG_CONFIG_HOME", c.config_home);
+    EXPECT_EQ(DesktopPicturesFolder(), c.expected) << (c.config_home ? c.config_home : "(no XDG_CONFIG_HOME)");
   }
 }
 

@@ -92,7 +92,7 @@ TEST(WindowSettingsTest, ReadsGoodValuesAndNamesEachBadOne) {
       {"mouse-sensitivity =\n", "mouse-sensitivity", "1", "\"\" is not a number"},
       {"deadzone = 1e400\n", "deadzone", "0.15", "not a number"},
       {"start-mode = 2.5\n", "start-mode", "1", "not a whole number"},
-      {"start-mode = 99999999999999999999\n", "start-mode", "1", "not a whole number"},
+      {"start-mode = 99999999999999999999\n", "start-mode", "1", "out of range 1..8"},  // overflow is out of range, as everywhere
       {"seed = -1\n", "seed", "", "out of range"},
       {"seed = 12ab\n", "seed", "", "not a whole number"},
       {"invert = maybe\n", "invert", "false", "invert: \"maybe\" is not true or false; keeping false"},

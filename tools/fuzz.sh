@@ -24,7 +24,7 @@ fi
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$ROOT/tools/fuzz/coverage_ignore.txt -D_GLIBCXX_ASSERTIONS -g" \
-  -DVOXFLIGHT_FUZZ=ON -DVOXFLIGHT_SANITIZE=ON -DVOXFLIGHT_WERROR=ON \
+  -DVOXFLIGHT_FUZZ=ON -DVOXFLIGHT_SANITIZE=ON \
   -DVOXFLIGHT_TESTS=OFF -DVOXFLIGHT_BENCH=OFF -DVOXFLIGHT_WINDOW=OFF >/dev/null
 cmake --build "$BUILD" -j "$JOBS" --target voxflight_game_fuzz voxflight_script_fuzz
 

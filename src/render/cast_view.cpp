@@ -16,7 +16,8 @@
 //    sample count, computed once per frame together with scale + vertical_offset and the fog;
 //  - the target boxes become, once per ray, the steps at which the ray is inside each box, and
 //    only rays that pass near a box are asked at all (ray_targets.h);
-//  - the fills write bytes down a column four rows at a time.
+//  - a ray paints into a strip of bytes, a drawn sample with one 8-byte store, and sixteen
+//    rays' strips are turned into rows and written to the framebuffer together.
 // Anything outside what the frame loop can produce (an unknown profile, a position outside the
 // open area, a cache not built) is drawn by the reference.
 #include "render/cast_view.h"
@@ -24,7 +25,12 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "state/game_state.h"
 #include "platform/screen.h"
@@ -36,6 +42,8 @@
 #include "tables/lookup_tables.h"
 #include "tables/palette.h"
 #include "world/world.h"
+
+
 
 namespace voxflight {
 namespace {
@@ -71,9 +79,8 @@ struct FrameSetup {
   // Indexed by the step n = 1..kSteps, whose sample count is n * sample_step. With
   // lift = height * rise_factor, so that rise = lift >> 32, and
   // threshold = ((scale + vertical_offset + 1) << 32) - 1:
-  //   top_row = (threshold - lift) >> 32, and top_row < free_row <=> lift + (free_row << 32) > threshold,
-  // one addition and one comparison for the projection and the test together (for even_top the
-  // bound is free_row + 1, below). The shift floors, as the division does for rise >= 0.
+  //   top_row = (threshold - lift) >> 32 = scale + vertical_offset - rise,
+  // one subtraction and one shift; the shift floors, as the division does for rise >= 0.
   std::array<int64_t, kSteps + 1> threshold{};
   std::array<uint64_t, kSteps + 1> rise_factor{};  // scale * Reciprocal(height_divisor)
   std::array<int32_t, kSteps + 1> fog{};           // colour added beyond fog_start
@@ -90,60 +97,53 @@ int32_t StepOf(const AngleTable<int16_t>& coarse, const AngleTable<int16_t>& fin
   if constexpr (P.step_source == StepSource::kStepFine) return fine[angle];
 }
 
-// Rows top, top + kRowStep, ... up to and including bottom of one column, bottom up.
-template <int kRowStep>
-void FillColumn(uint8_t* column_pixels, const LookupTables& t, int32_t top, int32_t bottom, uint8_t colour) {
-  constexpr int32_t kStride = kScreenWidth * kRowStep;
-  const int32_t top_offset = t.RowOffset[static_cast<size_t>(top)];
-  int32_t offset = t.RowOffset[static_cast<size_t>(top + (bottom - top) / kRowStep * kRowStep)];
-  for (; offset - 3 * kStride >= top_offset; offset -= 4 * kStride) {
-    column_pixels[offset] = colour;
-    column_pixels[offset - kStride] = colour;
-    column_pixels[offset - 2 * kStride] = colour;
-    column_pixels[offset - 3 * kStride] = colour;
-  }
-  for (; offset >= top_offset; offset -= kStride) column_pixels[offset] = colour;
-}
+// The rows a profile paints, as units: row u * row_step is unit u.
+template <ViewProfile P>
+constexpr int32_t kUnits = kScreenHeight / P.row_step;
+// The profiles that paint every second row also force the top row even, and no other does.
+constexpr bool EvenTopOnEveryOtherRow(const ViewProfile& p) { return p.even_top == (p.row_step == 2); }
+static_assert(EvenTopOnEveryOtherRow(kProfileMode1) && EvenTopOnEveryOtherRow(kProfileMode2) &&
+              EvenTopOnEveryOtherRow(kProfileMode3) && EvenTopOnEveryOtherRow(kProfileMode4) &&
+              EvenTopOnEveryOtherRow(kProfileMode5) && EvenTopOnEveryOtherRow(kProfileMode7) &&
+              EvenTopOnEveryOtherRow(kProfileMode8));
 
-// A column as its samples paint it: free_row, and the pixel where the next fill starts from
-// below, which is the lowest row of rows top, top + row_step, ... <= free_row.
-struct ColumnFill {
-  int32_t free_row;
-  uint8_t* next;
+// A ray paints its column into a strip of units first, and sixteen rays' strips go to the
+// framebuffer together once they are done (WriteStrips): a drawn sample is one store into the
+// strip instead of a fill down the framebuffer's column, one row 320 bytes from the next. The
+// strip has room for 16 units below unit 0, where the stores of the samples near the top land.
+inline constexpr int32_t kBlock = 16;
+struct alignas(kBlock) Strip {
+  uint8_t margin[kBlock];
+  uint8_t units[kScreenHeight];
 };
 
-// The samples first .. first + count - 1 of a ray, all in one cell and one target state,
-// drawn front to back; false once the column is full (free_row <= 0).
+// A drawn sample stores its colour over kSpan units, eight copies made by one multiplication.
+inline constexpr int32_t kSpan = 8;
+inline constexpr uint64_t kEightOnes = 0x0101010101010101;
+
+// The samples first .. first + count - 1 of a ray, all in one cell and one target state, front
+// to back; false once the column is full. `free` is the highest unit still unpainted.
 //
-// A drawn sample's rows are written bottom up four at a time, and the last block may run up
-// to three of the profile's rows above top_row. Those rows lie above the new free_row, so a
-// farther sample or the sky paints each of them again before the frame is done and the
-// finished frame is the same. That holds for every row from 1 down when all rows are drawn
-// (row 0 keeps its colour when a column ends with free_row 0), and for every even row in the
-// even-row profiles, where free_row is always odd. Samples near the top fill exactly.
+// In units a sample whose top row falls in unit `top` is drawn when top < free (every row
+// painted: a top row equal to the free row is not drawn) or top <= free (every second row: the
+// free row is odd and top & ~1 <= it), and then paints units top .. free; free becomes top - 1.
+// A drawn sample stores its colour over units free - 7 .. free. The units above top among them
+// lie above the new free, so a farther sample or the sky stores over each of them before the
+// ray is done. Only spans of 8 units or more, and tops within two units of the column's top,
+// where the column may fill, go the long way.
 template <ViewProfile P, bool kInTarget, bool kFogged>
-[[gnu::always_inline]] inline bool DrawRun(const FrameSetup<P>& f, const LookupTables& t, int32_t first,
-                                           int32_t count, int32_t ox, int32_t oy, int32_t step_x, int32_t step_y,
-                                           const uint8_t* texels, ColumnFill& fill_io,
-                                           uint8_t* column_pixels, int column, int target, GameState& state) {
-  constexpr int64_t kOne = int64_t{1} << 32;
-  constexpr int32_t kEvenBound = P.even_top ? 1 : 0;  // free_row is odd: top & ~1 < free_row <=> top <= free_row
-  constexpr int32_t kStride = kScreenWidth * P.row_step;
-  constexpr int32_t kBlockTop = 4 * P.row_step;  // the lowest top_row the block fill may start from
-  // Everything the loop keeps is a local: the fills' byte stores could otherwise alias it.
-  ColumnFill fill = fill_io;
-  int64_t bound = (fill.free_row + kEvenBound) * kOne;
+[[gnu::always_inline]] inline bool DrawRun(const FrameSetup<P>& f, int32_t first, int32_t count, int32_t ox,
+                                           int32_t oy, int32_t step_x, int32_t step_y, const uint8_t* texels,
+                                           ptrdiff_t& free_io, uint8_t* strip, int column, int target,
+                                           GameState& state) {
+  constexpr bool kEveryRow = P.row_step == 1;
+  constexpr int32_t kCrosshairUnit = kCrosshairRow / P.row_step;
+  constexpr ptrdiff_t kLastFree = kEveryRow ? 0 : -1;  // the column is full at free <= kLastFree
+  ptrdiff_t free = free_io;
   const size_t end = static_cast<size_t>(first + count);
   const int64_t* const threshold = f.threshold.data() + end;
   const uint64_t* const rise_factor = f.rise_factor.data() + end;
   [[maybe_unused]] const int32_t* const fog = f.fog.data() + end;
-  // Only the sample painted under the crosshair names the target a shot will take.
-  const auto note_crosshair = [&](int64_t row) {
-    if (column == kCrosshairColumn && row <= kCrosshairRow && kCrosshairRow <= fill.free_row &&
-        (kCrosshairRow - row) % P.row_step == 0) {
-      state.seen_target = static_cast<int16_t>(target);
-    }
-  };
   for (ptrdiff_t i = -count; i != 0; ++i) {
     // The texel's (height, colour) pair at 2 * (texel_row * 128 + texel_col). One small table
     // serves both axes, which keeps more of the grids in the first-level cache.
@@ -152,58 +152,50 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
     ox -= step_x;
     oy -= step_y;
     const auto lift = static_cast<int64_t>(texels[pair] * rise_factor[i]);
-    if (lift + bound <= threshold[i]) continue;  // top_row >= free_row: not drawn
-    int64_t row = (threshold[i] - lift) >> 32;    // top_row
-    if (P.even_top) row &= ~int64_t{1};
+    const int64_t top_row = (threshold[i] - lift) >> 32;
+    const auto top = static_cast<ptrdiff_t>(kEveryRow ? top_row : top_row >> 1);  // the shift floors: top_row & ~1
+    if (kEveryRow ? top >= free : top > free) continue;  // not drawn
     uint8_t paint = kColourTarget;
     if constexpr (!kInTarget) {
       // Before the fog the cached colour is at most 127 already.
       paint = kFogged ? static_cast<uint8_t>(std::min(texels[pair + 1] + fog[i], kColourLandscapeMax))
                       : texels[pair + 1];
     }
-    if (row >= kBlockTop) [[likely]] {
-      if constexpr (kInTarget) note_crosshair(row);
-      uint8_t* const top = column_pixels + t.RowOffset[static_cast<size_t>(row)];
-      uint8_t* p = fill.next;
-      do {
-        p[0] = paint;
-        p[-kStride] = paint;
-        p[-2 * kStride] = paint;
-        p[-3 * kStride] = paint;
-        p -= 4 * kStride;
-      } while (p >= top);
-      fill = {static_cast<int32_t>(row) - 1, top - kStride};
-      bound = (fill.free_row + kEvenBound) * kOne;
+    const uint64_t eight = paint * kEightOnes;
+    std::memcpy(strip + free - (kSpan - 1), &eight, kSpan);
+    if (kInTarget && column == kCrosshairColumn && std::max<ptrdiff_t>(top, 0) <= kCrosshairUnit &&
+        kCrosshairUnit <= free) {
+      // Only the sample painted under the crosshair names the target a shot will take.
+      state.seen_target = static_cast<int16_t>(target);
+    }
+    // free - top >= kSpan or top <= 1, as one test of a sign.
+    if (((top - 2) | (top + (kSpan - 1) - free)) < 0) [[unlikely]] {
+      for (ptrdiff_t u = free - kSpan; u >= std::max<ptrdiff_t>(top, 0); u -= kSpan) std::memcpy(strip + u - (kSpan - 1), &eight, kSpan);
+      free = top - 1;
+      if (free <= kLastFree) {
+        free_io = free;
+        return false;
+      }
       continue;
     }
-    if (row < 0) row = 0;
-    if constexpr (kInTarget) note_crosshair(row);
-    FillColumn<P.row_step>(column_pixels, t, static_cast<int32_t>(row), fill.free_row, paint);
-    fill.free_row = static_cast<int32_t>(row) - 1;
-    if (fill.free_row <= 0) {
-      fill_io = fill;
-      return false;
-    }
-    // row is at least 1, and even in the even-row profiles: the pointer stays in the column.
-    fill.next = column_pixels + t.RowOffset[static_cast<size_t>(row)] - kStride;
-    bound = (fill.free_row + kEvenBound) * kOne;
+    free = top - 1;
   }
-  fill_io = fill;
+  free_io = free;
   return true;
 }
 
 template <ViewProfile P>
-[[gnu::always_inline]] inline void CastRay(const FrameSetup<P>& f, const GameState& s, const LookupTables& t,
-                                           const World& world, int32_t step_x, int32_t step_y,
-                                           uint8_t* column_pixels, int column, GameState& state) {
+[[gnu::always_inline]] inline int32_t CastRay(const FrameSetup<P>& f, const GameState& s, const World& world,
+                                              int32_t step_x, int32_t step_y, Strip& strip, int column,
+                                              GameState& state) {
   RayTargets ray_targets;
   if (f.near_count > 0) {
     FindRayTargets(std::span<const NearBox>(f.near.data(), static_cast<size_t>(f.near_count)), s.player_x,
                    s.player_y, step_x, step_y, FrameSetup<P>::kSteps, ray_targets);
   }
   cell_walk::RayWalk walk(s.player_x, s.player_y, step_x, step_y, FrameSetup<P>::kSteps);
-  // The lowest row written is 199 when every row is, and 198 in the even-row profiles.
-  ColumnFill fill{199, column_pixels + t.RowOffset[static_cast<size_t>(199 / P.row_step * P.row_step)]};
+  ptrdiff_t free = kUnits<P> - 1;
+  bool open = true;
   for (;;) {
     // A run also ends where the ray enters or leaves a target box, and where the fog begins.
     int target = kNoTarget;
@@ -216,17 +208,89 @@ template <ViewProfile P>
     const size_t kind =
         UsesCoarseTile(world.map_grid[static_cast<size_t>(walk.y().cell)][static_cast<size_t>(walk.x().cell)]) ? 1 : 0;
     const auto draw = [&]<bool kInTarget, bool kFogged>() {
-      return DrawRun<P, kInTarget, kFogged>(f, t, n, count, walk.x().offset, walk.y().offset, step_x, step_y,
-                                             f.texels[kind], fill, column_pixels, column, target, state);
+      return DrawRun<P, kInTarget, kFogged>(f, n, count, walk.x().offset, walk.y().offset, step_x, step_y,
+                                             f.texels[kind], free, strip.units, column, target, state);
     };
-    const bool open = target == kNoTarget
-                          ? (fogged ? draw.template operator()<false, true>() : draw.template operator()<false, false>())
-                          : draw.template operator()<true, true>();
-    if (!open) return;  // the column is full: no sky
-    if (last) break;
+    open = target == kNoTarget
+               ? (fogged ? draw.template operator()<false, true>() : draw.template operator()<false, false>())
+               : draw.template operator()<true, true>();
+    if (!open || last) break;
     walk.Skip(count);
   }
-  FillColumn<P.row_step>(column_pixels, t, 0, fill.free_row, static_cast<uint8_t>(kColourSky));
+  // A full column gets no sky; with every row painted, a column that fills at free row 0 keeps
+  // row 0 as it was. The units from the one returned up hold the column.
+  if (open) {
+    std::memset(strip.units, kColourSky, static_cast<size_t>(free + 1));
+    return 0;
+  }
+  return free < 0 ? 0 : static_cast<int32_t>(free + 1);
+}
+
+// Sixteen strips into the framebuffer: rays k = 0..15 of a group at columns
+// first + k * column_step, units from lowest[k] up, every other pixel left as it is.
+// Blocks of 16 units are turned from strips into rows of 16 bytes (four rounds of byte
+// interleaving take the 16 x 16 bytes to their transpose), then spread to the profile's
+// column step and merged with the columns between. Only unit 0 may be left out (the ray whose
+// column filled at row 0), so it goes pixel by pixel and the blocks cover units 1 and up, the
+// last block overlapping the one before.
+template <ViewProfile P>
+void WriteStrips(const std::array<Strip, kBlock>& strips, const std::array<int32_t, kBlock>& lowest,
+                 uint8_t* first) {
+  constexpr int32_t kStride = kScreenWidth * P.row_step;
+  constexpr int32_t kStep = P.column_step;
+  static_assert(kUnits<P> >= 1 + kBlock);
+  for (size_t k = 0; k < kBlock; ++k) {
+    if (lowest[k] == 0) first[k * kStep] = strips[k].units[0];
+  }
+  const auto write_block = [&](int32_t unit) {
+#if defined(__SSE2__)
+    __m128i v[kBlock];
+    for (size_t k = 0; k < kBlock; ++k) {
+      v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(strips[k].units + unit));
+    }
+    // Each round moves byte j of vector k to byte (2j + k / 8) mod 16 of vector 2 (k mod 8) + j / 8:
+    // the 8-bit index (k, j) turns left by one bit, and four rounds swap k and j.
+    for (int round = 0; round < 4; ++round) {
+      __m128i w[kBlock];
+      for (size_t m = 0; m < kBlock / 2; ++m) {
+        w[2 * m] = _mm_unpacklo_epi8(v[m], v[m + kBlock / 2]);
+        w[2 * m + 1] = _mm_unpackhi_epi8(v[m], v[m + kBlock / 2]);
+      }
+      std::memcpy(v, w, sizeof v);
+    }
+    const __m128i zero = _mm_setzero_si128();
+    for (size_t j = 0; j < kBlock; ++j) {
+      uint8_t* row = first + (static_cast<size_t>(unit) + j) * kStride;
+      const auto merge = [](uint8_t* at, __m128i painted, __m128i keep) {
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(old, keep), painted));
+      };
+      if constexpr (kStep == 1) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), v[j]);
+      } else if constexpr (kStep == 2) {
+        const __m128i keep = _mm_set1_epi16(static_cast<int16_t>(0xFF00));
+        merge(row, _mm_unpacklo_epi8(v[j], zero), keep);
+        merge(row + 16, _mm_unpackhi_epi8(v[j], zero), keep);
+      } else {
+        static_assert(kStep == 4);
+        const __m128i keep = _mm_set1_epi32(static_cast<int32_t>(0xFFFFFF00));
+        const __m128i lo = _mm_unpacklo_epi8(v[j], zero);
+        const __m128i hi = _mm_unpackhi_epi8(v[j], zero);
+        merge(row, _mm_unpacklo_epi16(lo, zero), keep);
+        merge(row + 16, _mm_unpackhi_epi16(lo, zero), keep);
+        merge(row + 32, _mm_unpacklo_epi16(hi, zero), keep);
+        merge(row + 48, _mm_unpackhi_epi16(hi, zero), keep);
+      }
+    }
+#else
+    for (size_t k = 0; k < kBlock; ++k) {
+      for (size_t j = 0; j < kBlock; ++j) first[k * kStep + (unit + j) * kStride] = strips[k].units[unit + j];
+    }
+#endif
+  };
+  int32_t unit = 1;
+  for (; unit + kBlock <= kUnits<P>; unit += kBlock) write_block(unit);
+  if (unit < kUnits<P>) write_block(kUnits<P> - kBlock);
 }
 
 template <ViewProfile P>
@@ -257,13 +321,20 @@ void Cast(GameState& s, const LookupTables& t, World& world, uint8_t* framebuffe
     f.near[static_cast<size_t>(f.near_count++)] = SeenFrom(b, static_cast<int16_t>(i), s.player_x, s.player_y);
   }
 
-  int column = 0;
-  const int lowest_angle = s.heading - 159;
-  for (int ray_angle = s.heading + 160; ray_angle >= lowest_angle; ray_angle -= P.column_step) {
-    const int32_t step_x = StepOf<P>(t.StepX, t.StepXFine, ray_angle);
-    const int32_t step_y = StepOf<P>(t.StepY, t.StepYFine, ray_angle);
-    CastRay<P>(f, s, t, world, step_x, step_y, framebuffer + column, column, s);
-    column += P.column_step;
+  // The rays from the left, sixteen at a time: ray r at column r * column_step turns
+  // r * column_step from heading + 160.
+  static_assert(kScreenWidth % (kBlock * P.column_step) == 0);
+  std::array<Strip, kBlock> strips;
+  std::array<int32_t, kBlock> lowest;
+  for (int group = 0; group < kScreenWidth; group += kBlock * P.column_step) {
+    for (size_t k = 0; k < kBlock; ++k) {
+      const int column = group + static_cast<int>(k) * P.column_step;
+      const int ray_angle = s.heading + 160 - column;
+      const int32_t step_x = StepOf<P>(t.StepX, t.StepXFine, ray_angle);
+      const int32_t step_y = StepOf<P>(t.StepY, t.StepYFine, ray_angle);
+      lowest[k] = CastRay<P>(f, s, world, step_x, step_y, strips[k], column, s);
+    }
+    WriteStrips<P>(strips, lowest, framebuffer + group);
   }
 }
 

@@ -7,18 +7,27 @@ if(NOT VOXFLIGHT_NODE)
   return()
 endif()
 
-# The page's pure parts: keys, pacing, options and picture; controls; pause, messages, crosshair
-# and settings. (Recordings go through the hosts' script library, tested with it.)
+# The page's pure parts: keys, pacing, options and picture; the touch stick; settings. (Recordings,
+# the pause, the message echo, the crosshair and the gamepad's mapping are the module's C++,
+# tested with the window's.)
 set(page_logic_tests logic_test controls_test host_test)
 list(TRANSFORM page_logic_tests PREPEND ${CMAKE_CURRENT_LIST_DIR}/browser/)
 list(TRANSFORM page_logic_tests APPEND .mjs)
 add_test(NAME browser_page_logic COMMAND ${VOXFLIGHT_NODE} --test ${page_logic_tests})
 set_tests_properties(browser_page_logic PROPERTIES LABELS browser TIMEOUT 60)
 
+# The page is built and looked for where tools/web/build.sh puts it: $VOXFLIGHT_WEB_BUILD as it
+# was when the tests were configured, else build-web.
+if(DEFINED ENV{VOXFLIGHT_WEB_BUILD})
+  set(web_build "$ENV{VOXFLIGHT_WEB_BUILD}")
+else()
+  set(web_build ${PROJECT_SOURCE_DIR}/build-web)
+endif()
 add_test(NAME browser_page
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/browser/run.sh --build
           --replay $<TARGET_FILE:voxflight-replay>
-          --page ${PROJECT_SOURCE_DIR}/build-web/page
+          --page ${web_build}/page
           --artifacts ${CMAKE_BINARY_DIR}/e2e-artifacts/browser)
 # The build and npm ci can take a while on a fresh checkout; the test itself runs in ~15 s.
-set_tests_properties(browser_page PROPERTIES LABELS browser TIMEOUT 600 RESOURCE_LOCK web_page)
+set_tests_properties(browser_page PROPERTIES LABELS browser TIMEOUT 600 RESOURCE_LOCK web_page
+                     ENVIRONMENT VOXFLIGHT_WEB_BUILD=${web_build})

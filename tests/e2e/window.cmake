@@ -3,11 +3,17 @@
 if(TARGET voxflight AND TARGET voxflight-replay)
   find_package(Python3 QUIET COMPONENTS Interpreter)
   if(Python3_Interpreter_FOUND)
-    foreach(case picture letterbox close no_mouse pacing hostile display_lost no_display command_line
-                 settings focus focus_idle_wm fullscreen fullscreen_idle_wm record_replay gamepad
-                 output_failures pause crosshair arrows aids_recorded hits window_fits key_bindings)
+    # One test a case: the harness's case_NAME functions are the list.
+    set(harness ${CMAKE_CURRENT_LIST_DIR}/window_test.py)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${harness})
+    file(STRINGS ${harness} cases REGEX "^def case_[a-z0-9_]+\\(")
+    list(TRANSFORM cases REPLACE "^def case_([a-z0-9_]+)\\(.*$" "\\1")
+    if(NOT cases)
+      message(FATAL_ERROR "no case_NAME functions found in ${harness}")
+    endif()
+    foreach(case IN LISTS cases)
       add_test(NAME window.${case}
-               COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/window_test.py
+               COMMAND ${Python3_EXECUTABLE} ${harness}
                        --binary $<TARGET_FILE:voxflight> --replay $<TARGET_FILE:voxflight-replay> ${case})
       set_tests_properties(window.${case} PROPERTIES LABELS window TIMEOUT 60 SKIP_RETURN_CODE 77)
     endforeach()

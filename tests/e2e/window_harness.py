@@ -7,6 +7,7 @@ game's SDL already pulls in) for the window-manager messages that no command-lin
 import ctypes
 import ctypes.util
 import os
+import resource
 import select
 import shutil
 import signal
@@ -294,13 +295,20 @@ def read_png_rgb(path):
 class Game:
     """The game binary running on an XServer, with its window once it shows."""
 
-    def __init__(self, server, binary, *args, extra_env=None):
+    def __init__(self, server, binary, *args, extra_env=None, file_size_limit=None, cwd=None):
+        """`file_size_limit`: RLIMIT_FSIZE in bytes, as `ulimit -f` sets it; the game's signals
+        are as a shell leaves them (SIGXFSZ and SIGPIPE at their defaults)."""
         self.server = server
         self.err_file = tempfile.TemporaryFile()
         self.out_file = tempfile.TemporaryFile()
         env = dict(server.env, **(extra_env or {}))
-        self.proc = subprocess.Popen([binary, *args], env=env, stdin=subprocess.DEVNULL,
-                                     stdout=self.out_file, stderr=self.err_file)
+
+        def limit():
+            if file_size_limit is not None:
+                resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
+        self.proc = subprocess.Popen([binary, *args], env=env, stdin=subprocess.DEVNULL, cwd=cwd,
+                                     stdout=self.out_file, stderr=self.err_file, preexec_fn=limit,
+                                     restore_signals=True)
         server.games.append(self)
         self.window = None
 
@@ -355,6 +363,9 @@ class Game:
     def title(self):
         out = self.server.run("xdotool", "getwindowname", str(self.window), check=False)
         return out.decode(errors="replace").strip()
+
+    def signal(self, number):
+        self.proc.send_signal(number)
 
     def kill(self):
         if self.proc.poll() is None:

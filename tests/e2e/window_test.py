@@ -13,6 +13,7 @@ import argparse
 import glob
 import json
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -828,7 +829,7 @@ def case_aids_recorded(binary, replay):
 
         lines = read_lines(recording)
         keys = [line.split()[4] for line in lines if not line.startswith("#") and line.split()[4] != "none"]
-        if keys[:-1] != ["y", "4", "8", "6", "2"] or keys[-1] not in ("esc", "code:27"):
+        if keys != ["y", "4", "8", "6", "2", "esc"]:
             raise Failure(f"the recording's keys are {keys}; want y (start mode), 4 8 6 2 (arrows), esc")
         frames = script_frames(lines)
         if frames > 70 * (flew_for - paused_for) + 10:
@@ -904,21 +905,28 @@ def case_hits(binary, replay):
 
 
 def case_display_lost(binary, replay):
-    """The X server dies under the running game: a clear message and an exit, not a hang."""
+    """The X server dies under the running game: a clear message and an exit, not a hang; the
+    recording and the state log of the flight so far are written whole, no temporary is left."""
     server = XServer()
-    try:
-        game = start(server, binary)
-        await_picture(game, reference(replay, []), "the first picture")
-        server.kill()
-        status = game.wait_exit(5)
-        err = game.stderr()
-        if status < 0:
-            raise Failure(f"the game died of signal {-status} when the display went: {err}")
-        if status == 0 or "connection to the display was lost" not in err:
-            raise Failure(f"status {status}, stderr: {err!r}")
-        log(f"display killed: the game ended with status {status} and said so")
-    finally:
-        server.stop()
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        recording, states = os.path.join(d, "r.txt"), os.path.join(d, "s.jsonl")
+        try:
+            game = start_with(server, binary, env, "--record", recording, "--state", states)
+            await_picture(game, reference(replay, []), "the first picture")
+            time.sleep(0.5)
+            server.kill()
+            status = game.wait_exit(5)
+            err = game.stderr()
+            if status < 0:
+                raise Failure(f"the game died of signal {-status} when the display went: {err}")
+            if status == 0 or "connection to the display was lost" not in err:
+                raise Failure(f"status {status}, stderr: {err!r}")
+        finally:
+            server.stop()
+        frames = flight_kept(replay, d, recording, states)
+        log(f"display killed: the game ended with status {status} and said so; the recording of "
+            f"{frames} frames and its state log are whole, no temporary left")
 
 
 def case_no_display(binary, replay):
@@ -959,6 +967,14 @@ def case_command_line(binary, replay):
         if result.returncode != status or text not in out:
             raise Failure(f"{args}: status {result.returncode}, {stream} {out!r}")
         log(f"{' '.join(args)}: status {status}")
+    # --help and --version that cannot reach standard output fail.
+    for option in ("--help", "--version"):
+        with open("/dev/full", "w") as full:
+            result = subprocess.run([binary, option], stdout=full, stderr=subprocess.PIPE, timeout=10)
+        lines = result.stderr.decode(errors="replace").splitlines()
+        if result.returncode != 1 or len(lines) != 1 or "cannot write to standard output" not in lines[0]:
+            raise Failure(f"{option} >/dev/full: status {result.returncode}, stderr {lines}")
+        log(f"{option} >/dev/full: status 1, {lines[0]!r}")
     # Files that would overwrite one another are refused before anything is read or written.
     with tempfile.TemporaryDirectory() as d:
         keep = os.path.join(d, "keep.txt")
@@ -1115,13 +1131,16 @@ def case_record_replay(binary, replay):
         if lines[0] != f"# seed {SEED}":
             raise Failure(f"the recording starts with {lines[0]!r}, not '# seed {SEED}'")
         keys = [line.split()[4] for line in lines if not line.startswith("#")]
-        for form, what in (("code:8", "Backspace"), ("code:35", "#"), ("Y", "Y"), ("m", "m")):
+        # Space, Escape and Backspace as a keyboard's buffer holds them, with their scan codes.
+        for form, what in (("code:8/scan:14", "Backspace"), ("code:35", "#"), ("Y", "Y"), ("m", "m"),
+                           ("space", "Space"), ("esc", "Escape")):
             if form not in keys:
                 raise Failure(f"{what} is not in the recording as {form}: {keys}")
         buttons = {line.split()[3] for line in lines if not line.startswith("#")}
         if not {"L", "R"} <= buttons:
             raise Failure(f"the recording holds buttons {sorted(buttons)}; want L and R among them")
-        log(f"recorded {frames} frames in {len(lines)} lines: seed, Backspace as code:8, # as code:35, buttons")
+        log(f"recorded {frames} frames in {len(lines)} lines: seed, Backspace as code:8/scan:14, # as code:35, "
+            "space, esc, buttons")
         if frames < 200:
             raise Failure(f"only {frames} frames recorded")
 
@@ -1185,6 +1204,107 @@ def case_record_replay(binary, replay):
         log(f"closing the window ended the playback after {shown} of {frames} frames, status 0")
 
 
+def flight_kept(replay, folder, recording, states):
+    """The recording and the state log are whole and agree: the replay tool, playing the
+    recording, gives the state log line for line; `folder` holds nothing else but the home.
+    Returns the recording's frames."""
+    names = sorted(os.listdir(folder))
+    want = sorted(["home", os.path.basename(recording), os.path.basename(states)])
+    if names != want:
+        raise Failure(f"the folder holds {names}, want {want}")
+    lines = read_lines(recording)
+    if not lines or lines[0] != f"# seed {SEED}":
+        raise Failure(f"the recording does not start with its seed: {lines[:1]}")
+    replayed = os.path.join(folder, "home", "replayed.jsonl")
+    result = subprocess.run([replay, "--script", recording, "--state", replayed], stderr=subprocess.PIPE,
+                            timeout=60)
+    if result.returncode != 0:
+        raise Failure("the replay tool refuses the recording: " + result.stderr.decode(errors="replace"))
+    flown, again = read_lines(states), read_lines(replayed)
+    os.remove(replayed)
+    frames = script_frames(lines)
+    if frames < 20 or len(flown) != frames or flown != again:
+        raise Failure(f"{frames} frames recorded, {len(flown)} states logged, {len(again)} replayed"
+                      + ("; the logs differ" if flown != again else ""))
+    return frames
+
+
+def case_end_signals(binary, replay):
+    """SIGTERM, SIGINT, SIGHUP and SIGQUIT end the game as closing its window does: status 0,
+    the recording and the state log written whole, no temporary left. Killed outright, the game
+    leaves no temporary either."""
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT):
+        name = signal.Signals(number).name
+        server = XServer()
+        with tempfile.TemporaryDirectory() as d:
+            env = private_places(d)
+            recording, states = os.path.join(d, "r.txt"), os.path.join(d, "s.jsonl")
+            try:
+                game = start_with(server, binary, env, "--record", recording, "--state", states)
+                server.xdotool("key", "--delay", "40", "x", "m", "c")
+                time.sleep(0.7)
+                game.signal(number)
+                status = game.wait_exit(3)
+            finally:
+                server.stop()
+            if status != 0:
+                raise Failure(f"{name} ended the game with status {status}: {game.stderr()!r}")
+            frames = flight_kept(replay, d, recording, states)
+            log(f"{name}: status 0, the recording of {frames} frames and its state log whole, nothing else left")
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        try:
+            game = start_with(server, binary, env, "--record", os.path.join(d, "r.txt"),
+                              "--state", os.path.join(d, "s.jsonl"))
+            time.sleep(0.7)
+            game.kill()
+        finally:
+            server.stop()
+        if sorted(os.listdir(d)) != ["home"]:
+            raise Failure(f"kill -9 left {sorted(os.listdir(d))}")
+        log("SIGKILL: no file and no temporary left")
+
+
+def case_file_limit(binary, replay):
+    """Under a file-size limit (ulimit -f 20) the game is not killed: the state log that outgrows
+    the limit and a screenshot too large for it each fail with one line, the flight goes on, the
+    small recording is written whole, no temporary is left, and the status is 1."""
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        recording, states = os.path.join(d, "rec.txt"), os.path.join(d, "st.jsonl")
+        try:
+            game = Game(server, binary, "--seed", SEED, "--state", states, "--record", recording,
+                        "--screenshot-scale", "16", extra_env=env, file_size_limit=20 * 1024)
+            game.await_window()
+            game.focus()
+            server.xdotool("key", "F12")
+            wait_for(lambda: "File too large" in game.stderr(), 5, what="the screenshot's failure line")
+            time.sleep(1.5)  # the state log passes 20 KiB in about a second
+            if not game.running():
+                raise Failure(f"the game ended under the limit: {game.stderr()!r}")
+            server.xdotool("key", "Escape")
+            status = game.wait_exit(3)
+        finally:
+            server.stop()
+        lines = [line for line in game.stderr().splitlines() if line]
+        if status != 1:
+            raise Failure(f"status {status} (want 1: outputs were lost), stderr {lines}")
+        if len(lines) != 2 or not all(line.startswith("voxflight: ") and "File too large" in line for line in lines):
+            raise Failure(f"want two lines saying File too large, got {lines}")
+        if not any(states in line for line in lines):
+            raise Failure(f"no line names the state log: {lines}")
+        names, shots = sorted(os.listdir(d)), os.listdir(os.path.join(d, "pictures", "voxflight"))
+        if names != ["home", "pictures", "rec.txt"] or shots:
+            raise Failure(f"left behind: {names}, in the screenshot folder {shots}")
+        result = subprocess.run([replay, "--script", recording], stderr=subprocess.PIPE, timeout=60)
+        frames = script_frames(read_lines(recording))
+        if result.returncode != 0 or frames < 70:
+            raise Failure(f"the recording of {frames} frames does not replay: {result.stderr!r}")
+        log(f"under ulimit -f 20: {lines[0]!r}, {lines[1]!r}; the recording of {frames} frames whole, status 1")
+
+
 def case_output_failures(binary, replay):
     """A recording or screenshot that cannot be written: one line on stderr, the game goes on."""
     del replay
@@ -1203,16 +1323,19 @@ def case_output_failures(binary, replay):
                 time.sleep(0.3)
                 if not game.running():
                     raise Failure("the game ended after a screenshot failed")
-                end_with_escape(server, game)
+                server.xdotool("key", "Escape")
+                status = game.wait_exit(2)
             finally:
                 server.stop()
+            if status != 1:
+                raise Failure(f"recording to {target}: status {status}; want 1, as outputs were lost")
             lines = [line for line in game.stderr().splitlines() if line]
             if len(lines) != 2 or not all(line.startswith("voxflight: ") for line in lines):
                 raise Failure(f"recording to {target}: want two lines on stderr, got {lines}")
             if not any(target in line and "recording" in line for line in lines):
                 raise Failure(f"no line names {target} and the recording: {lines}")
             log(f"recording to {target} fails {when}, the screenshot into a folder under a file fails: "
-                f"{lines[0]!r}, {lines[1]!r}; the game went on and ended with status 0")
+                f"{lines[0]!r}, {lines[1]!r}; the game went on and ended with status 1")
         if sorted(os.listdir(d)) != ["a-file", "home"]:
             raise Failure(f"files left behind: {sorted(os.listdir(d))}")
 

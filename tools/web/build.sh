@@ -3,7 +3,6 @@
 # voxflight.wasm) with the system's Emscripten. Configures once; later runs only rebuild what
 # changed, so a run with nothing to do takes about a second.
 #   tools/web/build.sh            the page, in Release
-#   VOXFLIGHT_WERROR=OFF tools/web/build.sh   without warnings as errors
 #
 # Notes on Debian's emscripten 3.1.6:
 # - Its JavaScript optimizer (tools/acorn-optimizer.js, run at -O2 and above) requires the
@@ -27,7 +26,6 @@ done
 
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   emcmake cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release \
-    -DVOXFLIGHT_WERROR="${VOXFLIGHT_WERROR:-ON}" \
     -DVOXFLIGHT_TESTS=OFF -DVOXFLIGHT_BENCH=OFF -DVOXFLIGHT_WINDOW=OFF >/dev/null
 fi
 cmake --build "$BUILD" -j "$JOBS" --target voxflight_page

@@ -8,15 +8,15 @@
 #include <string>
 
 #include "app/program.h"
+#include "frontends/common/whole_number.h"
 
 namespace voxflight::cli {
 
 // A seed as the command line takes it: decimal digits only (as in scripts and the settings file;
 // CLI11's own integer reader would also take 0x10 or 0b1), 0..kLargestSeed. Returns "" or why not.
 inline std::string CheckSeedText(const std::string& text) {
-  const bool digits = !text.empty() && text.size() <= 8 &&
-                      text.find_first_not_of("0123456789") == std::string::npos;
-  if (digits && std::stoul(text) <= kLargestSeed) return {};
+  int64_t seed = 0;
+  if (IsWholeNumberIn(text, 0, kLargestSeed, seed)) return {};
   return "'" + text + "' is not a whole number from 0 to " + std::to_string(kLargestSeed);
 }
 

@@ -63,6 +63,11 @@ PadAction ActionFor(PadButton button, ButtonLayout layout) {
   return {};
 }
 
+bool Repeats(PadButton button) {
+  return button == PadButton::kDpadLeft || button == PadButton::kDpadRight || button == PadButton::kDpadUp ||
+         button == PadButton::kDpadDown;
+}
+
 char ViewModeKey(int mode, int step) {
   constexpr int kModes = static_cast<int>(kViewModeKeys.size());
   const int from = (mode >= 1 && mode <= kModes) ? mode - 1 : 0;

@@ -73,6 +73,8 @@ struct PadAction {
 };
 
 PadAction ActionFor(PadButton button, ButtonLayout layout);
+// Whether the button's key repeats while it is held (the d-pad's directions).
+bool Repeats(PadButton button);
 
 // The key that selects the view mode `step` places from `mode` (1..8) in the order of the mode
 // keys x y c v X Y C V, wrapping at both ends. A mode outside 1..8 counts as 1.

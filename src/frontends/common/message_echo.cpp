@@ -1,6 +1,8 @@
 // The message echo.
 #include "frontends/common/message_echo.h"
 
+#include <cstdio>
+
 #include "app/program.h"
 
 namespace voxflight {
@@ -12,7 +14,12 @@ void MessageEcho::AfterFrame(std::string_view message, int16_t message_timer, ui
   // A warning held on is set again in every frame; it stays for two seconds after the last.
   message_ = message;
   set_ms_ = now_ms;
-  if (message == kHitMessage) ++hits_;
+  if (message == kHitMessage) CountHit();
+}
+
+void MessageEcho::CountHit() {
+  ++hits_;
+  std::snprintf(hits_text_.data(), hits_text_.size(), "hits: %d", hits_);
 }
 
 std::string_view MessageEcho::Shown(uint64_t now_ms) const {

@@ -2,6 +2,7 @@
 // count: what the window's title and the page's bar show. No windowing library.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -22,12 +23,17 @@ class MessageEcho {
   // The message to show at `now_ms`, empty when there is none.
   std::string_view Shown(uint64_t now_ms) const;
   int hits() const { return hits_; }
+  // The hit count as the hosts show it ("hits: 3").
+  std::string_view hits_text() const { return hits_text_.data(); }
 
  private:
+  void CountHit();
+
   int16_t last_timer_ = 0;
   std::string_view message_;
   uint64_t set_ms_ = 0;
   int hits_ = 0;
+  std::array<char, 20> hits_text_{"hits: 0"};
 };
 
 }  // namespace voxflight

@@ -2,13 +2,19 @@
 //
 // Every file a host writes (pictures, state logs, dumps, recordings, screenshots, settings)
 // goes to a temporary file in the folder it is meant for; each write and the close are checked,
-// and only a file that was written completely is renamed into place. A failure at any point
+// and only a file that was written completely is put into place. A failure at any point
 // removes the temporary, so the path holds either the old file, no file, or the whole new one.
 // A symbolic link is written through (its target is replaced, the link stays), and a file
 // replaced keeps its permissions.
+//
+// Where the file system can (O_TMPFILE: ext4, xfs, btrfs, tmpfs), the temporary has no name
+// until it is linked into place, so that not even a process killed outright leaves one behind.
+// Elsewhere it is a hidden ".NAME.XXXXXX" beside the target, and RemoveTemporaries() lets a
+// signal handler take those away.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +22,12 @@ namespace voxflight::output {
 
 class OutputFile {
  public:
+  // How the temporary is made: unnamed where the file system allows, else named; or named
+  // always (the way every file system allows, so that it can be tested anywhere).
+  enum class Temporary { kUnnamedWherePossible, kNamed };
+
   // Creates the temporary beside `path`. On failure ok() is false and error() says why.
-  explicit OutputFile(std::string path);
+  explicit OutputFile(std::string path, Temporary temporary = Temporary::kUnnamedWherePossible);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   // Removes the temporary unless Commit() succeeded.
@@ -41,6 +51,8 @@ class OutputFile {
   bool Commit();
 
   bool ok() const { return error_.empty(); }
+  // Whether the temporary has a name in the folder (false for an unnamed one and for a device).
+  bool has_named_temporary() const { return !temporary_.empty(); }
   // One line naming the file and the reason, e.g. "cannot write out.png: No space left on
   // device"; empty while all is well.
   const std::string& error() const { return error_; }
@@ -49,15 +61,27 @@ class OutputFile {
  private:
   void Fail(const char* what, int error_number);
   void Discard();
+  // Gives the temporary a fresh hidden name beside the path for `make` to create the file under
+  // (false with errno set when it cannot); tries again while a name is taken. False, and the
+  // failure said, on any other error.
+  bool MakeUnderFreshName(const std::function<bool(const char*)>& make);
+  bool OpenNamedTemporary();
+  bool LinkIntoPlace();
 
   std::string path_;
-  std::string target_;  // path_ through its symbolic links: what is written
-  std::string temporary_;
+  std::string target_;     // path_ through its symbolic links: what is written
+  std::string temporary_;  // a named temporary's path
+  int tracked_ = -1;       // its slot among the temporaries a signal removes
   int fd_ = -1;
   bool owns_fd_ = true;  // false for standard output, which stays open
+  bool unnamed_ = false;  // the temporary is an unnamed file, linked into place at Commit
   bool committed_ = false;
   std::string error_;
 };
+
+// Removes every named temporary that is open now, in any thread. Async-signal-safe: for a
+// handler of a signal that ends the process.
+void RemoveTemporaries();
 
 // The whole of `contents` into `path`, whole or not at all; returns "" or the error line.
 std::string WriteWholeFile(const std::string& path, std::string_view contents);

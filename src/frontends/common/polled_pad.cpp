@@ -27,11 +27,6 @@ constexpr std::array<StandardButton, 13> kStandard = {{
     {7, PadButton::kRightTrigger},
 }};
 
-bool IsDirection(PadButton button) {
-  return button == PadButton::kDpadLeft || button == PadButton::kDpadRight || button == PadButton::kDpadUp ||
-         button == PadButton::kDpadDown;
-}
-
 }  // namespace
 
 PolledPad::Poll PolledPad::Update(const PadReading& pad, const PadFeel& feel, int view_mode, uint64_t now_ms) {
@@ -51,7 +46,7 @@ PolledPad::Poll PolledPad::Update(const PadReading& pad, const PadFeel& feel, in
       if (down && !was) {
         if (kind == Kind::kKey) {
           add(static_cast<uint8_t>(action.key));
-          if (IsDirection(b.button)) repeat_.Press(action.key, now_ms);
+          if (Repeats(b.button)) repeat_.Press(action.key, now_ms);
         } else if (kind == Kind::kViewMode) {
           add(static_cast<uint8_t>(ViewModeKey(view_mode, action.step)));
         } else if (start_.Press(now_ms)) {

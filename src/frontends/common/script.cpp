@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/program.h"
+#include "frontends/common/whole_number.h"
 
 namespace voxflight::script {
 
@@ -20,6 +21,8 @@ namespace {
 constexpr Keystroke kSpace{' ', 0x39};
 constexpr Keystroke kEscape{kKeyEscape, 0x01};
 constexpr Keystroke kEnter{kKeyEnter, 0x1C};
+constexpr Keystroke kBackspace{kKeyBackspace, 0x0E};
+constexpr Keystroke kTab{'\t', 0x0F};
 
 bool Same(Keystroke a, Keystroke b) { return a.ascii == b.ascii && a.scan == b.scan; }
 
@@ -32,19 +35,6 @@ std::string_view Trim(std::string_view s) {
 }
 
 std::string LineError(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
-
-// A whole number within [lo, hi], digits only.
-bool ParseNumber(std::string_view s, int64_t lo, int64_t hi, int64_t& out) {
-  if (s.empty() || s.size() > 12) return false;
-  int64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
 
 // A piece of the line for a message, kept short and on one printable line.
 std::string Quote(std::string_view s) {
@@ -73,22 +63,22 @@ std::string ParseKey(std::string_view s, FrameInput& in) {
   } else if (s == "enter") {
     in.key = kEnter;
   } else if (s.starts_with("ext:")) {
-    if (!ParseNumber(s.substr(4), 1, 255, scan)) return quoted + ": the scan code of ext:S is a whole number from 1 to 255";
+    if (!IsWholeNumberIn(s.substr(4), 1, 255, scan)) return quoted + ": the scan code of ext:S is a whole number from 1 to 255";
     in.key = {0, static_cast<uint8_t>(scan)};
   } else if (s.starts_with("code:")) {
     const std::string_view rest = s.substr(5);
     const size_t slash = rest.find('/');
     if (slash == std::string_view::npos) {
-      if (!ParseNumber(rest, 1, 255, code)) {
+      if (!IsWholeNumberIn(rest, 1, 255, code)) {
         return quoted + ": the character code of code:C is a whole number from 1 to 255";
       }
     } else {
-      if (!ParseNumber(rest.substr(0, slash), 0, 255, code)) {
+      if (!IsWholeNumberIn(rest.substr(0, slash), 0, 255, code)) {
         return quoted + ": the character code of code:C/scan:S is a whole number from 0 to 255";
       }
       const std::string_view after = rest.substr(slash + 1);
       if (!after.starts_with("scan:")) return quoted + ": after code:C/ comes scan:S";
-      if (!ParseNumber(after.substr(5), 0, 255, scan)) {
+      if (!IsWholeNumberIn(after.substr(5), 0, 255, scan)) {
         return quoted + ": the scan code of code:C/scan:S is a whole number from 0 to 255";
       }
     }
@@ -101,18 +91,29 @@ std::string ParseKey(std::string_view s, FrameInput& in) {
   return {};
 }
 
-// A comment line before the first frame line may be a header line; returns an error or "".
-std::string ParseHeader(std::string_view comment, int number, Header& header) {
+// The first word of a comment ("seed" in "# seed 5") and the rest after it.
+std::pair<std::string_view, std::string_view> CommentWords(std::string_view comment) {
   std::string_view body = Trim(comment.substr(1));
   size_t word_end = 0;
   while (word_end < body.size() && !IsBlank(body[word_end])) ++word_end;
-  const std::string_view word = body.substr(0, word_end);
-  const std::string_view rest = Trim(body.substr(word_end));
+  return {body.substr(0, word_end), Trim(body.substr(word_end))};
+}
+
+// A comment that before the first frame line would be read as a header line (or refused as a bad
+// one): any "# seed", and "# no-mouse" alone.
+bool IsHeaderLine(std::string_view comment) {
+  const auto [word, rest] = CommentWords(comment);
+  return word == "seed" || (word == "no-mouse" && rest.empty());
+}
+
+// A comment line before the first frame line may be a header line; returns an error or "".
+std::string ParseHeader(std::string_view comment, int number, Header& header) {
+  const auto [word, rest] = CommentWords(comment);
   if (word == "no-mouse" && rest.empty()) {
     header.no_mouse = true;
   } else if (word == "seed") {
     int64_t seed = 0;
-    if (!ParseNumber(rest, 0, kLargestSeed, seed)) {
+    if (!IsWholeNumberIn(rest, 0, kLargestSeed, seed)) {
       return LineError(number, "# seed " + Quote(rest) + " is not a whole number from 0 to " +
                                    std::to_string(kLargestSeed));
     }
@@ -125,18 +126,63 @@ std::string ParseHeader(std::string_view comment, int number, Header& header) {
   return {};
 }
 
-std::string ParseLine(std::string_view line, int number, Script& script) {
-  for (char c : line) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u < 32 && c != '\t' && c != '\r') || u == 127 || u >= 128) {
+// The length of the UTF-8 sequence that starts `text`, or 0 when it is not one (a stray
+// continuation byte, an overlong form, a surrogate, past U+10FFFF, cut short).
+size_t Utf8Length(std::string_view text) {
+  const auto b = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = b(0);
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || b(1) < low || b(1) > high) return 0;
+  for (size_t i = 2; i < length; ++i) {
+    if (b(i) < 0x80 || b(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+// The frame fields are ASCII; a comment may hold any UTF-8 text. Control characters but the tab
+// (and the CR of a CRLF ending) are refused everywhere. Returns "" or the error.
+std::string CheckText(std::string_view line, size_t comment_start, int number) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    const auto u = static_cast<unsigned char>(line[i]);
+    size_t length = 1;
+    if (u >= 128 && i > comment_start) length = Utf8Length(line.substr(i));
+    if ((u < 32 && u != '\t' && u != '\r') || u == 127 || length == 0 || (u >= 128 && i < comment_start)) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", u);
       return LineError(number, std::string("not a text line (byte ") + hex + ")");
     }
+    i += length - 1;
   }
-  if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
-    if (script.lines.empty() && Trim(line.substr(0, hash)).empty()) {
-      if (std::string error = ParseHeader(line.substr(hash), number, script.header); !error.empty()) return error;
+  return {};
+}
+
+std::string ParseLine(std::string_view line, int number, Script& script) {
+  const size_t hash = line.find('#');
+  if (std::string error = CheckText(line, hash, number); !error.empty()) return error;
+  if (hash != std::string_view::npos) {
+    if (Trim(line.substr(0, hash)).empty()) {
+      if (script.lines.empty()) {
+        if (std::string error = ParseHeader(line.substr(hash), number, script.header); !error.empty()) return error;
+      } else if (IsHeaderLine(line.substr(hash))) {
+        // Read late, it would be a header that is silently not one.
+        return LineError(number, "'# " + std::string(CommentWords(line.substr(hash)).first) + "' after the first frame line (line " +
+                                     std::to_string(script.lines.front().line_number) +
+                                     "); header lines come before the frames");
+      }
     }
     line = line.substr(0, hash);
   }
@@ -161,16 +207,16 @@ std::string ParseLine(std::string_view line, int number, Script& script) {
   ScriptLine out;
   out.line_number = number;
   int64_t v = 0;
-  if (!ParseNumber(fields[0], 1, kMaxCount, v)) {
+  if (!IsWholeNumberIn(fields[0], 1, kMaxCount, v)) {
     return LineError(number, "COUNT " + Quote(fields[0]) + " is not a whole number from 1 to " + std::to_string(kMaxCount));
   }
   out.count = v;
-  if (!ParseNumber(fields[1], 0, kMouseLargestX, v)) {
+  if (!IsWholeNumberIn(fields[1], 0, kMouseLargestX, v)) {
     return LineError(number, "MOUSE_X " + Quote(fields[1]) + " is not a whole number from 0 to " +
                                  std::to_string(kMouseLargestX));
   }
   out.input.mouse_x = static_cast<int>(v);
-  if (!ParseNumber(fields[2], 0, kMouseLargestY, v)) {
+  if (!IsWholeNumberIn(fields[2], 0, kMouseLargestY, v)) {
     return LineError(number, "MOUSE_Y " + Quote(fields[2]) + " is not a whole number from 0 to " +
                                  std::to_string(kMouseLargestY));
   }
@@ -189,6 +235,25 @@ std::string ParseLine(std::string_view line, int number, Script& script) {
   if (std::string error = ParseKey(fields[4], out.input); !error.empty()) return LineError(number, error);
   script.lines.push_back(out);
   return {};
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The lines that would be frame lines (neither blank nor only a comment), so that the lines are
+// set aside at once: a script at the size limit then takes its room once, not twice over while
+// a vector grows, which a fixed heap (the page's) could not give.
+size_t FrameLineCount(std::string_view text) {
+  size_t count = 0;
+  bool at_start = true;  // no character but blanks yet on this line
+  for (const char c : text) {
+    if (c == '\n') {
+      at_start = true;
+    } else if (at_start && !IsBlank(c)) {
+      at_start = false;
+      if (c != '#') ++count;
+    }
+  }
+  return count;
 }
 
 // Appends the decimal digits of v without allocating beyond `out`'s capacity.
@@ -218,6 +283,13 @@ int64_t Script::frames() const {
 
 ParseResult ParseScript(std::string_view text) {
   ParseResult result;
+  if (text.size() > kMaxScriptBytes) {
+    result.error = "larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+    return result;
+  }
+  // A byte-order mark, which some editors write first, says only that the text is UTF-8.
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  result.script.lines.reserve(FrameLineCount(text));
   int number = 0;
   size_t start = 0;
   while (start < text.size()) {
@@ -263,6 +335,13 @@ KeyForm FormatKey(const Keystroke& key) {
   return form;
 }
 
+Keystroke TypedKeystroke(uint8_t ascii) {
+  for (const Keystroke& key : {kSpace, kEscape, kEnter, kBackspace, kTab}) {
+    if (key.ascii == ascii) return key;
+  }
+  return {ascii, 0};
+}
+
 std::string FormatHeader(const Header& header) {
   std::string text;
   if (header.seed) text += "# seed " + std::to_string(*header.seed) + "\n";
@@ -283,30 +362,56 @@ void AppendLine(int64_t count, const FrameInput& input, std::string& out) {
   out += '\n';
 }
 
+std::string SeedDisagreement(std::optional<uint32_t> given, std::string_view option, const Header& header,
+                             std::string_view kind, std::string_view name) {
+  if (!given || !header.seed || *given == *header.seed) return {};
+  const std::string separator = option.ends_with('=') ? "" : " ";
+  std::string where = name.empty() ? std::string() : std::string(name) + " ";
+  return std::string(option) + separator + std::to_string(*given) + " disagrees with the " + std::string(kind) +
+         "'s '# seed " + std::to_string(*header.seed) + "' (" + where + "line " + std::to_string(header.seed_line) +
+         "); leave out " + std::string(option) + " or give the same";
+}
+
 ScriptRecorder::ScriptRecorder(const Header& header, size_t reserve_bytes) {
   buffer_.reserve(reserve_bytes);
   buffer_ += FormatHeader(header);
+  bytes_ = buffer_.size();
 }
 
 ScriptRecorder::ScriptRecorder(const Header& header, Sink sink) : sink_(std::move(sink)) {
   buffer_.reserve(kBlockBytes);
   buffer_ += FormatHeader(header);
+  bytes_ = buffer_.size();
 }
 
 void ScriptRecorder::Add(const FrameInput& input) {
-  ++frames_;
+  if (full_) return;
   if (run_count_ > 0 && input == run_input_ && run_count_ < kMaxCount) {
     ++run_count_;
+    ++frames_;
     return;
   }
   CloseRun();
+  if (full_) return;
   run_input_ = input;
   run_count_ = 1;
+  ++frames_;
 }
 
 void ScriptRecorder::CloseRun() {
   if (run_count_ == 0) return;
+  const size_t before = buffer_.size();
   AppendLine(run_count_, run_input_, buffer_);
+  const size_t line = buffer_.size() - before;
+  if (bytes_ + line > kMaxScriptBytes) {
+    // The run that does not fit is not recorded, nor anything after it.
+    buffer_.resize(before);
+    frames_ -= run_count_;
+    run_count_ = 0;
+    full_ = true;
+    return;
+  }
+  bytes_ += line;
   run_count_ = 0;
   // A line is at most about 40 bytes; a block is handed over before the buffer could fill.
   if (sink_ && buffer_.size() + 64 > kBlockBytes) Hand();
@@ -325,7 +430,11 @@ bool ScriptRecorder::Finish() {
 
 std::string ScriptRecorder::Snapshot() const {
   std::string text = buffer_;
-  if (run_count_ > 0) AppendLine(run_count_, run_input_, text);
+  if (run_count_ > 0) {
+    const size_t before = text.size();
+    AppendLine(run_count_, run_input_, text);
+    if (bytes_ + (text.size() - before) > kMaxScriptBytes) text.resize(before);
+  }
   return text;
 }
 

@@ -16,7 +16,7 @@
 
 namespace voxflight::script {
 
-inline constexpr size_t kMaxScriptBytes = 64u << 20;
+inline constexpr size_t kMaxScriptBytes = 8u << 20;
 inline constexpr size_t kMaxLineLength = 4096;
 inline constexpr int64_t kMaxCount = 1'000'000'000;
 
@@ -47,7 +47,18 @@ struct ParseResult {
   bool ok() const { return error.empty(); }
 };
 
+// The one reading of a script for every host. Refused: a text over kMaxScriptBytes, any control
+// character but the tab (and a CRLF's CR), bytes past ASCII outside a comment, a comment that is
+// not UTF-8, and a header line ("# seed", "# no-mouse") after the first frame line. Skipped: a
+// byte-order mark at the start.
 ParseResult ParseScript(std::string_view text);
+
+// A seed the host was given (the command line's --seed, the page's ?seed=) against the script's
+// '# seed': "" when they agree or either is missing, else the line refusing it, as in "--seed 6
+// disagrees with the recording's '# seed 5' (x.txt line 1); leave out --seed or give the same".
+// `option` is "--seed" or "?seed="; `kind` "script" or "recording"; `name` may be empty.
+std::string SeedDisagreement(std::optional<uint32_t> given, std::string_view option, const Header& header,
+                             std::string_view kind, std::string_view name);
 
 // Every way of writing a key, for --help and error messages.
 extern const char* const kKeyForms;
@@ -61,6 +72,13 @@ struct KeyForm {
   std::string_view view() const { return {chars.data(), size}; }
 };
 KeyForm FormatKey(const Keystroke& key);
+
+// The keystroke a PC keyboard's buffer holds for a typed character, as the hosts push it: Space,
+// Escape, Enter, Backspace and Tab with their keys' scan codes (so that a recording names them
+// "space", "esc", "enter"), every other character with scan 0, as the one-character form reads
+// (its scan code would depend on the keyboard's layout). The game reads a scan code only for an
+// extended key, so either way it sees the same character.
+Keystroke TypedKeystroke(uint8_t ascii);
 
 // The header comment lines for `header` ("# seed N", "# no-mouse"), each with its newline.
 std::string FormatHeader(const Header& header);
@@ -87,12 +105,15 @@ class ScriptRecorder {
   // Ends the open run and hands what is left to the sink. False when any write to the sink
   // failed. Recording may go on after it; the next frame starts a new run.
   bool Finish();
+  // The recording reached kMaxScriptBytes, the most any host reads back: it holds the frames up
+  // to there, whole, and takes no more.
+  bool full() const { return full_; }
 
   // The text so far without the open run (in memory; with a sink, only what is not yet handed over).
   const std::string& text() const { return buffer_; }
   // The whole script so far, open run included (memory only).
   std::string Snapshot() const;
-  int64_t frames() const { return frames_; }
+  int64_t frames() const { return frames_; }  // recorded, up to the cap
   bool ok() const { return ok_; }
 
  private:
@@ -105,7 +126,9 @@ class ScriptRecorder {
   FrameInput run_input_;
   int64_t run_count_ = 0;
   int64_t frames_ = 0;
+  size_t bytes_ = 0;  // of the whole script so far, without the open run
   bool ok_ = true;
+  bool full_ = false;
 };
 
 // Walks a script frame by frame (the script must outlive it).

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/program.h"
+#include "frontends/common/whole_number.h"
 
 namespace voxflight::settings {
 namespace {
@@ -70,11 +71,16 @@ std::string FormatReal(double value) {
   return out;
 }
 
-// A whole decimal number and nothing else; false for anything else, including overflow.
-bool ReadInteger(std::string_view text, int64_t& value) {
-  if (text.empty()) return false;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+// A whole number in lowest..highest (the one reader of every host), or why not.
+bool ReadWhole(std::string_view text, int64_t lowest, int64_t highest, const std::string& form, int64_t& value,
+               std::string& why) {
+  switch (ReadWholeNumber(text, lowest, highest, value)) {
+    case WholeNumberRead::kInRange: return true;
+    case WholeNumberRead::kOutOfRange: why = "out of range " + form; return false;
+    case WholeNumberRead::kNotANumber: break;
+  }
+  why = "not a whole number";
+  return false;
 }
 
 // A real number in plain or exponent notation ([-]DIGITS[.DIGITS][e[+|-]DIGITS]); no "inf",
@@ -129,12 +135,7 @@ std::string FormatRealField(const Settings& settings) {
 template <auto Field>
 bool ParseInteger(const SettingRow& row, std::string_view text, Settings& settings, std::string& why) {
   int64_t value = 0;
-  if (!ReadInteger(text, value)) {
-    why = "not a whole number";
-    return false;
-  }
-  if (static_cast<double>(value) < row.lowest || static_cast<double>(value) > row.highest) {
-    why = "out of range " + row.value_form;
+  if (!ReadWhole(text, static_cast<int64_t>(row.lowest), static_cast<int64_t>(row.highest), row.value_form, value, why)) {
     return false;
   }
   settings.*Field = static_cast<int32_t>(value);
@@ -220,11 +221,14 @@ bool ParseWindowSize(const SettingRow&, std::string_view text, Settings& setting
   const size_t x = text.find_first_of("xX");
   int64_t width = 0;
   int64_t height = 0;
-  if (x == std::string_view::npos || !ReadInteger(text.substr(0, x), width) || !ReadInteger(text.substr(x + 1), height)) {
+  const auto side = [](std::string_view part, int64_t& value) { return ReadWholeNumber(part, 1, kLargestWindowSide, value); };
+  const WholeNumberRead w = x == std::string_view::npos ? WholeNumberRead::kNotANumber : side(text.substr(0, x), width);
+  const WholeNumberRead h = x == std::string_view::npos ? WholeNumberRead::kNotANumber : side(text.substr(x + 1), height);
+  if (w == WholeNumberRead::kNotANumber || h == WholeNumberRead::kNotANumber) {
     why = "not auto or WIDTHxHEIGHT";
     return false;
   }
-  if (width < 1 || height < 1 || width > kLargestWindowSide || height > kLargestWindowSide) {
+  if (w != WholeNumberRead::kInRange || h != WholeNumberRead::kInRange) {
     why = "not a size with each side 1.." + std::to_string(kLargestWindowSide);
     return false;
   }
@@ -244,14 +248,7 @@ bool ParseSeed(const SettingRow& row, std::string_view text, Settings& settings,
     return true;
   }
   int64_t value = 0;
-  if (!ReadInteger(text, value)) {
-    why = "not a whole number";
-    return false;
-  }
-  if (value < 0 || static_cast<double>(value) > row.highest) {
-    why = "out of range " + row.value_form;
-    return false;
-  }
+  if (!ReadWhole(text, 0, static_cast<int64_t>(row.highest), row.value_form, value, why)) return false;
   settings.seed = static_cast<uint32_t>(value);
   return true;
 }

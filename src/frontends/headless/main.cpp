@@ -1,14 +1,15 @@
 // voxflight-replay: the game run headless on a script, for tests and tools.
-#include <csignal>
 #include <iostream>
 
+#include "frontends/common/end_signals.h"
 #include "frontends/headless/replay.h"
 
 int main(int argc, char** argv) {
   using namespace voxflight::replay;
-  // A file size limit then fails the write (EFBIG) with a message, instead of killing the tool
-  // with a temporary file left behind.
-  std::signal(SIGXFSZ, SIG_IGN);
+  // A file size limit fails the write (EFBIG) with a message; an interrupted run leaves no
+  // temporary file behind.
+  voxflight::signals::IgnoreFileSizeLimitSignal();
+  voxflight::signals::EndOnSignals();
   Options options;
   if (const int status = ParseCommandLine(argc, argv, options, std::cout, std::cerr); status >= 0) return status;
   return options.timedemo_path ? RunTimedemo(options, std::cout, std::cerr) : RunReplay(options, std::cerr);

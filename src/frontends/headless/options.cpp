@@ -1,6 +1,8 @@
 // The replay tool's command line, through CLI11, with one line for each mistake.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -98,6 +100,16 @@ std::string Describe(const CLI::ParseError& e, const CLI::App& app, const std::v
   return what;
 }
 
+// The status after --help or --version: 0 once the text is out, 1 (and a line) when standard
+// output would not take it (a full disk, a closed pipe).
+int Written(std::ostream& out, std::ostream& err) {
+  errno = 0;
+  if (out.flush()) return 0;
+  err << "voxflight-replay: cannot write to standard output" << (errno != 0 ? std::string(": ") + std::strerror(errno) : "")
+      << "\n";
+  return 1;
+}
+
 }  // namespace
 
 int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream& out, std::ostream& err) {
@@ -114,11 +126,14 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
                                   "the input of each frame pass (- for standard input); without it, start-up only")
                        ->type_name("FILE")
                        ->check(kNotAnOption));
-  values.push_back(app.add_option("--dump", o.dump_dir,
-                                  "the framebuffer after start-up (00000.raw) and after every pass (NNNNN.raw), "
-                                  "then palette.raw; DIR is made if missing, its parent is not")
-                       ->type_name("DIR")
-                       ->check(kNotAnOption));
+  CLI::Option* dump = app.add_option("--dump", o.dump_dir,
+                                     "the framebuffer after start-up (00000.raw) and after every pass (NNNNN.raw), "
+                                     "then palette.raw; DIR is made if missing, its parent is not; a DIR that "
+                                     "holds such files already is refused")
+                          ->type_name("DIR")
+                          ->check(kNotAnOption);
+  values.push_back(dump);
+  app.add_flag("--replace-dump", o.replace_dump, "remove the frame files already in the --dump DIR first")->needs(dump);
   values.push_back(app.add_option("--state", o.state_path, "one JSON line of game state per frame pass (- for standard output)")
                        ->type_name("FILE")
                        ->check(kNotAnOption));
@@ -139,10 +154,10 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     out << app.help();
-    return 0;
+    return Written(out, err);
   } catch (const CLI::CallForVersion& e) {
     out << e.what() << "\n";
-    return 0;
+    return Written(out, err);
   } catch (const CLI::ParseError& e) {
     // One line for one mistake; the usage is a --help away.
     err << "voxflight-replay: " << Describe(e, app, values) << " (try --help)\n";

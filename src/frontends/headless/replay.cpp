@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,12 @@ std::string Named(const std::string& kind, const std::string& error) {
   return error.starts_with(prefix) ? prefix + kind + " " + error.substr(prefix.size()) : error;
 }
 
+// The names --dump writes: NNNNN.raw and palette.raw.
+bool IsDumpFileName(const std::string& name) {
+  static const std::regex kDumpFile("[0-9]{5,}\\.raw|palette\\.raw");
+  return std::regex_match(name, kDumpFile);
+}
+
 // A file output: an option name, the word for it in messages, and its path ("-": standard output).
 struct FileOutput {
   const char* option;
@@ -61,12 +68,10 @@ std::string CheckPaths(const Options& o, const std::vector<FileOutput>& outputs)
     named.push_back({"--script", *o.script_path, "the script it would read"});
   }
   if (std::string clash = files::FindSameFile(named); !clash.empty()) return clash;
-  static const std::regex kDumpFile("[0-9]{5,}\\.raw|palette\\.raw");
   for (const FileOutput& a : outputs) {
     if (!a.path || *a.path == kStandardStream || files::IsSpecialFile(*a.path)) continue;
     const fs::path id = files::Identity(*a.path);
-    if (o.dump_dir && id.parent_path() == files::Identity(*o.dump_dir) &&
-        std::regex_match(id.filename().string(), kDumpFile)) {
+    if (o.dump_dir && id.parent_path() == files::Identity(*o.dump_dir) && IsDumpFileName(id.filename().string())) {
       return std::string(a.option) + " " + *a.path + " is a file --dump writes";
     }
   }
@@ -100,12 +105,37 @@ std::string DumpPalette(const std::string& dir, const Screen& screen) {
   return Dump(file, bytes, sizeof bytes);
 }
 
-// Makes the dump folder (not its parents) when it is missing. Returns "" or the reason.
-std::string PrepareDumpFolder(const std::string& dir, bool& made) {
+// The frames an earlier run left in the dump folder, sorted; a shorter run would leave the rest
+// of them beside its own, as if they were its frames.
+std::vector<std::string> EarlierFrames(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (IsDumpFileName(name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Makes the dump folder (not its parents) when it is missing. A folder holding frames is refused
+// unless `replace`, which removes them. Returns "" or the reason.
+std::string PrepareDumpFolder(const std::string& dir, bool replace, bool& made) {
   made = false;
   struct stat st {};
   if (::stat(dir.c_str(), &st) == 0) {
-    return S_ISDIR(st.st_mode) ? std::string() : "cannot use dump directory " + dir + ": not a directory";
+    if (!S_ISDIR(st.st_mode)) return "cannot use dump directory " + dir + ": not a directory";
+    const std::vector<std::string> earlier = EarlierFrames(dir);
+    if (earlier.empty()) return {};
+    if (!replace) {
+      return "--dump " + dir + " holds " + std::to_string(earlier.size()) + " frame files of an earlier run (" +
+             earlier.front() + "...); give --replace-dump to remove them first, or another folder";
+    }
+    for (const std::string& name : earlier) {
+      const std::string path = dir + "/" + name;
+      if (::unlink(path.c_str()) != 0) return "cannot remove " + path + ": " + std::strerror(errno);
+    }
+    return {};
   }
   if (errno == ENOENT && ::mkdir(dir.c_str(), 0777) == 0) {
     made = true;
@@ -139,7 +169,7 @@ int RunReplay(const Options& o, std::ostream& err) {
   std::unique_ptr<OutputFile> first_dump;
   if (o.dump_dir) {
     bool made = false;
-    if (std::string error = PrepareDumpFolder(*o.dump_dir, made); !error.empty()) return refuse(error);
+    if (std::string error = PrepareDumpFolder(*o.dump_dir, o.replace_dump, made); !error.empty()) return refuse(error);
     first_dump = std::make_unique<OutputFile>(*o.dump_dir + "/" + DumpName(0));
     if (!first_dump->ok()) {
       if (made) ::rmdir(o.dump_dir->c_str());

@@ -14,6 +14,7 @@ struct Options {
   bool no_mouse = false;
   std::optional<std::string> script_path;
   std::optional<std::string> dump_dir;
+  bool replace_dump = false;  // frames already in dump_dir are removed first, not refused
   std::optional<std::string> state_path;
   std::optional<std::string> png_path;
   std::optional<std::string> timedemo_path;

@@ -3,7 +3,9 @@
 // script library, and a recording can be played back through it, so the page's files are the
 // window's and the replay tool's; the recording and the state log are handed to the page as they
 // grow (HandToPage). Pacing, drawing and event translation are the page script's
-// job (shell/*.js); nothing here waits or reads a clock but the seed.
+// job (shell/*.js); nothing here waits or reads a clock but the seed. What the page decides as
+// the window does (pause, message echo, crosshair, gamepad) has entry points of its own
+// (web_rules.cpp).
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include "frontends/common/presentation.h"
 #include "frontends/common/script.h"
 #include "frontends/common/state_log.h"
+#include "frontends/web/web_game.h"
 
 namespace {
 
@@ -59,17 +62,6 @@ bool g_keep_log = false;
 std::string g_text;
 std::string g_buffer;
 
-// What the page reads of the game's state after a pass (voxflight_state), in this order.
-enum StateField : int {
-  kViewMode,
-  kMessageTimer,
-  kPhase,
-  kMessageAt,
-  kMessageLength,
-  kFieldCount,
-};
-int32_t g_state[kFieldCount] = {};
-
 // One pass with this input: into the devices and the recording, then the pass itself and its
 // line of the state log. Returns the outcome voxflight_pass reports.
 int32_t RunPass(const FrameInput& input) {
@@ -78,6 +70,7 @@ int32_t RunPass(const FrameInput& input) {
   const bool frame_pass = voxflight::state_log::StepRunsFramePass(*g_game);
   const bool running = voxflight::Step(*g_game);
   ++g_steps;
+  voxflight::web::AfterPass(*g_game, frame_pass);
   if (frame_pass && g_keep_log) {
     const std::string line = voxflight::state_log::Line(g_steps, *g_game);
     HandToPage(kStateLogChannel, line.data(), static_cast<int32_t>(line.size()));
@@ -86,6 +79,8 @@ int32_t RunPass(const FrameInput& input) {
 }
 
 }  // namespace
+
+voxflight::Game* voxflight::web::RunningGame() { return g_game.get(); }
 
 extern "C" {
 
@@ -96,13 +91,19 @@ EMSCRIPTEN_KEEPALIVE char* voxflight_buffer(int32_t size) {
 }
 
 // Reads the recording in the buffer. Returns 1 when it is good (its seed and no-mouse line in
-// voxflight_script_seed and voxflight_script_no_mouse), else 0 and the reason in voxflight_text.
+// voxflight_script_seed and voxflight_script_no_mouse), else 0 and the reason in voxflight_text;
+// a `page_seed` (?seed=, -1 for none) that disagrees with the recording's seed is refused.
 // A recording being played stops: its script makes room for this one.
-EMSCRIPTEN_KEEPALIVE int32_t voxflight_load_script() {
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_load_script(int32_t page_seed) {
   g_player.reset();
   g_loaded = {};
   g_loaded = voxflight::script::ParseScript(g_buffer);
   std::string().swap(g_buffer);  // the text is not needed once read
+  if (g_loaded.ok()) {
+    const std::optional<uint32_t> seed =
+        page_seed >= 0 ? std::optional<uint32_t>(static_cast<uint32_t>(page_seed)) : std::nullopt;
+    g_loaded.error = voxflight::script::SeedDisagreement(seed, "?seed=", g_loaded.script.header, "recording", "");
+  }
   g_text = g_loaded.error;
   return g_loaded.ok() ? 1 : 0;
 }
@@ -119,9 +120,8 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_script_no_mouse() { return g_loaded.scrip
 // becomes the generator state of the start-up reseed; below 0 the time of day gives it, as the game
 // itself would, and the page can ask which one it was, so that a recording names it (voxflight_seed).
 // `mouse_present` 0 makes the mouse reset find no driver; `play` 1 plays the loaded recording
-// (voxflight_play_pass); `keep_log` keeps the state log. Returns the phase reached
-// (voxflight_phase).
-EMSCRIPTEN_KEEPALIVE int32_t voxflight_start(int32_t seed, int32_t mouse_present, int32_t play, int32_t keep_log) {
+// (voxflight_play_pass); `keep_log` keeps the state log.
+EMSCRIPTEN_KEEPALIVE void voxflight_start(int32_t seed, int32_t mouse_present, int32_t play, int32_t keep_log) {
   g_game = std::make_unique<Game>();
   g_seed = static_cast<int32_t>(seed >= 0 ? static_cast<uint32_t>(seed) & voxflight::kLargestSeed
                                           : voxflight::SeedFromClock(voxflight::SystemClock()));
@@ -140,15 +140,10 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_start(int32_t seed, int32_t mouse_present
   header.seed = static_cast<uint32_t>(g_seed);
   header.no_mouse = mouse_present == 0;
   g_recorder.emplace(header, HandRecording);
-  return static_cast<int32_t>(g_game->phase);
+  voxflight::web::GameStarted();
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_seed() { return g_seed; }
-
-// 0 loaded, 1 running, 2 reading the no-mouse line, 3 ended, 4 failed.
-EMSCRIPTEN_KEEPALIVE int32_t voxflight_phase() {
-  return g_game ? static_cast<int32_t>(g_game->phase) : 0;
-}
 
 // One pass of the game with the driver where it stands, these buttons, and the keystroke
 // (`has_key` 1: character code `ascii`, or 0 and the scan code `scan`). Returns 1 while the
@@ -161,7 +156,9 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_pass(int32_t left, int32_t right, int32_t
   input.left = left != 0;
   input.right = right != 0;
   input.has_key = has_key != 0;
-  input.key = {static_cast<uint8_t>(ascii), static_cast<uint8_t>(scan)};
+  // A character typed on the page carries the scan code a keyboard gives it, as in the window.
+  input.key = ascii != 0 && scan == 0 ? voxflight::script::TypedKeystroke(static_cast<uint8_t>(ascii))
+                                      : voxflight::Keystroke{static_cast<uint8_t>(ascii), static_cast<uint8_t>(scan)};
   return RunPass(input);
 }
 
@@ -211,19 +208,6 @@ EMSCRIPTEN_KEEPALIVE void voxflight_reset_motion() {
 
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_mouse_x() { return g_game ? g_game->machine.mouse.x() : 0; }
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_mouse_y() { return g_game ? g_game->machine.mouse.y() : 0; }
-
-// What the page shows beside the picture, after the last pass; laid out as StateField says.
-EMSCRIPTEN_KEEPALIVE const int32_t* voxflight_state() {
-  if (!g_game) return nullptr;
-  const voxflight::GameState& s = g_game->state;
-  g_state[kViewMode] = s.view_mode;
-  g_state[kMessageTimer] = s.message_timer;
-  g_state[kPhase] = static_cast<int32_t>(g_game->phase);
-  // The address as wasm32 sees it: an index into the module's memory.
-  g_state[kMessageAt] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(s.message.data()));
-  g_state[kMessageLength] = static_cast<int32_t>(s.message.size());
-  return g_state;
-}
 
 // 64000 palette indices, row-major.
 EMSCRIPTEN_KEEPALIVE const uint8_t* voxflight_framebuffer() {

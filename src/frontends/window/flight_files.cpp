@@ -1,30 +1,12 @@
-// Reading a recording for playback, and writing recordings and state logs whole.
+// Checking the files a flight names, and writing recordings and state logs whole.
 #include "frontends/window/flight_files.h"
 
 #include <vector>
 
 #include "frontends/common/same_file.h"
-#include "frontends/common/script_file.h"
 #include "frontends/common/state_log.h"
 
 namespace voxflight::window {
-
-std::string LoadPlayback(const std::string& path, const std::optional<uint32_t>& seed_option,
-                         script::Script& script) {
-  std::string text;
-  std::string error;
-  if (!script::ReadScriptFile(path, text, error)) return error;
-  script::ParseResult parsed = script::ParseScript(text);
-  if (!parsed.ok()) return path + ": " + parsed.error;
-  const script::Header& header = parsed.script.header;
-  if (seed_option && header.seed && *seed_option != *header.seed) {
-    return "--seed " + std::to_string(*seed_option) + " disagrees with the recording's '# seed " +
-           std::to_string(*header.seed) + "' (" + path + " line " + std::to_string(header.seed_line) +
-           "); leave out --seed or give the same";
-  }
-  script = std::move(parsed.script);
-  return {};
-}
 
 std::string CheckFileClashes(const std::optional<std::string>& playback, const std::optional<std::string>& record,
                              const std::optional<std::string>& state,

@@ -1,5 +1,5 @@
-// The files of a flight in the window: the recording and the state log it writes, the
-// recording it plays back. No windowing library.
+// The files of a flight in the window: the recording and the state log it writes, checked
+// against the recording it plays back. No windowing library.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +13,6 @@
 #include "frontends/window/recording.h"
 
 namespace voxflight::window {
-
-// --playback FILE: the script read and checked, and what its header settles. A seed on the
-// command line that disagrees with the recording's is refused rather than quietly making a
-// different flight. Returns "" or the one-line reason (the caller exits with status 2).
-std::string LoadPlayback(const std::string& path, const std::optional<uint32_t>& seed_option,
-                         script::Script& script);
 
 // Refuses a command line whose files would overwrite one another: --record or --state naming the
 // recording --playback plays, the settings file (read at start, written by F2), or each other.
@@ -40,6 +34,8 @@ class FlightRecording {
   // Writes the whole recording; returns "" or the line saying why it is not there.
   std::string Finish();
   int64_t frames() const { return recorder_.frames(); }
+  // The recording reached the size every host can read back and takes no more frames.
+  bool full() const { return recorder_.full(); }
 
  private:
   output::OutputFile file_;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 
+#include "frontends/common/script.h"
 #include "frontends/window/window_layout.h"
 
 namespace voxflight::window {
@@ -150,7 +151,7 @@ void InputPump::EndPauseOnEscape(Machine& machine, uint8_t ending_key) {
   // Read in the very next pass, which ends the game, whatever was queued before the pause.
   pause_.End();
   machine.keyboard.Clear();
-  machine.keyboard.PushChar(ending_key);
+  machine.keyboard.Push(script::TypedKeystroke(ending_key));
   if (latency_ != nullptr) latency_->KeysCleared();
 }
 
@@ -306,7 +307,7 @@ void InputPump::Finish(GameWindow& window, Machine& machine, const Phase& phase)
   if (close_requested_ && !close_delivered_) {
     // What was still queued is dropped so that the ending key is read in the very next pass.
     machine.keyboard.Clear();
-    machine.keyboard.PushChar(phase.ending_key);
+    machine.keyboard.Push(script::TypedKeystroke(phase.ending_key));
     if (latency_ != nullptr) latency_->KeysCleared();
     close_delivered_ = true;
   }

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "frontends/common/script.h"
+
 namespace voxflight::window {
 namespace {
 
@@ -61,7 +63,7 @@ void KeyTranslator::Give(keys::Keystroke keystroke, Keyboard& keyboard) const {
   if (keystroke.scan != 0) {
     keyboard.PushExtended(keystroke.scan);
   } else {
-    keyboard.PushChar(keystroke.ascii);
+    keyboard.Push(script::TypedKeystroke(keystroke.ascii));
   }
 }
 

@@ -3,13 +3,16 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "frontends/common/end_signals.h"
 #include "frontends/window/flight_files.h"
 #include "frontends/window/options.h"
 #include "frontends/window/session.h"
@@ -72,18 +75,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "voxflight: %s (see voxflight --help)\n", error.c_str());
     return 2;
   }
-  if (options.help) {
-    // With the keys as the settings file binds them; what is wrong with it is said when playing.
-    Settings bound;
-    std::vector<std::string> ignored;
-    if (const auto path = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))) {
-      LoadSettings(*path, bound, ignored);
+  if (options.help || options.version) {
+    if (options.help) {
+      // With the keys as the settings file binds them; what is wrong with it is said when playing.
+      Settings bound;
+      std::vector<std::string> ignored;
+      if (const auto path = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))) {
+        LoadSettings(*path, bound, ignored);
+      }
+      std::fputs(UsageText(bound).c_str(), stdout);
     }
-    std::fputs(UsageText(bound).c_str(), stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::printf("voxflight %s\n", VOXFLIGHT_VERSION);
+    if (!options.help) std::printf("voxflight %s\n", VOXFLIGHT_VERSION);
+    // A standard output that does not take the text (a full disk, a closed pipe) is a failure.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "voxflight: cannot write to standard output: %s\n", std::strerror(errno != 0 ? errno : EIO));
+      return 1;
+    }
     return 0;
   }
   const std::optional<std::string> settings_path = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
@@ -103,6 +111,11 @@ int main(int argc, char** argv) {
   // A display connection that dies under a write must end in the library's error path with a
   // message, not in a silent signal.
   std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit fails a write with a message, and the flight goes on. Ctrl+C, kill, a
+  // closed terminal or Ctrl+\ end the game as closing its window does, the recording written.
+  // Set before SDL starts, which then leaves these signals to the program.
+  voxflight::signals::IgnoreFileSizeLimitSignal();
+  voxflight::signals::AskToEndOnSignals();
   HeldStandardError held;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     held.Release(false);

@@ -6,7 +6,7 @@
 
 namespace voxflight::window {
 
-bool WindowTitle::Set(bool paused, std::string_view notices, std::string_view message, int hits) {
+bool WindowTitle::Set(bool paused, std::string_view notices, std::string_view message, std::string_view hits) {
   std::array<char, 192> text{};
   int at = std::snprintf(text.data(), text.size(), "voxflight");
   auto append = [&](const char* format, auto... values) {
@@ -17,7 +17,7 @@ bool WindowTitle::Set(bool paused, std::string_view notices, std::string_view me
   if (paused) append(" - paused");
   if (!notices.empty()) append(" - %.*s", static_cast<int>(notices.size()), notices.data());
   if (!message.empty()) append(" - %.*s", static_cast<int>(message.size()), message.data());
-  if (hits > 0) append(" - hits: %d", hits);
+  if (!hits.empty()) append(" - %.*s", static_cast<int>(hits.size()), hits.data());
   if (std::strcmp(text.data(), text_.data()) == 0) return false;
   text_ = text;
   return true;

@@ -10,12 +10,13 @@
 namespace voxflight::window {
 
 // The window's title: the program's name, then "paused", the window's own notices, the echoed
-// message and the hit count when there are any. Kept in place, so that the frame loop never
+// message and the hit count (MessageEcho's text of it) when there are any; an empty part is left
+// out. Kept in place, so that the frame loop never
 // allocates; a part too long for it is cut.
 class WindowTitle {
  public:
   // Returns true when the text differs from what it was.
-  bool Set(bool paused, std::string_view notices, std::string_view message, int hits);
+  bool Set(bool paused, std::string_view notices, std::string_view message, std::string_view hits);
   const char* c_str() const { return text_.data(); }
 
  private:

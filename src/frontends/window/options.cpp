@@ -72,8 +72,8 @@ void DefineOptions(CLI::App& app, Options& options, std::vector<std::string>& se
   app.add_option("--state", options.state, "write the game's state after every frame pass, one JSON line each")
       ->type_name("FILE");
   app.add_option("--screenshot-scale", options.screenshot_scale,
-                 "F12's screenshot enlarged N times, nearest-neighbour, 1.." +
-                     std::to_string(kLargestScreenshotScale) + " (default 1)")
+                 "F12's screenshot: 1, the exact 320x200 frame; N up to " + std::to_string(kLargestScreenshotScale) +
+                     ", the 4:3 picture at 320N x 240N with sharp pixels (default 1)")
       ->type_name("N")
       ->check(CLI::Range(int32_t{1}, kLargestScreenshotScale).description(""));
 

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "frontends/common/script.h"
+
 namespace voxflight::window {
 namespace {
 
@@ -24,11 +26,6 @@ PadButton FromController(uint8_t button) {
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::kRightShoulder;
     default: return PadButton::kOther;
   }
-}
-
-bool IsDirection(PadButton button) {
-  return button == PadButton::kDpadLeft || button == PadButton::kDpadRight || button == PadButton::kDpadUp ||
-         button == PadButton::kDpadDown;
 }
 
 int BitOf(const PadAction& action) { return action.step < 0 ? kLeftBit : kRightBit; }
@@ -101,12 +98,12 @@ void PadInput::Press(PadButton button, Pad& pad, Keyboard& keyboard, TitleNotice
     case PadAction::Kind::kNone:
       break;
     case PadAction::Kind::kKey:
-      keyboard.PushChar(static_cast<uint8_t>(action.key));
-      if (IsDirection(button)) repeat_.Press(action.key, SDL_GetTicks64());
+      keyboard.Push(script::TypedKeystroke(static_cast<uint8_t>(action.key)));
+      if (Repeats(button)) repeat_.Press(action.key, SDL_GetTicks64());
       break;
     case PadAction::Kind::kViewMode: {
       const char key = ViewModeKey(view_mode_, action.step);
-      keyboard.PushChar(static_cast<uint8_t>(key));
+      keyboard.Push(script::TypedKeystroke(static_cast<uint8_t>(key)));
       // A second press before the game has read the first steps on from the mode it selects.
       for (size_t m = 0; m < kViewModeKeys.size(); ++m) {
         if (kViewModeKeys[m] == key) view_mode_ = static_cast<int>(m) + 1;
@@ -121,7 +118,7 @@ void PadInput::Press(PadButton button, Pad& pad, Keyboard& keyboard, TitleNotice
       const uint64_t now = SDL_GetTicks64();
       if (start_.Press(now)) {
         title.Unflash();
-        keyboard.PushChar(kKeyEscape);
+        keyboard.Push(script::TypedKeystroke(kKeyEscape));
       } else {
         title.Flash("press Start again to quit", now, kQuitQuestionMs);
       }
@@ -137,7 +134,7 @@ void PadInput::Let(PadButton button, Pad& pad) {
 }
 
 void PadInput::Repeat(Keyboard& keyboard, uint64_t now_ms) {
-  for (int n = repeat_.Due(now_ms); n > 0; --n) keyboard.PushChar(static_cast<uint8_t>(repeat_.key()));
+  for (int n = repeat_.Due(now_ms); n > 0; --n) keyboard.Push(script::TypedKeystroke(static_cast<uint8_t>(repeat_.key())));
 }
 
 void PadInput::Trigger(bool& held, bool now, PadButton button, Pad& pad, Keyboard& keyboard, TitleNotices& title) {

@@ -1,33 +1,23 @@
 // Where screenshots go, how they are named, and the frame encoded as a PNG.
 #include "frontends/window/screenshot.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "frontends/common/output_file.h"
 #include "frontends/common/png_file.h"
-
-extern char** environ;
+#include "frontends/window/user_dirs.h"
 
 namespace voxflight::window {
 namespace {
 
-constexpr size_t kLargestAnswer = 4096;
 constexpr int kMostNamesInOneSecond = 1000;
 
 bool IsAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
@@ -39,68 +29,14 @@ std::string WithoutTrailingSlashes(std::string path) {
 
 }  // namespace
 
-std::optional<std::string> AskUserDirsTool(const char* program, int timeout_ms) {
-  int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return std::nullopt;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  char name[] = "PICTURES";
-  std::array<char*, 3> argv{const_cast<char*>(program), name, nullptr};
-  pid_t child = 0;
-  const int spawned = posix_spawnp(&child, program, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipe_fds[1]);
-  if (spawned != 0) {
-    ::close(pipe_fds[0]);
-    return std::nullopt;
-  }
-
-  std::string answer;
-  bool complete = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    pollfd p{pipe_fds[0], POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
-    char buffer[512];
-    const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      complete = n == 0;
-      break;
-    }
-    answer.append(buffer, static_cast<size_t>(n));
-    if (answer.size() > kLargestAnswer) break;
-  }
-  ::close(pipe_fds[0]);
-  // A tool that is still running (too slow, or too talkative) is stopped; it is ours to end.
-  int status = 0;
-  if (!complete || ::waitpid(child, &status, WNOHANG) == 0) {
-    if (!complete) ::kill(child, SIGKILL);
-  }
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  const size_t end = answer.find('\n');
-  if (end != std::string::npos) answer.resize(end);
-  if (!IsAbsolute(answer)) return std::nullopt;
-  return WithoutTrailingSlashes(answer);
-}
-
 std::optional<std::string> DesktopPicturesFolder() {
   if (const char* set = std::getenv("XDG_PICTURES_DIR"); set != nullptr && IsAbsolute(set)) {
     return WithoutTrailingSlashes(set);
   }
-  std::optional<std::string> answer = AskUserDirsTool();
   const char* home = std::getenv("HOME");
-  if (answer && home != nullptr && *answer == WithoutTrailingSlashes(home)) return std::nullopt;
-  return answer;
+  const std::string file = UserDirsFilePath(std::getenv("XDG_CONFIG_HOME"), home);
+  if (file.empty()) return std::nullopt;
+  return UserDirInFile(file, "PICTURES", home != nullptr ? home : "");
 }
 
 std::string ScreenshotFolder(const std::optional<std::string>& pictures, const char* home) {

@@ -15,15 +15,9 @@ namespace voxflight::window {
 
 inline constexpr int32_t kLargestScreenshotScale = 16;
 
-// The desktop's pictures folder: $XDG_PICTURES_DIR when set to an absolute path, else what
-// `xdg-user-dir PICTURES` answers. Nothing when neither knows one; xdg-user-dir answering the
-// home folder itself means that none is configured.
+// The desktop's pictures folder: $XDG_PICTURES_DIR when set to an absolute path, else what the
+// user's user-dirs.dirs says. Nothing when neither knows one.
 std::optional<std::string> DesktopPicturesFolder();
-
-// What `program PICTURES` prints on its first line, run without a shell, its answer read up to
-// a bound and waited for a bounded time. Nothing when it is missing, fails, takes too long,
-// says too much or answers a path that is not absolute.
-std::optional<std::string> AskUserDirsTool(const char* program = "xdg-user-dir", int timeout_ms = 2000);
 
 // The screenshot folder: `pictures`/voxflight, else `home`/Pictures/voxflight; empty when
 // there is no home either.

@@ -12,18 +12,23 @@
 
 #include "app/program.h"
 #include "platform/clock.h"
+#include "frontends/common/end_signals.h"
+#include "frontends/common/flight_script.h"
 #include "frontends/common/start_mode.h"
 
 namespace voxflight::window {
 namespace {
 
 // Set while frames are being shown. A display connection that dies ends the process from inside
-// the windowing library (its I/O error handler calls exit), so the line saying what happened
-// can only come from an exit handler.
-bool in_frame_loop = false;
+// the windowing library (its I/O error handler calls exit), so the line saying what happened,
+// and the writing of the files the flight keeps, can only come from an exit handler.
+WindowSession* in_frame_loop = nullptr;
 
 void ReportLostDisplay() {
-  if (in_frame_loop) std::fputs("voxflight: the connection to the display was lost\n", stderr);
+  if (WindowSession* session = std::exchange(in_frame_loop, nullptr)) {
+    std::fputs("voxflight: the connection to the display was lost\n", stderr);
+    session->WriteFiles();
+  }
 }
 
 }  // namespace
@@ -86,7 +91,7 @@ int WindowSession::SetUp() {
 
 bool WindowSession::LoadRecordingToPlay() {
   playback_.emplace();
-  if (const std::string error = LoadPlayback(*options_.playback, options_.seed, playback_->script); !error.empty()) {
+  if (const std::string error = script::LoadFlight(*options_.playback, options_.seed, playback_->script); !error.empty()) {
     std::fprintf(stderr, "voxflight: %s\n", error.c_str());
     return false;
   }
@@ -125,6 +130,7 @@ bool WindowSession::OpenOutputFiles() {
     if (!recording_->error().empty()) {
       std::fprintf(stderr, "voxflight: %s; flying on without recording\n", recording_->error().c_str());
       recording_.reset();
+      output_lost_ = true;
     }
   }
   if (options_.state) {
@@ -149,11 +155,19 @@ void WindowSession::StartLoop() {
   first_frame_ = SDL_GetPerformanceCounter();
   last_frame_ = first_frame_;
   pacer_.Start(first_frame_);
-  in_frame_loop = true;
+  in_frame_loop = this;
   std::atexit(ReportLostDisplay);
 }
 
 bool WindowSession::TakeInput() {
+  if (signals::EndRequested() != 0 && !end_asked_) {
+    // A signal asking the game to end is taken as SDL takes SIGTERM by itself: as a request to
+    // close, so that the game ends as it does when its window is closed.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    end_asked_ = true;
+  }
   if (test_pad_) test_pad_->Apply(frames_);
   input_->SetViewMode(game_->state.view_mode);
   if (playback_) {
@@ -187,7 +201,14 @@ bool WindowSession::StepGame() {
     running = Step(*game_);
     ++steps_;
     aids_.AfterStep(*game_);
-    if (recording_) recording_->AfterStep(*game_);
+    if (recording_) {
+      recording_->AfterStep(*game_);
+      if (recording_->full() && !output_lost_) {
+        std::fprintf(stderr, "voxflight: the recording %s has reached %zu MiB, the most a recording may hold; "
+                     "the rest of the flight is not recorded\n", options_.record->c_str(), script::kMaxScriptBytes >> 20);
+        output_lost_ = true;
+      }
+    }
     if (state_file_) state_file_->AfterStep(steps_, *game_);
     // A recording that ends, or whose flight ends, leaves its last frame in view until Escape.
     if (playback_ && !running) playback_->ended = true;
@@ -220,22 +241,29 @@ void WindowSession::WaitForNextFrame() {
 }
 
 int WindowSession::Finish() {
-  in_frame_loop = false;
+  in_frame_loop = nullptr;
   screenshots_.Report(notices_, true);
-  int status = 0;
+  const int status = WriteFiles();
+  if (options_.frame_stats) PrintFrameStats();
+  return status;
+}
+
+int WindowSession::WriteFiles() {
   if (recording_) {
     if (const std::string error = recording_->Finish(); !error.empty()) {
       std::fprintf(stderr, "voxflight: %s; the recording is lost\n", error.c_str());
+      output_lost_ = true;
     }
+    recording_.reset();
   }
   if (state_file_) {
     if (const std::string error = state_file_->Finish(); !error.empty()) {
       std::fprintf(stderr, "voxflight: %s\n", error.c_str());
-      status = 1;
+      output_lost_ = true;
     }
+    state_file_.reset();
   }
-  if (options_.frame_stats) PrintFrameStats();
-  return status;
+  return output_lost_ || screenshots_.any_lost() || aids_.settings_lost() ? 1 : 0;
 }
 
 void WindowSession::PrintFrameStats() const {

@@ -44,6 +44,12 @@ class WindowSession {
   // Returns the exit status; every failure has said its line by then.
   int Run();
 
+  // Writes the recording and the state log of the steps taken so far, each whole or not at all,
+  // saying what could not be; once. Returns 1 when any output of the flight was lost (these,
+  // a screenshot, the settings), else 0. Run calls it at the end, an exit handler when the
+  // display is lost.
+  int WriteFiles();
+
  private:
   // 0, or the exit status when the test pad, the recording to play back, the window, the
   // game's start-up or an output file fails.
@@ -96,6 +102,8 @@ class WindowSession {
   // Taken as a step begins, for --frame-stats once its frame is shown.
   CostMark before_step_;
   int keys_before_step_ = 0;
+  bool end_asked_ = false;     // a signal's request to end has been passed on
+  bool output_lost_ = false;   // the recording or the state log could not be written
 };
 
 }  // namespace voxflight::window

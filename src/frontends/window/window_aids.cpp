@@ -28,6 +28,7 @@ void Screenshots::Report(TitleNotices& notices, bool wait) {
   if (!saved) return;
   if (!saved->error.empty()) {
     std::fprintf(stderr, "voxflight: %s\n", saved->error.c_str());
+    lost_ = true;
     notices.Flash("screenshot failed", SDL_GetTicks64(), kNoticeMs);
     return;
   }
@@ -41,7 +42,10 @@ void WindowAids::AfterEvents(InputPump& input, GameWindow& window, const Game& g
     settings_.crosshair = !settings_.crosshair;
     if (settings_path_) {
       const std::string error = SaveSettings(*settings_path_, settings_, "crosshair");
-      if (!error.empty()) std::fprintf(stderr, "voxflight: %s\n", error.c_str());
+      if (!error.empty()) {
+        std::fprintf(stderr, "voxflight: %s\n", error.c_str());
+        settings_lost_ = true;
+      }
     }
   }
   // Over the flight only: the line input has nothing to aim at.
@@ -55,7 +59,8 @@ void WindowAids::AfterStep(const Game& game) {
 void WindowAids::ShowTitle(const InputPump& input, GameWindow& window, TitleNotices& notices) {
   const uint64_t now_ms = SDL_GetTicks64();
   notices.Update(now_ms);
-  if (title_.Set(input.paused(), notices.text(), echo_.Shown(now_ms), echo_.hits())) {
+  if (title_.Set(input.paused(), notices.text(), echo_.Shown(now_ms),
+                 echo_.hits() > 0 ? echo_.hits_text() : std::string_view())) {
     SDL_SetWindowTitle(window.handle(), title_.c_str());
   }
 }

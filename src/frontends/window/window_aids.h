@@ -26,9 +26,12 @@ class Screenshots {
   void Take(const Screen& screen, TitleNotices& notices);
   // Says how the screenshot being saved went, once it is done; with `wait`, waits for it.
   void Report(TitleNotices& notices, bool wait = false);
+  // A screenshot asked for could not be saved.
+  bool any_lost() const { return lost_; }
 
  private:
   ScreenshotSaver saver_;
+  bool lost_ = false;
 };
 
 // Pause, crosshair, message echo and the window's notices: what the window adds around the
@@ -41,10 +44,13 @@ class WindowAids {
   void AfterEvents(InputPump& input, GameWindow& window, const Game& game);
   void AfterStep(const Game& game);
   void ShowTitle(const InputPump& input, GameWindow& window, TitleNotices& notices);
+  // A change of a setting could not be saved.
+  bool settings_lost() const { return settings_lost_; }
 
  private:
   Settings& settings_;
   std::optional<std::string> settings_path_;
+  bool settings_lost_ = false;
   MessageEcho echo_;
   WindowTitle title_;
 };

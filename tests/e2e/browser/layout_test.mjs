@@ -69,6 +69,14 @@ describe("the page at every size", () => {
       if (await hint.isVisible()) assert.ok(Within(await hint.boundingBox(), viewport), "the hint on the first screen");
       assert.ok(Within(await status.boundingBox(), viewport), `the status line on the first screen: ${JSON.stringify(await status.boundingBox())}`);
       await page.screenshot({ path: path.join(artifacts, `size-${width}x${height}.png`) });
+      // The controls' column scrolls on its own; the picture stays where it is.
+      const scrolled = await page.evaluate(() => {
+        const aside = document.querySelector("aside");
+        aside.scrollTop = aside.scrollHeight;
+        return [aside.scrollTop > 0, window.scrollY];
+      });
+      assert.deepEqual(scrolled, [true, 0], "the controls scroll, the page does not");
+      assert.deepEqual(await page.locator("#screen").boundingBox(), picture, "the picture stays");
 
       const heading = await Heading(page);
       if (touch) {
@@ -90,6 +98,11 @@ describe("the page at every size", () => {
         await RunPasses(page, 5);
       }
       assert.notEqual(await Heading(page), heading, "the view turns");
+      // Paused, the page says how to go on with the same hand.
+      await page.keyboard.press("p");
+      await page.waitForFunction(() => window.voxflight.paused());
+      assert.match(await status.innerText(), touch ? /A touch on the picture resumes/ : /P resumes/);
+      assert.match(await page.locator("#paused").innerText(), touch ? /a touch resumes/ : /P resumes/);
       Check();
       await Close();
     });

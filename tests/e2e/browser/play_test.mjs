@@ -38,6 +38,24 @@ function Replay(script, name) {
   return { states: readFileSync(state, "utf8").split("\n").filter((l) => l !== ""), picture: ReadRgbPng(png) };
 }
 
+// The rules every host reads a script by (in "text", \xNN is the raw byte NN).
+const kScriptRules = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../../data/script_rules.json");
+function RuleBytes(text) {
+  const parts = [];
+  for (let i = 0; i < text.length; ) {
+    if (text.startsWith("\\x", i)) {
+      parts.push(Uint8Array.of(parseInt(text.slice(i + 2, i + 4), 16)));
+      i += 4;
+      continue;
+    }
+    const next = text.indexOf("\\x", i);
+    const end = next < 0 ? text.length : next;
+    parts.push(new TextEncoder().encode(text.slice(i, end)));
+    i = end;
+  }
+  return Uint8Array.from(parts.flatMap((p) => Array.from(p)));
+}
+
 // The states the page logged (?log=state), one line a pass.
 async function PageStates(page) {
   return (await page.evaluate(() => window.voxflight.stateLog())).split("\n").filter((l) => l !== "");
@@ -126,7 +144,7 @@ describe("recordings", () => {
     assert.match(path.basename(file), /^voxflight-\d{4}-\d\d-\d\d-\d{6}\.txt$/);
     const text = readFileSync(file, "latin1");
     assert.equal(text.split("\n")[0], "# seed 4242");
-    for (const form of [" y\n", " m\n", " code:32\n", " code:8\n", " code:9\n", " code:35\n", " 4\n", " 8\n", " 6\n", " 2\n", " C\n", " ext:71\n", " code:27\n"]) {
+    for (const form of [" y\n", " m\n", " space\n", " code:8/scan:14\n", " code:9/scan:15\n", " code:35\n", " 4\n", " 8\n", " 6\n", " 2\n", " C\n", " ext:71\n", " esc\n"]) {
       assert.ok(text.includes(form), `the recording holds${JSON.stringify(form)}`);
     }
     assert.match(text, / L /, "the left button");
@@ -170,9 +188,9 @@ describe("recordings", () => {
       await Played(page, "hit.txt");
       // The recording played is the flight recorded.
       assert.equal(await page.evaluate(() => window.voxflight.recording()), kHitFlight);
-      // What would not fit the module's heap is refused whole, with a line that says so.
-      assert.equal(await page.evaluate(() => window.voxflight.playRecording(`# seed 1\n${"1 320 100 - none\n".repeat(200000)}`, "long.txt")), false);
-      assert.match(await page.locator("#notes").innerText(), /^long\.txt: longer than 2 MiB; not played$/);
+      // A recording over the hosts' one limit is refused whole, with a line that says so.
+      assert.equal(await page.evaluate(() => window.voxflight.playRecording(`# seed 1\n${"1 320 100 - none\n".repeat(500000)}`, "long.txt")), false);
+      assert.match(await page.locator("#notes").innerText(), /^long\.txt: larger than 8 MiB; not played$/);
       Check();
       await Close();
     }
@@ -212,6 +230,53 @@ describe("recordings", () => {
       } finally {
         await new Promise((resolve) => server.close(resolve));
       }
+    }
+  });
+
+  it("reads recordings by the rules every host reads them by, ?seed= as the other hosts' --seed", async () => {
+    const rules = JSON.parse(readFileSync(kScriptRules, "utf8"));
+    const host_seeds = [...new Set(rules.map((r) => r.host_seed ?? null))];
+    for (const host_seed of host_seeds) {
+      const { page, Check, Close } = await OpenPage(host_seed === null ? "" : `?seed=${host_seed}`);
+      await WaitForFrames(page, 2);
+      for (const rule of rules.filter((r) => (r.host_seed ?? null) === host_seed)) {
+        const name = `${rule.name}.txt`;
+        const played = await page.evaluate(([bytes, n]) => window.voxflight.playRecording(new Uint8Array(bytes), n), [
+          Array.from(RuleBytes(rule.text)),
+          name,
+        ]);
+        const notes = await page.locator("#notes").innerText();
+        if (rule.error === undefined) {
+          assert.equal(played, true, `${rule.name}: ${notes}`);
+          await page.waitForFunction(() => window.voxflight.ended, null, { timeout: 10000 });
+          assert.equal(await page.evaluate(() => window.voxflight.frames), rule.frames, rule.name);
+          assert.equal(await page.evaluate(() => window.voxflight.seed()), rule.seed, rule.name);
+          continue;
+        }
+        assert.equal(played, false, rule.name);
+        for (const piece of [rule.error, rule.error_also, rule.error_line].filter((p) => p !== undefined)) {
+          assert.ok(notes.startsWith(`${name}: `) && notes.includes(piece), `${rule.name}: ${notes}`);
+        }
+      }
+      Check();
+      await Close();
+    }
+    // A recording right at the limit, of the shortest lines, fits the module's heap and plays.
+    {
+      const { page, Check, Close } = await OpenPage("");
+      await WaitForFrames(page, 2);
+      const played = await page.evaluate(() => {
+        const limit = 8 << 20;
+        const head = "# seed 1\n";
+        const line = "1 0 0 - x\n";
+        const lines = Math.floor((limit - head.length - 2) / line.length);
+        const text = head + line.repeat(lines) + "#".padEnd(limit - head.length - lines * line.length - 1, "#") + "\n";
+        return [text.length, window.voxflight.playRecording(text, "full.txt")];
+      });
+      assert.deepEqual(played, [8 << 20, true], await page.locator("#notes").innerText());
+      await WaitForFrames(page, 20);
+      Check();
+      await Close();
     }
   });
 
@@ -286,7 +351,7 @@ describe("around the game", () => {
     await page.keyboard.press("p");
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => window.voxflight.ended, null, { timeout: 5000 });
-    assert.match(await page.evaluate(() => window.voxflight.recording()), /code:27\n$/, "the Escape went to the game");
+    assert.match(await page.evaluate(() => window.voxflight.recording()), / esc\n$/, "the Escape went to the game");
     Check();
     await Close();
   });
@@ -298,18 +363,22 @@ describe("around the game", () => {
     const expected = Replay(script, "crosshair");
     const { page, context, Check, Close } = await OpenPage(`?seed=5&hold=${passes}`);
     await page.waitForFunction(() => window.voxflight.held);
-    // The overlay at the middle of each bar, and at the aimed pixel, which the gap leaves free.
+    // The overlay at the middle of each bar and just beside it (the dark edge the window draws
+    // too), and at the aimed pixel, which the gap leaves free.
     const Overlay = () =>
       page.evaluate(() => {
         const overlay = document.getElementById("overlay").getContext("2d");
         const Alpha = (x, y) => Array.from(overlay.getImageData(Math.floor(x), Math.floor(y), 1, 1).data);
         const bars = window.voxflight.crosshair();
         const on = bars.map((b) => Alpha(b.x + b.width / 2, b.y + b.height / 2));
-        return { bars: bars.length, on };
+        // Above the two bars across, left of the two bars up and down.
+        const edge = bars.map((b, i) => (i < 2 ? Alpha(b.x + b.width / 2, b.y - 1) : Alpha(b.x - 1, b.y + b.height / 2)));
+        return { bars: bars.length, on, edge };
       });
     const drawn = await Overlay();
     assert.equal(drawn.bars, 4);
     for (const pixel of drawn.on) assert.deepEqual(pixel, [255, 255, 255, 255], "a white bar");
+    for (const pixel of drawn.edge) assert.deepEqual(pixel, [0, 0, 0, 255], "inside a black edge");
     const aimed = await page.evaluate(() => {
       const [left] = window.voxflight.crosshair();
       const up = window.voxflight.crosshair()[2];
@@ -401,7 +470,7 @@ describe("touch and gamepad", () => {
         for (let turns = 0; turns < 60; ++turns) {
           const keys = [..."4".repeat(turns), ...pattern.repeat(200)];
           const script = path.join(dir, "aim.txt");
-          writeFileSync(script, so_far + keys.map((k) => `1 320 100 - ${k === " " ? "code:32" : k}\n`).join(""));
+          writeFileSync(script, so_far + keys.map((k) => `1 320 100 - ${k === " " ? "space" : k}\n`).join(""));
           const hit = Replay(script, "aim").states.findIndex((l) => l.includes('"message":"Target terminated","message_timer":9'));
           if (hit >= 0) return keys.slice(0, hit + 1 - passes_so_far);
         }
@@ -420,7 +489,7 @@ describe("touch and gamepad", () => {
     await Tap('#touch-buttons [data-action="fire"]');
     await RunUntil(page, () => window.voxflight.queued() === 0);
     await RunPasses(page, 1);
-    assert.match(await page.evaluate(() => window.voxflight.recording()), / code:32\n(\d+ 320 100 - none\n)?$/, "fired by the button");
+    assert.match(await page.evaluate(() => window.voxflight.recording()), / space\n(\d+ 320 100 - none\n)?$/, "fired by the button");
     assert.equal(await page.evaluate(() => window.voxflight.hits()), 1, "the shot lands");
     assert.equal(await page.locator("#hits").innerText(), "hits: 1");
     assert.equal(await page.locator("#message").innerText(), "Target terminated");
@@ -508,7 +577,7 @@ describe("touch and gamepad", () => {
     await page.waitForFunction(() => window.voxflight.mouse().x === 320 && window.voxflight.mouse().y === 100);
 
     await Press(0);  // A fires
-    assert.match(await page.evaluate(() => window.voxflight.recording()), / code:32\n/);
+    assert.match(await page.evaluate(() => window.voxflight.recording()), / space\n/);
     await Press(3);  // Y: the map off
     assert.equal((await Last()).map_shown, 0);
     await Press(1);  // B: the next view mode

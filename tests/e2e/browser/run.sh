@@ -4,13 +4,13 @@
 #   run.sh [--build] --replay BINARY [--page DIR] [--artifacts DIR]
 #   --build       run tools/web/build.sh first (quick when nothing changed)
 #   --replay      the native replay tool whose pictures the page must match
-#   --page        the built page (default build-web/page)
+#   --page        the built page (default $VOXFLIGHT_WEB_BUILD/page, else build-web/page)
 #   --artifacts   where the screenshots go (default tests/e2e/artifacts/browser)
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../../.." && pwd)
 build=0
-export VOXFLIGHT_PAGE=$ROOT/build-web/page
+export VOXFLIGHT_PAGE=${VOXFLIGHT_WEB_BUILD:-$ROOT/build-web}/page
 export VOXFLIGHT_ARTIFACTS=$ROOT/tests/e2e/artifacts/browser
 export VOXFLIGHT_REPLAY=${VOXFLIGHT_REPLAY:-}
 while [ $# -gt 0 ]; do

@@ -109,7 +109,7 @@ describe("stored settings", () => {
     await page.waitForFunction(() => window.voxflight.ended, null, { timeout: 5000 });
     const recording = await page.evaluate(() => window.voxflight.recording());
     const keys = recording.split("\n").filter((l) => /^\d/.test(l)).map((l) => l.split(" ")[4]).filter((k) => k !== "none");
-    assert.deepEqual(keys, ["y", "code:32", "x", "m", "p", "code:32", "code:27"], "w f y x m p k k space Escape");
+    assert.deepEqual(keys, ["y", "space", "x", "m", "p", "space", "esc"], "w f y x m p k k space Escape");
     const stored_after = await page.evaluate((key) => localStorage.getItem(key), kStorageKey);
     assert.deepEqual(JSON.parse(stored_after), { "key-mode-2": "w", "key-pause": "k" }, "only what differs is kept");
 

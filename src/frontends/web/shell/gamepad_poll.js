@@ -1,13 +1,13 @@
 // The gamepad as the page reads it: once per display frame the first connected pad is read
-// through GamepadMapper (gamepad.js), its keys are queued and its stick steers while it was the
-// last device moved. The horizon pair it holds is in `held`; everything else goes through `page`,
-// the few things it asks of the page (see page.js).
-import { GamepadMapper } from "./gamepad.js";
+// (gamepad.js) and handed to the module, which maps it as the window maps its pads; its keys are
+// queued and its stick steers while it was the last device moved. The horizon pair it holds is
+// in `held`; everything else goes through `page`, the few things it asks of the page (see
+// page.js).
+import { ReadPad } from "./gamepad.js";
 
 export class GamepadPoll {
   constructor(page) {
     this.page = page;
-    this.mapper = new GamepadMapper();
     this.held = { left: false, right: false };
   }
 
@@ -24,10 +24,10 @@ export class GamepadPoll {
     if (gamepad === null) {
       this.held.left = this.held.right = false;
       // A pad pulled out while its stick was pushed must not leave the game turning on its own.
-      if (this.mapper.Gone()) page.centre("pad");
+      if (page.padGone()) page.centre("pad");
       return;
     }
-    const out = this.mapper.Update(gamepad, page.settings(), page.viewMode(), now_ms);
+    const out = page.mapPad(ReadPad(gamepad), now_ms);
     this.held.left = out.left;
     this.held.right = out.right;
     // Escape still ends a paused game.

@@ -1,35 +1,28 @@
 // The page around the game: loads the module, runs its passes at the fixed rate, draws the last
 // one of each display frame, and turns mouse, keyboard, touch and gamepad into the devices' input.
 // Every pass's input is recorded, so a flight can be saved and played again, here or by the
-// replay tool.
-import { CrosshairBars, DrawCrosshair } from "./crosshair.js";
+// replay tool. What the window decides as well (the pause, the message echo and hits, the
+// crosshair, the gamepad's and the touch stick's mapping, the view-mode keys) the module decides
+// with the window's code; this script gathers the browser's input for it and shows what it says.
+import { DrawCrosshair } from "./crosshair.js";
 import { LeftFullscreen, ToggleFullscreen } from "./fullscreen.js";
-import { kModeKeys } from "./gamepad.js";
 import { GamepadPoll } from "./gamepad_poll.js";
 import { IsFullscreenKey, PageKey, TranslateKey } from "./keys.js";
-import { MessageEcho } from "./messages.js";
 import { ParseOptions } from "./options.js";
 import { FramePacer } from "./pacing.js";
-import { PauseState } from "./pause.js";
 import { ToRgba } from "./picture.js";
-import { FetchRecording, ListenToRecordings } from "./recordings.js";
+import { FetchRecording, ListenToRecordings, TooLarge } from "./recordings.js";
 import { SaveRecording, SaveScreenshot } from "./saving.js";
 import { SettingsPanel } from "./settings_panel.js";
-import { ReadState } from "./state.js";
-import { kCentreX, kCentreY } from "./stick.js";
 import { TouchControls } from "./touch_controls.js";
 
 const kWidth = 320;
 const kHeight = 200;
-const kPhaseRunning = 1;
-const kPhaseReadingLine = 2;
-const kPhaseFailed = 4;
+const kEscape = 27;
 // Pointer motion goes to the game in hundredths of a CSS pixel, so fractional movement adds up.
 const kMotionUnit = 100;
 // The host's own queue holds no more keys than the PC's buffer would.
 const kKeyQueueSize = 15;
-// A recording is read inside the game's fixed heap; this leaves it ample room.
-const kMaxRecordingBytes = 2 << 20;
 // What voxflight_play_pass reports when the recording is over.
 const kRecordingOver = 2;
 
@@ -81,9 +74,6 @@ function NewFlight(name) {
     failed: false,
     was_captured: false,  // the pointer was captured, so that a freed pointer can be explained
     pacer: null,
-    echo: new MessageEcho(),
-    pause: new PauseState(),
-    state: null,  // what the page shows of the game's state after the last pass
     // The module's picture and palette; the heap never grows, so these views stay valid for as
     // long as this game lives.
     framebuffer: null,
@@ -103,13 +93,24 @@ let steering = "mouse";  // the device that moved last: mouse, touch or pad
 
 // What the touch controls and the gamepad ask of the page.
 const input_page = {
-  settings: () => panel.settings,
-  viewMode: () => (flight.state !== null ? flight.state.view_mode : 1),
   live: () => LiveInput(),
   // A flight of the player's own (not a recording) is on, paused or not.
   flying: () => flight.playing && !flight.recording,
-  paused: () => flight.pause.paused,
-  resume: () => SetPaused(false),
+  paused: () => Paused(),
+  resume: () => Resume(),
+  // The key of the view mode `step` places on from the game's.
+  viewModeKey: (step) => String.fromCharCode(game._voxflight_view_mode_key(step)),
+  // The touch screen's Escape: true on the confirming second tap.
+  touchEscape: () => game._voxflight_touch_escape(performance.now()) !== 0,
+  // A stick's axes as a driver position, with the player's deadzone and inversion.
+  stick: (x, y) => {
+    const at = game._voxflight_stick(x, y, panel.settings.deadzone, panel.settings.invert ? 1 : 0) >> 2;
+    return { x: game.HEAP32[at], y: game.HEAP32[at + 1] };
+  },
+  // A reading of the gamepad (gamepad.js) mapped: { keys, left, right, position, moved, asking }.
+  mapPad: (pad, now_ms) => MapPad(pad, now_ms),
+  // The gamepad is gone: whether its stick was pushed.
+  padGone: () => game._voxflight_pad_gone() !== 0,
   queue: (key) => QueueChar(key),
   say: (text) => Say(text),
   sayPlaying: () => SayPlaying(),
@@ -123,7 +124,7 @@ const input_page = {
   },
   // `device` has let go of its stick: if it was steering, the game is steered to the centre.
   centre: (device) => {
-    if (steering === device && LiveInput()) game._voxflight_set_position(kCentreX, kCentreY);
+    if (steering === device && LiveInput()) game._voxflight_rest();
   },
 };
 const touch = new TouchControls(stage, document.getElementById("touch-buttons"), input_page);
@@ -136,7 +137,33 @@ function Captured() {
 }
 
 function ReadingLine() {
-  return game !== null && game._voxflight_phase() === kPhaseReadingLine;
+  return game !== null && game._voxflight_reading_line() !== 0;
+}
+
+function Paused() {
+  return game !== null && game._voxflight_paused() !== 0;
+}
+
+// The module's answer to voxflight_pad: see PadField in web_rules.cpp.
+function MapPad(pad, now_ms) {
+  const settings = panel.settings;
+  const shoulders = settings["button-layout"] === "shoulders" ? 1 : 0;
+  const invert = settings.invert ? 1 : 0;
+  const at = game._voxflight_pad(
+    pad.pressed, pad.left_trigger, pad.right_trigger, pad.x, pad.y, settings.deadzone, invert, shoulders, now_ms,
+  ) >> 2;
+  const [left, right, moved, x, y, asking, count] = game.HEAP32.subarray(at, at + 7);
+  const codes = game.HEAP32.subarray(at + 7, at + 7 + count);
+  const keys = Array.from(codes, (k) => (k === kEscape ? "escape" : String.fromCharCode(k)));
+  return { keys, left: left !== 0, right: right !== 0, position: { x, y }, moved: moved !== 0, asking: asking !== 0 };
+}
+
+// The crosshair's bars for the picture's place, from the module: { dark, light }.
+function Crosshair() {
+  const at = game._voxflight_crosshair(area.x, area.y, area.width, area.height) >> 2;
+  const v = game.HEAP32.subarray(at, at + 2 * 4 * 4);
+  const Bar = (i) => ({ x: v[4 * i], y: v[4 * i + 1], width: v[4 * i + 2], height: v[4 * i + 3] });
+  return { dark: [0, 1, 2, 3].map(Bar), light: [4, 5, 6, 7].map(Bar) };
 }
 
 // Text the module hands out through voxflight_text, after `length` has been asked for.
@@ -148,7 +175,6 @@ function ModuleText(length) {
 function RecordingText() {
   return game === null ? "" : flight.recording_blocks.join("") + ModuleText(game._voxflight_recording_rest());
 }
-
 
 // What a test (or a curious player) can watch: passes run, whether the game ended or is held.
 const page_state = {
@@ -180,16 +206,15 @@ const page_state = {
   },
   mouse: () => ({ x: game._voxflight_mouse_x(), y: game._voxflight_mouse_y() }),
   seed: () => game._voxflight_seed(),
-  state: () => flight.state,
   stateLog: () => flight.state_log.join(""),
   recording: () => RecordingText(),
-  paused: () => flight.pause.paused,
+  paused: () => Paused(),
   playing: () => flight.recording,
   settings: () => ({ ...panel.settings }),
-  hits: () => flight.echo.hits,
+  hits: () => Echo(performance.now()).hits,
   queued: () => flight.key_queue.length,
-  // The crosshair's bars, in device pixels of the overlay (empty when it is off).
-  crosshair: () => (panel.settings.crosshair ? CrosshairBars(area) : []),
+  // The crosshair's light bars, in device pixels of the overlay (empty when it is off).
+  crosshair: () => (panel.settings.crosshair ? Crosshair().light.filter((b) => b.width > 0 && b.height > 0) : []),
   restart: () => Start(),
   playRecording: (text, name) => PlayRecording(text, name),
 };
@@ -209,7 +234,7 @@ function Draw() {
 // The crosshair and the touch stick, over the picture.
 function DrawOverlay() {
   overlay_context.clearRect(0, 0, overlay.width, overlay.height);
-  if (panel.settings.crosshair && area.width > 0) DrawCrosshair(overlay_context, area, ratio);
+  if (panel.settings.crosshair && area.width > 0) DrawCrosshair(overlay_context, Crosshair());
   touch.Draw(overlay_context, PictureBox(), ratio);
 }
 
@@ -245,8 +270,9 @@ function Layout() {
 
 function SayPlaying() {
   if (!flight.playing) return;
-  if (flight.pause.paused) {
-    Say("Paused. P resumes; Escape ends the game.");
+  if (Paused()) {
+    Say(touch.TouchFirst() ? "Paused. A touch on the picture resumes; esc, tapped twice, ends the game."
+                           : "Paused. P resumes; Escape ends the game.");
   } else if (flight.recording) {
     Say(`Playing ${flight.name}. Escape ends it.`);
   } else if (!options.input) {
@@ -265,9 +291,18 @@ function SayPlaying() {
   }
 }
 
+// The message the module echoes at `now_ms`, and this game's hits (a number and its text).
+function Echo(now_ms) {
+  const at = game._voxflight_echo(now_ms) >> 2;
+  const [message_at, message_length, hits, hits_at, hits_length] = game.HEAP32.subarray(at, at + 5);
+  const Text = (from, length) => latin1.decode(game.HEAPU8.subarray(from, from + length));
+  return { message: Text(message_at, message_length), hits, hits_text: Text(hits_at, hits_length) };
+}
+
 function ShowBar(now_ms) {
-  message_line.textContent = flight.echo.Shown(now_ms);
-  hits_line.textContent = `hits: ${flight.echo.hits}`;
+  const echo = Echo(now_ms);
+  message_line.textContent = echo.message;
+  hits_line.textContent = echo.hits_text;
 }
 
 // Starts a game: a fresh one, or with `recording` ({ name, seed, no_mouse }) the one the
@@ -277,17 +312,17 @@ function Start(recording = null) {
   flight = NewFlight(recording !== null ? recording.name : null);
   const seed = flight.recording && recording.seed >= 0 ? recording.seed : options.seed;
   const mouse_present = flight.recording && recording.no_mouse ? 0 : 1;
-  const phase = game._voxflight_start(seed, mouse_present, flight.recording ? 1 : 0, options.log_state ? 1 : 0);
+  game._voxflight_start(seed, mouse_present, flight.recording ? 1 : 0, options.log_state ? 1 : 0);
   const framebuffer_at = game._voxflight_framebuffer();
   const palette_at = game._voxflight_palette();
   flight.framebuffer = game.HEAPU8.subarray(framebuffer_at, framebuffer_at + kWidth * kHeight);
   flight.palette = game.HEAPU8.subarray(palette_at, palette_at + 256 * 3);
-  flight.state = ReadState(game.HEAP32, game.HEAPU8, game._voxflight_state());
   // The view mode chosen for the start is that mode's key, pressed before the first pass as a
-  // player would press it (mode 1 is the game's own start and needs none).
-  if (!flight.recording && options.input && panel.settings["start-mode"] !== 1) QueueChar(kModeKeys[panel.settings["start-mode"] - 1]);
+  // player would press it (the game's own start mode needs none).
+  const start_key = game._voxflight_start_mode_key(panel.settings["start-mode"]);
+  if (!flight.recording && options.input && start_key !== 0) QueueKey(start_key, 0);
   paused_box.hidden = true;
-  flight.failed = phase === kPhaseFailed;
+  flight.failed = game._voxflight_failed() !== 0;
   ended_box.hidden = true;
   ended_box.querySelector("p").textContent = "The game has ended.";
   Draw();
@@ -311,13 +346,13 @@ function QueueKey(ascii, scan) {
 }
 
 function QueueChar(c) {
-  if (c === "escape") QueueKey(27, 0);
+  if (c === "escape") QueueKey(kEscape, 0);
   else QueueKey(c.charCodeAt(0), 0);
 }
 
 // One pass: this pass's input into the devices and into the recording (the module does both),
-// the pass, and what it showed.
-function Pass(now_ms) {
+// then the pass, after which the module echoes its message.
+function Pass() {
   let outcome;
   if (flight.recording) {
     outcome = game._voxflight_play_pass();
@@ -328,20 +363,18 @@ function Pass(now_ms) {
     const key = flight.key_queue.length > 0 ? flight.key_queue.shift() : null;
     outcome = game._voxflight_pass(left ? 1 : 0, right ? 1 : 0, key !== null ? 1 : 0, key?.ascii ?? 0, key?.scan ?? 0);
   }
-  const frame_pass = flight.state.phase === kPhaseRunning;
   ++flight.frames;
-  flight.state = ReadState(game.HEAP32, game.HEAPU8, game._voxflight_state());
-  if (frame_pass) flight.echo.Pass(flight.state.message, flight.state.message_timer, now_ms);
   return outcome !== 0 ? "running" : "ended";
 }
 
 function Tick() {
   const now = performance.now();
+  game._voxflight_set_now(now);
   if (options.input && !flight.recording) gamepad.Poll(now);
-  let due = flight.pause.paused ? 0 : flight.pacer.Due(now);
+  let due = Paused() ? 0 : flight.pacer.Due(now);
   if (options.hold >= 0) due = Math.min(due, options.hold - flight.frames);
   let outcome = "running";
-  for (let i = 0; i < due && outcome === "running"; ++i) outcome = Pass(now);
+  for (let i = 0; i < due && outcome === "running"; ++i) outcome = Pass();
   if (due > 0) Draw();
   ShowBar(now);
   if (outcome === "ended") End();
@@ -383,12 +416,15 @@ function RecordingOver() {
   Say(`The recording ${flight.name} has ended after ${flight.frames} passes.`);
 }
 
-function SetPaused(paused) {
-  if (!flight.playing || paused === flight.pause.paused) return;
-  if (paused) flight.pause.Toggle();
-  else flight.pause.Resume();
-  paused_box.hidden = !flight.pause.paused;
-  if (flight.pause.paused) {
+// The pause's rules are the module's (`change` asks it); the page applies what a change means
+// here.
+function ChangePause(change) {
+  if (!flight.playing) return;
+  const was = Paused();
+  change();
+  if (Paused() === was) return;
+  paused_box.hidden = !Paused();
+  if (Paused()) {
     ReleaseMouseButtons();
     touch.Release();
     if (Captured()) document.exitPointerLock();
@@ -399,15 +435,16 @@ function SetPaused(paused) {
   SayPlaying();
 }
 
-// A recording's text, from a file, a drop or the query: plays it from its start.
-function PlayRecording(text, name) {
-  const bytes = new TextEncoder().encode(text);
-  if (bytes.length > kMaxRecordingBytes) {
-    notes.textContent = `${name}: longer than ${kMaxRecordingBytes >> 20} MiB; not played`;
+// A recording, from a file, a drop or the query (its bytes), or a test (its text): plays it from
+// its start. A ?seed= that disagrees with the recording's own is refused, as the other hosts do.
+function PlayRecording(data, name) {
+  const bytes = typeof data === "string" ? new TextEncoder().encode(data) : data;
+  if (bytes.length > game._voxflight_max_script_bytes()) {
+    notes.textContent = TooLarge(name, game._voxflight_max_script_bytes());
     return false;
   }
   game.HEAPU8.set(bytes, game._voxflight_buffer(bytes.length));
-  const loaded = game._voxflight_load_script() !== 0;
+  const loaded = game._voxflight_load_script(options.seed) !== 0;
   // A recording that was playing has stopped for it.
   if (flight.recording && flight.playing) RecordingOver();
   if (!loaded) {
@@ -420,13 +457,17 @@ function PlayRecording(text, name) {
 }
 
 function LiveInput() {
-  return flight.playing && !flight.recording && !flight.pause.paused;
+  return flight.playing && !flight.recording && !Paused();
+}
+
+function Resume() {
+  ChangePause(() => game._voxflight_resume());
 }
 
 // A click on the picture resumes a paused game and captures the pointer for steering.
 function OnClick(event) {
   if (event.pointerType === "touch") return;
-  if (flight.pause.paused) SetPaused(false);
+  Resume();
   if (flight.playing && !flight.recording && !Captured()) canvas.requestPointerLock();
 }
 
@@ -462,7 +503,7 @@ function OnMouseButtons(event) {
 // stay down.
 function OnLeftPage() {
   ReleaseMouseButtons();
-  if (panel.settings["pause-on-focus-loss"] && !flight.pause.paused) SetPaused(true);
+  ChangePause(() => game._voxflight_focus_lost(panel.settings["pause-on-focus-loss"] ? 1 : 0));
 }
 
 function OnVisibilityChange() {
@@ -492,15 +533,15 @@ function OnKeyDown(event) {
 }
 
 function PageKeyPressed(page_key) {
-  if (page_key === "pause") SetPaused(!flight.pause.paused);
+  if (page_key === "pause") ChangePause(() => game._voxflight_pause_key());
   if (page_key === "crosshair") panel.Change("crosshair", !panel.settings.crosshair);
 }
 
 // A key for the game while a flight is on: Escape resumes a paused game and stops a recording;
 // a paused game takes no other key.
 function GameKeyPressed(keystroke) {
-  const escape = keystroke.ascii === 27;
-  if (flight.pause.paused && escape) SetPaused(false);
+  const escape = keystroke.ascii === kEscape;
+  if (escape) Resume();
   if (flight.recording) {
     // A recording plays on its own; Escape stops it where it is.
     if (escape) {
@@ -509,7 +550,7 @@ function GameKeyPressed(keystroke) {
     }
     return;
   }
-  if (flight.pause.paused) return;
+  if (Paused()) return;
   // Auto-repeat arrives as further keydowns and is queued like the PC's typematic repeat.
   QueueKey(keystroke.ascii, keystroke.scan);
 }
@@ -560,16 +601,17 @@ async function Main() {
         screenshot: () => {
           if (flight.framebuffer !== null) SaveScreenshot(picture);
         },
-        play: (text, name) => PlayRecording(text, name),
+        play: (bytes, name) => PlayRecording(bytes, name),
       },
       notes,
+      game._voxflight_max_script_bytes(),
     );
   }
   if (options.errors.length > 0) notes.textContent = options.errors.join(". ") + ".";
   Layout();
   if (options.play !== null) {
     try {
-      if (PlayRecording(await FetchRecording(options.play), options.play)) return;
+      if (PlayRecording(await FetchRecording(options.play, game._voxflight_max_script_bytes()), options.play)) return;
     } catch (error) {
       notes.textContent = `${options.play}: ${error.message}`;
     }

@@ -1,6 +1,6 @@
 // The touch screen's stick: a finger put down on the left half of the picture sets the stick's
 // centre there, and how far it has moved from it, against the stick's radius, gives the axes that
-// stick.js turns into a driver position, as a gamepad's stick would.
+// the module turns into a driver position, as it does a gamepad's stick.
 
 // The stick's radius as a share of the picture's height: full deflection a short thumb move away.
 export const kStickRadiusShare = 0.15;

@@ -1,9 +1,9 @@
 // The touch screen's controls on the page: the buttons over the picture, shown at the first
 // touch anywhere (at once where the device's pointer is a touch screen), and the stick that a finger put down on the picture's left half sets (touch.js
 // has its geometry). The buttons' horizon pair is held in `held`; everything else goes through
-// `page`, the few things these controls ask of the page (see page.js).
-import { EscapeConfirm, ModeKey } from "./gamepad.js";
-import { StickToDriver } from "./stick.js";
+// `page`, the few things these controls ask of the page (see page.js). The stick's axes become a
+// driver position, Escape asks for a second tap and "view" steps the view mode as the gamepad's
+// do, in the module.
 import { ButtonsPlace, InStickHalf, StickRadius, TouchAxes } from "./touch.js";
 
 export class TouchControls {
@@ -12,7 +12,6 @@ export class TouchControls {
     this.buttons = buttons;
     this.page = page;
     this.held = { left: false, right: false };
-    this.escape = new EscapeConfirm();
     this.stick = null;  // the finger on the stick: { id, origin, point } in CSS pixels of the stage
   }
 
@@ -49,7 +48,7 @@ export class TouchControls {
     if (action === "down") this.held.right = down && page.live();
     // Escape still ends a paused game (asking first, as always); the other buttons wait.
     if (down && action === "escape" && page.paused() && page.flying()) {
-      if (this.escape.Press(performance.now()) === "escape") {
+      if (page.touchEscape()) {
         page.resume();
         page.queue("escape");
       } else {
@@ -60,9 +59,9 @@ export class TouchControls {
     if (!down || !page.live()) return;
     if (action === "fire") page.queue(" ");
     if (action === "map") page.queue("m");
-    if (action === "view") page.queue(ModeKey(page.viewMode(), 1));
+    if (action === "view") page.queue(page.viewModeKey(1));
     if (action === "escape") {
-      if (this.escape.Press(performance.now()) === "escape") page.queue("escape");
+      if (page.touchEscape()) page.queue("escape");
       else page.say("Tap esc again within two seconds to end the game.");
     }
   }
@@ -99,8 +98,7 @@ export class TouchControls {
     };
     const SetStick = () => {
       const axes = TouchAxes(this.stick.origin, this.stick.point, StickRadius(page.pictureBox()));
-      const settings = page.settings();
-      const p = StickToDriver(axes.x, axes.y, settings.deadzone, settings.invert);
+      const p = page.stick(axes.x, axes.y);
       page.steer("touch", p.x, p.y);
     };
     // A touch anywhere on the page shows the buttons; on a touch screen they show from the start.

@@ -1,0 +1,30 @@
+# Every line ctest prints for this suite fits in 120 columns. ctest pads each result line to its
+# longest test name: "NNN/TTT Test #NNN: NAME ... (dots)   Passed    0.01 sec", that is
+# 3 digits-of-the-count + 10 columns before the name, at least 4 after it and 21 for the outcome.
+# Usage: cmake -DCTEST=<ctest> -DBUILD=<build folder> -P test_name_width.cmake
+set(kColumns 120)
+execute_process(COMMAND ${CTEST} --test-dir ${BUILD} -N OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "ctest -N failed:\n${listing}")
+endif()
+string(REGEX MATCHALL "Test +#[0-9]+: [^\n]+" lines "${listing}")
+list(LENGTH lines count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "ctest -N listed no tests:\n${listing}")
+endif()
+string(LENGTH "${count}" digits)
+math(EXPR longest_name "${kColumns} - (3 * ${digits} + 10) - 4 - 21")
+set(too_long "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^Test +#[0-9]+: " "" name "${line}")
+  string(LENGTH "${name}" length)
+  if(length GREATER longest_name)
+    list(APPEND too_long "${name} (${length})")
+  endif()
+endforeach()
+if(too_long)
+  list(JOIN too_long "\n  " text)
+  message(FATAL_ERROR "test names longer than ${longest_name} characters make ctest's lines wider than "
+                      "${kColumns} columns:\n  ${text}")
+endif()
+message(STATUS "${count} tests, every name at most ${longest_name} characters")
