@@ -54,13 +54,13 @@ TEST(WindowSettingsTest, ReadsGoodValuesAndNamesEachBadOne) {
   const FileCase cases[] = {
       {"mouse-sensitivity = 2.5\n", "mouse-sensitivity", "2.5", nullptr},
       {"mouse-sensitivity=0.1", "mouse-sensitivity", "0.1", nullptr},  // no blanks, no newline
-      {"mouse-sensitivity = 10\n", "mouse-sensitivity", "10", nullptr},
-      {"mouse-sensitivity: 3\n", "mouse-sensitivity", "3", nullptr},  // inih's other separator
-      {"  mouse-sensitivity = 4\n", "mouse-sensitivity", "4", nullptr},  // indented
-      {"mouse-sensitivity = 4 ; faster\n", "mouse-sensitivity", "4", nullptr},  // a comment after it
-      {"# mouse-sensitivity = 4\n; invert = true\n", "mouse-sensitivity", "1", nullptr},
+      {"mouse-sensitivity = 10\n", "mouse-sensitivity", "10.0", nullptr},
+      {"mouse-sensitivity: 3\n", "mouse-sensitivity", "3.0", nullptr},  // inih's other separator
+      {"  mouse-sensitivity = 4\n", "mouse-sensitivity", "4.0", nullptr},  // indented
+      {"mouse-sensitivity = 4 ; faster\n", "mouse-sensitivity", "4.0", nullptr},  // a comment after it
+      {"# mouse-sensitivity = 4\n; invert = true\n", "mouse-sensitivity", "1.0", nullptr},
       {"mouse-sensitivity = 2\r\ninvert = true\r\n", "invert", "true", nullptr},
-      {"mouse-sensitivity = 2\nmouse-sensitivity = 3\n", "mouse-sensitivity", "3", nullptr},  // the last
+      {"mouse-sensitivity = 2\nmouse-sensitivity = 3\n", "mouse-sensitivity", "3.0", nullptr},  // the last
       {"invert = TRUE\n", "invert", "true", nullptr},
       {"fullscreen = yes\n", "fullscreen", "true", nullptr},
       {"crosshair = off\n", "crosshair", "false", nullptr},
@@ -68,15 +68,15 @@ TEST(WindowSettingsTest, ReadsGoodValuesAndNamesEachBadOne) {
       {"scaling = whole\n", "scaling", "whole", nullptr},
       {"window-size = 1280x960\n", "window-size", "1280x960", nullptr},
       {"window-size = auto\n", "window-size", "auto", nullptr},
-      {"deadzone = 0\n", "deadzone", "0", nullptr},
+      {"deadzone = 0\n", "deadzone", "0.0", nullptr},
       {"deadzone = 0.9\n", "deadzone", "0.9", nullptr},
       {"button-layout = shoulders\n", "button-layout", "shoulders", nullptr},
       {"seed = 16777215\n", "seed", "16777215", nullptr},
       {"seed =\n", "seed", "", nullptr},
       {"start-mode = 8\n", "start-mode", "8", nullptr},
       // Out of range: each end of each range.
-      {"mouse-sensitivity = 0.09\n", "mouse-sensitivity", "1", "settings.ini:1: mouse-sensitivity: \"0.09\" is out of range 0.1..10; keeping 1"},
-      {"mouse-sensitivity = 10.01\n", "mouse-sensitivity", "1", "out of range 0.1..10"},
+      {"mouse-sensitivity = 0.09\n", "mouse-sensitivity", "1.0", "settings.ini:1: mouse-sensitivity: \"0.09\" is out of range 0.1..10; keeping 1.0"},
+      {"mouse-sensitivity = 10.01\n", "mouse-sensitivity", "1.0", "out of range 0.1..10"},
       {"deadzone = -0.1\n", "deadzone", "0.15", "out of range 0..0.9"},
       {"deadzone = 0.95\n", "deadzone", "0.15", "out of range 0..0.9"},
       {"start-mode = 0\n", "start-mode", "1", "out of range 1..8"},
@@ -85,11 +85,11 @@ TEST(WindowSettingsTest, ReadsGoodValuesAndNamesEachBadOne) {
       {"window-size = 0x600\n", "window-size", "auto", "is not a size with each side 1..16384"},
       {"window-size = 800x16385\n", "window-size", "auto", "is not a size with each side 1..16384"},
       // Not a number, or not one of the words.
-      {"mouse-sensitivity = fast\n", "mouse-sensitivity", "1", "\"fast\" is not a number"},
-      {"mouse-sensitivity = 2x\n", "mouse-sensitivity", "1", "not a number"},
-      {"mouse-sensitivity = nan\n", "mouse-sensitivity", "1", "not a number"},
-      {"mouse-sensitivity = inf\n", "mouse-sensitivity", "1", "not a number"},
-      {"mouse-sensitivity =\n", "mouse-sensitivity", "1", "\"\" is not a number"},
+      {"mouse-sensitivity = fast\n", "mouse-sensitivity", "1.0", "\"fast\" is not a number"},
+      {"mouse-sensitivity = 2x\n", "mouse-sensitivity", "1.0", "not a number"},
+      {"mouse-sensitivity = nan\n", "mouse-sensitivity", "1.0", "not a number"},
+      {"mouse-sensitivity = inf\n", "mouse-sensitivity", "1.0", "not a number"},
+      {"mouse-sensitivity =\n", "mouse-sensitivity", "1.0", "\"\" is not a number"},
       {"deadzone = 1e400\n", "deadzone", "0.15", "not a number"},
       {"start-mode = 2.5\n", "start-mode", "1", "not a whole number"},
       {"start-mode = 99999999999999999999\n", "start-mode", "1", "out of range 1..8"},  // overflow is out of range, as everywhere
@@ -101,7 +101,7 @@ TEST(WindowSettingsTest, ReadsGoodValuesAndNamesEachBadOne) {
       {"window-size = big\n", "window-size", "auto", "not auto or WIDTHxHEIGHT"},
       {"window-size = 800x\n", "window-size", "auto", "not auto or WIDTHxHEIGHT"},
       // Unknown keys, keys in a section, lines that are not INI.
-      {"\n\nsensitivity = 2\n", "mouse-sensitivity", "1", "settings.ini:3: sensitivity: no such setting; ignored"},
+      {"\n\nsensitivity = 2\n", "mouse-sensitivity", "1.0", "settings.ini:3: sensitivity: no such setting; ignored"},
       {"[window]\ninvert = true\n", "invert", "false", "settings.ini:2: [window] invert: no such setting"},
       {"invert = true\nthis is not a setting\n", "invert", "true",
        "settings.ini:2: not a setting line (NAME = VALUE) or a [section]; ignored"},
@@ -131,7 +131,7 @@ TEST(WindowSettingsTest, ABadLineLeavesTheRestOfTheFileRead) {
   EXPECT_TRUE(settings.invert);
   EXPECT_FALSE(settings.crosshair);
   ASSERT_EQ(problems.size(), 3u);
-  EXPECT_THAT(problems[0], HasSubstr("f.ini:2: mouse-sensitivity: \"99\" is out of range 0.1..10; keeping 3"));
+  EXPECT_THAT(problems[0], HasSubstr("f.ini:2: mouse-sensitivity: \"99\" is out of range 0.1..10; keeping 3.0"));
   EXPECT_THAT(problems[1], HasSubstr("f.ini:4: colour"));
   EXPECT_THAT(problems[2], HasSubstr("f.ini:5: not a setting line"));
 }
@@ -165,28 +165,42 @@ struct OptionCase {
   const char* error;  // nullptr: accepted; else a part of the message
 };
 
+// Every option's and every setting's message for a bad command line, whole: "--NAME: WHY", the
+// value in double quotes, with the range or form it takes.
 TEST(WindowSettingsTest, CommandLineValuesAreCheckedLikeTheFile) {
   const OptionCase cases[] = {
       {{}, nullptr},
       {{"--mouse-sensitivity", "2"}, nullptr},
       {{"--mouse-sensitivity=2"}, nullptr},
+      {{"--deadzone", "1e-50"}, nullptr},
       {{"--mouse-sensitivity", "20"}, "--mouse-sensitivity: \"20\" is out of range 0.1..10"},
-      {{"--mouse-sensitivity", "quick"}, "not a number"},
-      {{"--mouse-sensitivity"}, "--mouse-sensitivity"},
-      {{"--invert", "sideways"}, "not true or false"},
-      {{"--fullscreen"}, "--fullscreen"},  // a setting takes a value
-      {{"--scaling", "sharp"}, "not one of smooth whole"},
-      {{"--window-size", "99999x2"}, "each side"},
-      {{"--deadzone", "1"}, "out of range 0..0.9"},
-      {{"--button-layout", "pedals"}, "not one of"},
-      {{"--start-mode", "0"}, "out of range 1..8"},
-      {{"--seed", "16777216"}, "--seed"},
-      {{"--seed", "12x"}, "--seed"},
-      {{"--screenshot-scale", "0"}, "--screenshot-scale"},
-      {{"--screenshot-scale", "17"}, "--screenshot-scale"},
-      {{"--record"}, "--record"},
-      {{"--bogus"}, "unknown argument --bogus"},
-      {{"stray"}, "unknown argument stray"},
+      {{"--mouse-sensitivity", "quick"}, "--mouse-sensitivity: \"quick\" is not a number"},
+      {{"--mouse-sensitivity"}, "--mouse-sensitivity: needs a value (0.1..10)"},
+      {{"--invert", "sideways"}, "--invert: \"sideways\" is not true or false"},
+      {{"--fullscreen"}, "--fullscreen: needs a value (true|false)"},  // a setting takes a value
+      {{"--fullscreen", "2"}, "--fullscreen: \"2\" is not true or false"},
+      {{"--scaling", "sharp"}, "--scaling: \"sharp\" is not one of smooth whole"},
+      {{"--window-size", "99999x2"}, "--window-size: \"99999x2\" is not a size with each side 1..16384"},
+      {{"--window-size", "0x0"}, "--window-size: \"0x0\" is not a size with each side 1..16384"},
+      {{"--window-size", "big"}, "--window-size: \"big\" is not auto or WIDTHxHEIGHT"},
+      {{"--deadzone", "1"}, "--deadzone: \"1\" is out of range 0..0.9"},
+      {{"--button-layout", "pedals"}, "--button-layout: \"pedals\" is not one of triggers shoulders"},
+      {{"--pause-on-focus-loss", "often"}, "--pause-on-focus-loss: \"often\" is not true or false"},
+      {{"--crosshair", "red"}, "--crosshair: \"red\" is not true or false"},
+      {{"--start-mode", "0"}, "--start-mode: \"0\" is out of range 1..8"},
+      {{"--start-mode", "2.5"}, "--start-mode: \"2.5\" is not a whole number"},
+      {{"--seed", "16777216"}, "--seed: \"16777216\" is out of range 0..16777215"},
+      {{"--seed", "12x"}, "--seed: \"12x\" is not a whole number 0..16777215"},
+      {{"--seed"}, "--seed: needs a value (STATE)"},
+      {{"--screenshot-scale", "0"}, "--screenshot-scale: \"0\" is out of range 1..16"},
+      {{"--screenshot-scale", "17"}, "--screenshot-scale: \"17\" is out of range 1..16"},
+      {{"--screenshot-scale", "0x2"}, "--screenshot-scale: \"0x2\" is not a whole number 1..16"},
+      {{"--record"}, "--record: needs a value (FILE)"},
+      {{"--playback"}, "--playback: needs a value (FILE)"},
+      {{"--state"}, "--state: needs a value (FILE)"},
+      {{"--key-fire", "f"}, "\"--key-fire\": no such option"},  // keys are bound in the file
+      {{"--bogus"}, "\"--bogus\": no such option"},
+      {{"stray"}, "\"stray\": no such option"},
   };
   for (const OptionCase& c : cases) {
     Options options;
@@ -195,7 +209,7 @@ TEST(WindowSettingsTest, CommandLineValuesAreCheckedLikeTheFile) {
     const std::string name = c.args.empty() ? "(none)" : c.args[0];
     EXPECT_EQ(ok, c.error == nullptr) << name << ": " << error;
     if (c.error != nullptr) {
-      EXPECT_THAT(error, HasSubstr(c.error)) << name;
+      EXPECT_EQ(error, c.error) << name;
     }
   }
 }

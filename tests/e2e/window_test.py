@@ -564,7 +564,7 @@ def case_settings(binary, replay):
             raise Failure(f"whole scaling in 800x600 laid out {area}, want 640x400 at (80,100)")
         end_with_escape(server, game)
         lines = [l for l in game.stderr().splitlines() if l.startswith("voxflight:")]
-        want = f"voxflight: {path}:4: mouse-sensitivity: \"99\" is out of range 0.1..10; keeping 1"
+        want = f"voxflight: {path}:4: mouse-sensitivity: \"99\" is out of range 0.1..10; keeping 1.0"
         if lines != [want]:
             raise Failure(f"stderr {lines!r}, want [{want!r}]")
         log(f"800x600 whole: picture {area[2]}x{area[3]} at ({area[0]},{area[1]}); {lines[0]}")
@@ -960,7 +960,7 @@ def case_command_line(binary, replay):
                                        (["--help"], 0, "stdout", "--mouse-sensitivity 0.1..10"),
                                        (["--scaling", "sharp"], 2, "stderr", "--scaling: \"sharp\" is not one of"),
                                        (["--version"], 0, "stdout", "voxflight "),
-                                       (["--bogus"], 2, "stderr", "unknown argument --bogus")):
+                                       (["--bogus"], 2, "stderr", "voxflight: \"--bogus\": no such option (see voxflight --help)")):
         result = subprocess.run([binary, *args], capture_output=True, timeout=10,
                                 env={"PATH": os.environ.get("PATH", "")})
         out = getattr(result, stream).decode()

@@ -127,9 +127,12 @@ bool ParseReal(const SettingRow& row, std::string_view text, Settings& settings,
   return true;
 }
 
+// A real setting's value as the documents write it: with a decimal point ("1.0", "0.15").
 template <auto Field>
 std::string FormatRealField(const Settings& settings) {
-  return FormatReal(settings.*Field);
+  std::string text = FormatReal(settings.*Field);
+  if (text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text;
 }
 
 template <auto Field>

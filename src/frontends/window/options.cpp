@@ -75,7 +75,7 @@ void DefineOptions(CLI::App& app, Options& options, std::vector<std::string>& se
                  "F12's screenshot: 1, the exact 320x200 frame; N up to " + std::to_string(kLargestScreenshotScale) +
                      ", the 4:3 picture at 320N x 240N with sharp pixels (default 1)")
       ->type_name("N")
-      ->check(CLI::Range(int32_t{1}, kLargestScreenshotScale).description(""));
+      ->check(cli::WholeNumberIn(1, kLargestScreenshotScale));
 
   const std::vector<SettingRow>& rows = SettingRows();
   setting_values.assign(rows.size(), "");
@@ -124,12 +124,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
   } catch (const CLI::CallForHelp&) {
     options.help = true;
     return true;
-  } catch (const CLI::ExtrasError&) {
-    error = "unknown argument";
-    for (const std::string& extra : app.remaining()) error += " " + extra;
-    return false;
   } catch (const CLI::ParseError& e) {
-    error = e.what();
+    error = cli::Describe(e, app);
     return false;
   }
   const std::vector<SettingRow>& rows = SettingRows();
