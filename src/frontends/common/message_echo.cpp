@@ -8,7 +8,7 @@
 namespace voxflight {
 
 void MessageEcho::AfterFrame(std::string_view message, int16_t message_timer, uint64_t now_ms) {
-  const bool set_now = message_timer > 0 && message_timer >= last_timer_;
+  const bool set_now = MessageSetInFrame(last_timer_, message_timer);
   last_timer_ = message_timer;
   if (!set_now) return;
   // A warning held on is set again in every frame; it stays for two seconds after the last.

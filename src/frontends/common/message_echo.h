@@ -8,6 +8,14 @@
 
 namespace voxflight {
 
+// Whether a frame set the game's message, from the message timer the frame before left and the
+// one this frame leaves. The frame counts the timer down after setting it, so a message set in
+// this frame is one whose timer did not fall; a counting-down timer always falls, an idle one
+// is 0 or below.
+constexpr bool MessageSetInFrame(int16_t timer_before, int16_t timer_after) {
+  return timer_after > 0 && timer_after >= timer_before;
+}
+
 // The game shows a message in its picture for a fraction of a second. Read after every frame,
 // its message state tells when a message was set in that frame; the echo keeps the last one
 // for two seconds and counts the hits.
@@ -15,10 +23,7 @@ class MessageEcho {
  public:
   static constexpr uint64_t kShowMs = 2000;
 
-  // After a frame of the game has run at `now_ms`: its `message` and `message_timer`. The frame
-  // counts the timer down after setting it, so a message set in this frame is one whose timer
-  // did not fall since the frame before; a counting-down timer always falls, an idle one is 0
-  // or below.
+  // After a frame of the game has run at `now_ms`: its `message` and `message_timer`.
   void AfterFrame(std::string_view message, int16_t message_timer, uint64_t now_ms);
   // The message to show at `now_ms`, empty when there is none.
   std::string_view Shown(uint64_t now_ms) const;
