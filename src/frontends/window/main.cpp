@@ -84,8 +84,9 @@ int main(int argc, char** argv) {
         LoadSettings(*path, bound, ignored);
       }
       std::fputs(UsageText(bound).c_str(), stdout);
+    } else {
+      std::printf("voxflight %s\n", VOXFLIGHT_VERSION);
     }
-    if (!options.help) std::printf("voxflight %s\n", VOXFLIGHT_VERSION);
     // A standard output that does not take the text (a full disk, a closed pipe) is a failure.
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
