@@ -49,7 +49,8 @@ class ShotWatch {
 // each, every one inside the area: each beam runs through the centres of the frame pixels at
 // its two ends and covers every pixel the game's own line lights there (at least one output
 // pixel wide), each row's piece reaching along the line to where the next row's begins, so
-// that no gap opens on a shallow line; nothing reaches past the end pixels. Written into `rows`, whose room is kept from one layout to the next.
+// that no gap opens on a shallow line; nothing reaches past the end pixels. Written into
+// `rows`, whose room is kept from one layout to the next.
 void BeamRows(const PixelRect& area, std::vector<PixelRect>& rows);
 
 }  // namespace voxflight
