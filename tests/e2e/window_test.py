@@ -15,10 +15,12 @@ import json
 import os
 import re
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_harness import (Failure, Game, XServer, expand6to8, missing_tools,  # noqa: E402
@@ -1481,13 +1483,11 @@ def save_png(image, path):
     """A screenshot as a PNG, to look at."""
     rows = b"".join(b"\0" + bytes(v for x in range(image.width) for v in image.pixel(x, y))
                     for y in range(image.height))
-    import zlib
-    import struct as st
 
     def chunk(kind, data):
-        return st.pack(">I", len(data)) + kind + data + st.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", st.pack(">IIBBBBB", image.width, image.height, 8, 2, 0, 0, 0))
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", image.width, image.height, 8, 2, 0, 0, 0))
                 + chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b""))
 
 
