@@ -907,6 +907,31 @@ def case_hits(binary, replay):
             server.stop()
 
 
+def case_hit_flash(binary, replay):
+    """A hit played back shows the crosshair in the targets' red for a moment, then white again."""
+    red = (255, 0, 0)
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        script = os.path.join(d, "hit.txt")
+        with open(script, "w") as f:
+            f.write("\n".join(HIT_SCRIPT) + "\n")
+        try:
+            game = start(server, binary, "--playback", script)
+            wait_for(lambda: "Target terminated" in game.title(), 12, interval=0.01, what="the hit in the title")
+            image = game.screenshot()
+            area = expected_area(image.width, image.height)
+            flashed = sum(any(image.pixel(*p) == red for p in window_pixels_of(area, *bar)) for bar in CROSSHAIR_BARS)
+            keep_screenshot(image, "hit_flash")
+            if flashed < 3:
+                raise Failure(f"at the hit {flashed} of the crosshair's 4 bars show red")
+            log(f"at the hit {flashed} of the crosshair's 4 bars show the targets' red")
+            wait_for(lambda: crosshair_bars_shown(game.screenshot(), area) == 4, 1.0, what="the crosshair white again")
+            log("and within a second it is white again")
+            end_with_escape(server, game)
+        finally:
+            server.stop()
+
+
 def case_display_lost(binary, replay):
     """The X server dies under the running game: a clear message and an exit, not a hang; the
     recording and the state log of the flight so far are written whole, no temporary is left."""
