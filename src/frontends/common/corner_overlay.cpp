@@ -16,15 +16,6 @@ constexpr int kMargin = 4;
 constexpr int kPadding = 2;
 constexpr int kLineGap = 2;
 
-PixelRect Clip(const PixelRect& r, const PixelRect& area) {
-  const int left = std::max(r.x, area.x);
-  const int top = std::max(r.y, area.y);
-  const int right = std::min(r.x + r.width, area.x + area.width);
-  const int bottom = std::min(r.y + r.height, area.y + area.height);
-  if (right <= left || bottom <= top) return {};
-  return {left, top, right - left, bottom - top};
-}
-
 }  // namespace
 
 std::optional<CornerShown> ParseCornerShown(std::string_view text) {
@@ -69,7 +60,7 @@ void DrawCorner(const CornerLines& lines, const PixelRect& area, CornerPicture& 
   for (int i = 0; i < lines.count(); ++i) longest = std::max(longest, lines.line(i).size());
   const int text_width = static_cast<int>(longest) * kGlyphSide;
   const int text_height = lines.count() * kGlyphSide + (lines.count() - 1) * kLineGap;
-  out.box = Clip({area.x + kMargin * s, area.y + kMargin * s, (text_width + 2 * kPadding) * s,
+  out.box = Intersect({area.x + kMargin * s, area.y + kMargin * s, (text_width + 2 * kPadding) * s,
                   (text_height + 2 * kPadding) * s},
                  area);
   const int left = area.x + (kMargin + kPadding) * s;
@@ -90,7 +81,7 @@ void DrawCorner(const CornerLines& lines, const PixelRect& area, CornerPicture& 
           const int run_start = column;
           while (column < kGlyphSide && (bits & (0x80 >> column)) != 0) ++column;
           const PixelRect run =
-              Clip({glyph_left + run_start * s, top + row * s, (column - run_start) * s, s}, out.box);
+              Intersect({glyph_left + run_start * s, top + row * s, (column - run_start) * s, s}, out.box);
           if (run.width > 0) out.lit.push_back(run);
         }
       }
