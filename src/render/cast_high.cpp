@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 #include "platform/screen.h"
 #include "state/game_state.h"
@@ -22,7 +24,6 @@ namespace {
 constexpr uint8_t kSkyColour = 125;
 constexpr uint8_t kTargetColour = 255;
 constexpr int kFixedShift = 16;
-constexpr double kPi = 3.14159265358979323846;
 
 // The height under the rule and the colour before fog at a texel, from the cast cache when it
 // is built and from the grids otherwise.
@@ -50,13 +51,15 @@ Texel TexelAt(const ViewProfile& p, const LookupTables& t, const World& w, bool 
   return {height, ground + tile_value};
 }
 
-double StepDivisor(StepSource source) {
+// The whole-number step the frame's ray at this angle takes.
+std::pair<double, double> FrameStep(StepSource source, const LookupTables& t, int angle) {
+  const int a = angle;
   switch (source) {
-    case StepSource::kStepDiv5: return 5.0;
-    case StepSource::kStepDiv2: return 2.0;
-    case StepSource::kStepFine: return 10.0;
+    case StepSource::kStepDiv5: return {t.StepX[a] / 5, t.StepY[a] / 5};
+    case StepSource::kStepDiv2: return {t.StepX[a] / 2, t.StepY[a] / 2};
+    case StepSource::kStepFine: return {t.StepXFine[a], t.StepYFine[a]};
   }
-  return 5.0;
+  return {0, 0};
 }
 
 }  // namespace
@@ -72,18 +75,29 @@ void CastHighResolution(const ViewProfile& p, const GameState& state, const Look
   std::array<float, kMostSteps + 1> ground_row{};
   std::array<float, kMostSteps + 1> lift_rows{};
   std::array<int16_t, kMostSteps + 1> fog{};
+  const auto& scale_table = p.scale_table == ScaleTable::kNear ? t.NearScale : t.FarScale;
   const double numerator = p.scale_table == ScaleTable::kNear ? 4000.0 : 8000.0;
   const double horizon = static_cast<double>(state.vertical_offset) * n;
   // The ray ends after the step whose sample count exceeds the limit, as in the frame.
   const int last_step = (p.sample_limit * n) / p.sample_step + 1;
   for (int j = 1; j <= last_step; ++j) {
+    // Between the frame's samples the perspective runs between their table entries, so that
+    // at each of them it is the frame's own; nearer than the first it is the plain quotient.
     const double sample = static_cast<double>(p.sample_step) * j / n;
-    const double rows = numerator / sample * n;
+    const int whole = static_cast<int>(sample);
+    const double part = sample - whole;
+    const double table_rows =
+        whole < 1 ? numerator / sample
+                  : scale_table[static_cast<size_t>(whole)] +
+                        part * (whole + 1 < static_cast<int>(scale_table.size())
+                                    ? scale_table[static_cast<size_t>(whole + 1)] - scale_table[static_cast<size_t>(whole)]
+                                    : 0);
+    const double rows = table_rows * n;
     ground_row[static_cast<size_t>(j)] = static_cast<float>(horizon + rows);
     lift_rows[static_cast<size_t>(j)] = static_cast<float>(rows / p.height_divisor);
     fog[static_cast<size_t>(j)] = static_cast<int16_t>(sample > p.fog_start ? std::floor(sample - p.fog_start) : 0);
   }
-  const double step_length = 1000.0 / StepDivisor(p.step_source) / n * (1 << kFixedShift);
+  const double unit = static_cast<double>(1 << kFixedShift) / n;
   const int64_t start_x = int64_t{state.player_x} << kFixedShift;
   const int64_t start_y = int64_t{state.player_y} << kFixedShift;
   const Targets& targets = w.targets;
@@ -92,10 +106,17 @@ void CastHighResolution(const ViewProfile& p, const GameState& state, const Look
   for (int c = first_column; c < end_column; ++c) {
     // Column c spans frame columns c / N .. (c + 1) / N; its centre looks along the angle the
     // frame's column at that point would, frame column k looking along heading + 160 - k.
+    // Column c spans frame columns c / N .. (c + 1) / N; at its centre, frame column u looks
+    // along heading + 160 - u. Its step is the frame's whole-number step of the rays on either
+    // side, in proportion, and N times finer: the landscape stands where the frame draws it.
     const double frame_column = (c + 0.5) / n - 0.5;
-    const double angle = (static_cast<double>(state.heading) + 160.0 - frame_column) * (2.0 * kPi / 1800.0);
-    const auto step_x = static_cast<int64_t>(std::llround(std::sin(angle) * step_length));
-    const auto step_y = static_cast<int64_t>(std::llround(std::cos(angle) * step_length));
+    const double angle = static_cast<double>(state.heading) + 160.0 - frame_column;
+    const int low = static_cast<int>(std::floor(angle));
+    const double part = angle - low;
+    const auto [low_x, low_y] = FrameStep(p.step_source, t, low);
+    const auto [high_x, high_y] = FrameStep(p.step_source, t, low + 1);
+    const auto step_x = static_cast<int64_t>(std::llround((low_x + part * (high_x - low_x)) * unit));
+    const auto step_y = static_cast<int64_t>(std::llround((low_y + part * (high_y - low_y)) * unit));
     int64_t ray_x = start_x;
     int64_t ray_y = start_y;
     int free_row = height - 1;
@@ -112,7 +133,7 @@ void CastHighResolution(const ViewProfile& p, const GameState& state, const Look
       const int texel_row = (y - t.CellBase[static_cast<size_t>(cell_row)]) / 79;
       const Texel texel = TexelAt(p, t, w, UsesCoarseTile(cell), texel_row, texel_col);
       const float top_real = ground_row[static_cast<size_t>(j)] - lift_rows[static_cast<size_t>(j)] * static_cast<float>(texel.height);
-      int top = top_real <= 0.0F ? 0 : static_cast<int>(top_real);
+      int top = top_real <= 0.0F ? 0 : static_cast<int>(std::ceil(top_real));
       if (top < free_row) {
         uint8_t colour = kTargetColour;
         if (TargetAt(targets, last_target, x, y) == kNoTarget) {
