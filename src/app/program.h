@@ -9,6 +9,7 @@
 #include "platform/screen.h"
 #include "play/controls.h"
 #include "play/weapon.h"
+#include "render/cast_high.h"
 #include "render/cast_view.h"
 #include "tables/palette.h"
 
@@ -45,5 +46,14 @@ bool RunFrame(Game& game);
 // What a backend calls once per frame: a pass of the frame loop, or the no-mouse line input
 // fed with the keys waiting. Returns false once the program has ended (or failed).
 bool Step(Game& game);
+
+// The picture a host shows the player: 320 * scale x 200 * scale colour indices, row-major, in
+// a buffer the host owns (kLargestPictureBytes holds every scale). At scale 1 it is the game's
+// frame, byte for byte. At 2..kLargestRenderScale it is the landscape drawn again at that size
+// from the frame's state, every pixel painted, with the frame's own 2-D layers (the map panel
+// and its dots, the beams, the message line, the text) over it as blocks of scale x scale.
+// For the layers the host sets game.keep_landscape before the frames it draws from.
+inline constexpr int kLargestPictureBytes = kFramebufferSize * kLargestRenderScale * kLargestRenderScale;
+void DrawPicture(const Game& game, int scale, uint8_t* picture);
 
 }  // namespace voxflight
