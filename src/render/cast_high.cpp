@@ -11,6 +11,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/screen.h"
 #include "state/game_state.h"
 #include "tables/lookup_tables.h"
@@ -71,6 +75,53 @@ class TexelReader {
   const uint8_t* coarse_ = nullptr;
 };
 
+constexpr int kStrips = 16;
+using Strips = std::array<std::array<uint8_t, kScreenHeight * kLargestRenderScale>, kStrips>;
+
+#if defined(__SSE2__)
+// Rows first..first + 15 of the sixteen strips, turned into sixteen rows of sixteen bytes: four
+// rounds of interleaving, each moving byte j of vector k to byte (2j + k / 8) mod 16 of vector
+// 2 (k mod 8) + j / 8, which after four rounds has swapped k and j.
+void WriteBlock(const Strips& strips, int first, uint8_t* out, int width) {
+  __m128i v[kStrips];
+  for (size_t k = 0; k < kStrips; ++k) {
+    v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(strips[k].data() + first));
+  }
+  for (int round = 0; round < 4; ++round) {
+    __m128i u[kStrips];
+    for (size_t m = 0; m < kStrips / 2; ++m) {
+      u[2 * m] = _mm_unpacklo_epi8(v[m], v[m + kStrips / 2]);
+      u[2 * m + 1] = _mm_unpackhi_epi8(v[m], v[m + kStrips / 2]);
+    }
+    std::memcpy(v, u, sizeof v);
+  }
+  for (size_t j = 0; j < kStrips; ++j) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + static_cast<ptrdiff_t>(j) * width), v[j]);
+  }
+}
+#endif
+
+// Whether the segment from (px, py) along (dx, dy) passes through some target's box (slab
+// test, a unit of slack each way): rays that meet none need no target test per sample.
+bool MeetsABox(const Targets& targets, int last_target, int32_t px, int32_t py, double dx, double dy) {
+  for (int i = 0; i <= last_target; ++i) {
+    const TargetBox& b = targets.boxes[static_cast<size_t>(i)];
+    double low = 0.0;
+    double high = 1.0;
+    const auto clip = [&](double from, double along, double lo, double hi) {
+      if (along == 0.0) return from >= lo && from <= hi;
+      double a = (lo - from) / along;
+      double c = (hi - from) / along;
+      if (a > c) std::swap(a, c);
+      low = std::max(low, a);
+      high = std::min(high, c);
+      return low <= high;
+    };
+    if (clip(px, dx, b.xmin - 1.0, b.xmax + 1.0) && clip(py, dy, b.ymin - 1.0, b.ymax + 1.0)) return true;
+  }
+  return false;
+}
+
 // The whole-number step the frame's ray at this angle takes.
 std::pair<double, double> FrameStep(StepSource source, const LookupTables& t, int angle) {
   const int a = angle;
@@ -126,8 +177,7 @@ void CastHighResolution(const ViewProfile& p, const GameState& state, const Look
 
   // Each ray paints a strip, the column top to bottom; kStrips strips at a time are then
   // written to the picture row by row, so that the picture is written in whole runs of bytes.
-  constexpr int kStrips = 16;
-  static thread_local std::array<std::array<uint8_t, kScreenHeight * kLargestRenderScale>, kStrips> strips;
+  static thread_local Strips strips;
   for (int group = first_column; group < end_column; group += kStrips) {
     const int count = std::min(kStrips, end_column - group);
     for (int k = 0; k < count; ++k) {
@@ -148,11 +198,16 @@ void CastHighResolution(const ViewProfile& p, const GameState& state, const Look
       int64_t ray_x = start_x;
       int64_t ray_y = start_y;
       int free_row = height - 1;
+      const bool meets_box =
+          MeetsABox(targets, last_target, state.player_x, state.player_y,
+                    -static_cast<double>(step_x) / (1 << kFixedShift) * last_step,
+                    -static_cast<double>(step_y) / (1 << kFixedShift) * last_step);
       for (int j = 1; j <= last_step; ++j) {
         ray_x -= step_x;
         ray_y -= step_y;
         const auto x = static_cast<int32_t>(ray_x >> kFixedShift);
         const auto y = static_cast<int32_t>(ray_y >> kFixedShift);
+        const bool outside = x > kFieldHigh || x < kFieldLow || y > kFieldHigh || y < kFieldLow;
         const int32_t cell_col = x / kCellSize;
         const int32_t cell_row = y / kCellSize;
         const int16_t cell = w.map_grid[static_cast<size_t>(cell_row)][static_cast<size_t>(cell_col)];
@@ -169,19 +224,25 @@ void CastHighResolution(const ViewProfile& p, const GameState& state, const Look
         }
         if (top < free_row) {
           uint8_t colour = kTargetColour;
-          if (TargetAt(targets, last_target, x, y) == kNoTarget) {
+          if (!meets_box || TargetAt(targets, last_target, x, y) == kNoTarget) {
             const int raised = texel.colour + fog[static_cast<size_t>(j)];
             colour = static_cast<uint8_t>(fog[static_cast<size_t>(j)] > 0 && raised > 127 ? 127 : raised);
           }
           std::memset(strip + top, colour, static_cast<size_t>(free_row - top + 1));
           free_row = top - 1;
         }
-        if (x > kFieldHigh || x < kFieldLow || y > kFieldHigh || y < kFieldLow || free_row < 0) break;
+        if (outside || free_row < 0) break;
       }
       if (free_row >= 0) std::memset(strip, kSkyColour, static_cast<size_t>(free_row + 1));
     }
-    uint8_t* out = picture + group;
-    for (int r = 0; r < height; ++r, out += width) {
+    int r = 0;
+#if defined(__SSE2__)
+    if (count == kStrips) {
+      for (; r + kStrips <= height; r += kStrips) WriteBlock(strips, r, picture + static_cast<ptrdiff_t>(r) * width + group, width);
+    }
+#endif
+    uint8_t* out = picture + static_cast<ptrdiff_t>(r) * width + group;
+    for (; r < height; ++r, out += width) {
       for (int k = 0; k < count; ++k) out[k] = strips[static_cast<size_t>(k)][static_cast<size_t>(r)];
     }
   }
