@@ -1,7 +1,8 @@
 // The high-resolution caster on a moving path: mode 2's timedemo flight played once through the
 // game, the state and target boxes of each frame kept, and one iteration drawing every one of
 // those frames (every eighth of the flight) at 320N x 200N in flight order, so that no frame follows itself. BM_Clock (in
-// cast_path_bench.cpp) gives the clock of the same run.
+// cast_path_bench.cpp) gives the clock of the same run. With 4 threads the time is wall-clock
+// time (the pool's threads are not the benchmark's), and so it is for 1 thread too.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -48,7 +49,7 @@ std::vector<HighFrame> RecordFlight(const std::string& file, int mode) {
   return frames;
 }
 
-void DrawHighPath(benchmark::State& bs, int mode, int scale) {
+void DrawHighPath(benchmark::State& bs, int mode, int scale, int threads) {
   static const std::unique_ptr<Game> game = StartedGame();
   const std::vector<HighFrame> frames = RecordFlight("bench/flights/mode" + std::to_string(mode) + ".txt", mode);
   if (frames.empty()) {
@@ -58,10 +59,16 @@ void DrawHighPath(benchmark::State& bs, int mode, int scale) {
   const ViewProfile& profile = *ProfileForMode(mode);
   std::vector<uint8_t> picture(static_cast<size_t>(kFramebufferSize) * static_cast<size_t>(scale * scale));
   const int width = kScreenWidth * scale;
+  PictureWorkers workers(threads);
   for (auto _ : bs) {
     for (const HighFrame& frame : frames) {
       game->world.targets = frame.targets;
-      CastHighResolution(profile, frame.state, game->tables, game->world, scale, picture.data(), 0, width);
+      if (threads == 1) {
+        CastHighResolution(profile, frame.state, game->tables, game->world, scale, picture.data(), 0, width);
+      } else {
+        game->state = frame.state;
+        workers.Cast(profile, *game, scale, picture.data());
+      }
     }
     benchmark::ClobberMemory();
   }
@@ -72,10 +79,14 @@ void DrawHighPath(benchmark::State& bs, int mode, int scale) {
 }
 
 const int kRegistered = [] {
-  for (const int scale : {4, 9}) {
-    benchmark::RegisterBenchmark(("BM_CastHighPath/mode2/scale:" + std::to_string(scale) + "/threads:1").c_str(),
-                                 [scale](benchmark::State& bs) { DrawHighPath(bs, 2, scale); })
-        ->Unit(benchmark::kMillisecond);
+  for (const int threads : {1, 4}) {
+    for (const int scale : {4, 9}) {
+      benchmark::RegisterBenchmark(
+          ("BM_CastHighPath/mode2/scale:" + std::to_string(scale) + "/threads:" + std::to_string(threads)).c_str(),
+          [scale, threads](benchmark::State& bs) { DrawHighPath(bs, 2, scale, threads); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
   }
   return 0;
 }();
