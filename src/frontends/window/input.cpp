@@ -93,6 +93,10 @@ bool InputPump::WindowKey(const SDL_KeyboardEvent& key, GameWindow& window, cons
     if (key.repeat == 0) crosshair_toggled_ = true;
     return true;
   }
+  if (k.sym == SDLK_F9) {
+    if (key.repeat == 0) mute_toggled_ = true;
+    return true;
+  }
   // P by what the layout makes of it, without Ctrl, Alt or the system key, which may mean
   // something to the desktop; its text event follows and is dropped.
   if (!phase.reading_line && k.sym == SDLK_p && (k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0) {

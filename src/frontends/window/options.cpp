@@ -28,6 +28,7 @@ const char* const kKeys =
     "  F11, Alt+Enter               window / full screen\n"
     "  P                            pause / resume (switching away pauses too); Escape still ends\n"
     "  F2                           crosshair on / off (saved as the crosshair setting)\n"
+    "  F9                           sound muted / on for this run (the sound setting keeps it off)\n"
     "  click on the picture         capture the pointer (again, after switching away)\n"
     "  F12                          save a screenshot of the frame in the pictures folder\n"
     "  closing the window           ends the game as Escape does\n"

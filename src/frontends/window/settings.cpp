@@ -262,6 +262,8 @@ std::vector<SettingRow> MakeTable() {
                                               "pause when another window takes the keyboard"),
       BoolRow<&Settings::crosshair>("crosshair", "true", "a crosshair over the centre of the picture"),
       IntegerRow<&Settings::start_mode, 1, 8>("start-mode", "1", "the view mode at start (its key pressed first)"),
+      IntegerRow<&Settings::volume, 0, 100>("volume", "70", "the sound's loudness"),
+      BoolRow<&Settings::sound>("sound", "true", "sound effects and the wind (F9 mutes them for the run)"),
   };
 }
 

@@ -31,6 +31,8 @@ struct Settings {
   bool pause_on_focus_loss;
   bool crosshair;
   int32_t start_mode;                    // view mode 1..8 at start
+  int32_t volume;                        // of the sound, 0..100
+  bool sound;                            // sound effects and wind
 };
 
 // One row of the table. `parse` reads a value (already trimmed) into its field of `settings`;
