@@ -24,6 +24,8 @@ if(TARGET voxflight AND TARGET voxflight-replay)
                        --binary $<TARGET_FILE:voxflight> --replay $<TARGET_FILE:voxflight-replay> ${case})
       set_tests_properties(window.sound_${case} PROPERTIES LABELS window TIMEOUT 90 SKIP_RETURN_CODE 77)
     endforeach()
+    # Checks the sounds' timing against the frames': alone, as the pacing case is.
+    set_tests_properties(window.sound_stream PROPERTIES RUN_SERIAL TRUE)
     # Measures frame rate and processor time: alone, so the other cases do not skew it.
     set_tests_properties(window.pacing PROPERTIES RUN_SERIAL TRUE)
   else()

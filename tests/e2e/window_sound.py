@@ -30,6 +30,9 @@ SEED = "4660"
 RATE = 48000
 FRAME_S = 1 / 70
 BUFFER_S = 0.010          # the window's audio buffer
+# The frame loop and the audio thread each wake a little late on a busy machine (the suite runs
+# beside builds): measured up to about 3 ms beyond a frame and the buffer with 14 of 15 cores busy.
+WAKE_S = 0.005
 SILENT = 0.0              # the mixer writes exact zeros when nothing sounds
 GAP_S = 0.06              # silence that parts two sounds (the radar's pips are 40 ms apart)
 
@@ -184,7 +187,7 @@ def check_onsets(what, runs, watch):
     log(f"{what}: onsets against their frames (ms, first = 0): " +
         ", ".join(f"{name} {1000 * (lag - late[0]):+.1f} (seen within {1000 * (hi - lo):.1f})"
                   for (name, _), lag, (lo, hi) in zip(SOUNDS, late, bounds)))
-    if spread > FRAME_S + BUFFER_S:
+    if spread > FRAME_S + BUFFER_S + WAKE_S:
         raise Failure(f"{what}: the sounds begin {1000 * spread:.1f} ms apart from their frames, "
                       f"more than a frame and the buffer")
 
