@@ -81,10 +81,12 @@ export function IsFullscreenKey(event) {
 
 // The page's own keys, which the game never sees (the window has the same): P pauses and resumes
 // while the game flies (the game reads no P; while it waits for a line of input, P is typed like
-// any other key), F2 shows or hides the crosshair. Returns "pause", "crosshair" or null.
+// any other key), F2 shows or hides the crosshair, F9 mutes. Returns "pause", "crosshair",
+// "mute" or null.
 export function PageKey(event, reading_line = false) {
   if (!Plain(event)) return null;
   if (event.key === "F2") return "crosshair";
+  if (event.key === "F9") return "mute";
   if (!reading_line && (event.key === "p" || event.key === "P")) return "pause";
   return null;
 }

@@ -14,6 +14,7 @@ import { ToRgba } from "./picture.js";
 import { FetchRecording, ListenToRecordings, TooLarge } from "./recordings.js";
 import { SaveRecording, SaveScreenshot } from "./saving.js";
 import { SettingsPanel } from "./settings_panel.js";
+import { PageSound } from "./sound.js";
 import { TouchControls } from "./touch_controls.js";
 
 const kWidth = 320;
@@ -52,6 +53,7 @@ const overlay_context = overlay.getContext("2d");
 const latin1 = new TextDecoder("latin1");
 
 let game = null;  // the module
+let sound = null;  // its sound, once the module is loaded
 let frame_request = 0;
 let area = { x: 0, y: 0, width: 0, height: 0 };  // the picture's box in the overlay, device pixels
 let ratio = 1;
@@ -215,6 +217,13 @@ const page_state = {
   queued: () => flight.key_queue.length,
   // The crosshair's light bars, in device pixels of the overlay (empty when it is off).
   crosshair: () => (panel.settings.crosshair ? Crosshair().light.filter((b) => b.width > 0 && b.height > 0) : []),
+  // The sound: the audio context's state, the loudest sample its worklet has played, and how
+  // many of each effect this flight has started (shot, hit, ground, radar, map, view mode).
+  sound: () => ({
+    state: sound.State(),
+    loudest: sound.loudest_played,
+    started: Array.from({ length: 6 }, (_, e) => game._voxflight_sound_started(e)),
+  }),
   restart: () => Start(),
   playRecording: (text, name) => PlayRecording(text, name),
 };
@@ -377,6 +386,7 @@ function Tick() {
   for (let i = 0; i < due && outcome === "running"; ++i) outcome = Pass();
   if (due > 0) Draw();
   ShowBar(now);
+  sound.Feed(panel.settings, document.visibilityState === "visible" && document.hasFocus());
   if (outcome === "ended") End();
   else if (outcome === "over") RecordingOver();
   else if (options.hold >= 0 && flight.frames >= options.hold) Hold();
@@ -535,6 +545,7 @@ function OnKeyDown(event) {
 function PageKeyPressed(page_key) {
   if (page_key === "pause") ChangePause(() => game._voxflight_pause_key());
   if (page_key === "crosshair") panel.Change("crosshair", !panel.settings.crosshair);
+  if (page_key === "mute") Say(sound.ToggleMute() ? "Sound muted." : "Sound on.");
 }
 
 // A key for the game while a flight is on: Escape resumes a paused game and stops a recording;
@@ -588,6 +599,11 @@ async function Main() {
     flight.failed = true;
     Say(`The game could not be loaded: ${error}`);
     return;
+  }
+  sound = new PageSound(game);
+  // Browsers let a page sound only from a click, key or touch.
+  for (const type of ["pointerdown", "keydown", "touchend"]) {
+    document.addEventListener(type, () => sound.Start(), { capture: true });
   }
   new ResizeObserver(Layout).observe(stage);
   window.addEventListener("resize", Layout);

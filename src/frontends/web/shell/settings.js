@@ -14,6 +14,8 @@ const kRows = {
   "pause-on-focus-loss": ["bool", true],
   crosshair: ["bool", true],
   "start-mode": ["int", 1, 1, 8],
+  volume: ["int", 70, 0, 100],
+  sound: ["bool", true],
 };
 
 function HasRow(name) {
