@@ -18,6 +18,8 @@ describe("settings", () => {
       "pause-on-focus-loss": true,
       crosshair: true,
       "start-mode": 1,
+      volume: 70,
+      sound: true,
     });
     assert.deepEqual(ParseSettings(null), { settings: DefaultSettings(), errors: [] });
   });
