@@ -110,7 +110,7 @@ const int kRegistered = [] {
 }();
 
 // The clock the core runs at: 4 dependent adds a turn, one cycle each, so adds per second are
-// cycles per second. Read as GHz from the counter "GHz".
+// cycles per second of processor time. Read as GHz from the counter "GHz".
 void BM_Clock(benchmark::State& bs) {
   constexpr int64_t kTurns = 1 << 22;
   for (auto _ : bs) {
@@ -129,7 +129,7 @@ void BM_Clock(benchmark::State& bs) {
   }
   bs.counters["GHz"] = benchmark::Counter(4.0 * kTurns / 1e9, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_Clock)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Clock)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace voxflight::bench

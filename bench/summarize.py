@@ -10,7 +10,9 @@ Per profile:
     mean over the viewpoints of the median frame, ns per sample over all of them together;
   - the clock (BM_Clock): a chain of dependent adds, in GHz.
 Given several reports (runs taken in turns with another build, see bench/compare.sh), each figure
-is the median of its value in every report. --compare prints both builds and NEW / OLD."""
+is the median of its value in every report. Times are processor time. --compare prints both
+builds and, for each figure, the median over the rounds of NEW / OLD in that round (the reports
+pair up in the order given: the first OLD with the first NEW, and so on)."""
 import json
 import statistics
 import sys
@@ -28,7 +30,9 @@ def per_report(path):
         if b.get("run_type") != "iteration" or b.get("error_occurred"):
             continue
         name = b["run_name"]
-        runs[name].append(b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]])
+        # Processor time: what another process takes of the pinned core while this one waits is
+        # left out (what it leaves in the caches is not).
+        runs[name].append(b["cpu_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]])
         if "GHz" in b:
             clock.append(b["GHz"])
         extra[name] = b
@@ -89,16 +93,19 @@ def show(figures, title):
             print(f"  {key[1]}: {value:.1f} us")
 
 
-def compare(old, new):
-    print(f"== NEW / OLD (below 1: the new build is faster)")
+def compare(old_paths, new_paths):
+    old, new = medians(old_paths), medians(new_paths)
+    pairs = [(per_report(a), per_report(b)) for a, b in zip(old_paths, new_paths)]
+    print(f"== NEW / OLD, the median of each round's ratio (below 1: the new build is faster)")
     new_rows = dict(rows(new))
     for key, v in rows(old):
         if key not in new_rows:
             continue
         label, flight, mode = key
-        ratio = new_rows[key]["ns/sample"] / v["ns/sample"]
+        ratios = [b[key + ("ns/sample",)] / a[key + ("ns/sample",)] for a, b in pairs
+                  if key + ("ns/sample",) in a and key + ("ns/sample",) in b]
         print(f"  {label + ': ' + flight:26} {mode:4}   ns/sample {v['ns/sample']:6.3f} -> {new_rows[key]['ns/sample']:6.3f}"
-              f"   {ratio:5.3f}")
+              f"   {statistics.median(ratios):5.3f}  (rounds {min(ratios):5.3f} .. {max(ratios):5.3f})")
 
 
 def main(argv):
@@ -106,10 +113,9 @@ def main(argv):
         if "--" not in argv:
             sys.exit(__doc__)
         split = argv.index("--")
-        old, new = medians(argv[1:split]), medians(argv[split + 1:])
-        show(old, "OLD " + " ".join(argv[1:2]) + (" ..." if split > 2 else ""))
-        show(new, "NEW " + " ".join(argv[split + 1:split + 2]) + (" ..." if len(argv) > split + 2 else ""))
-        compare(old, new)
+        show(medians(argv[1:split]), "OLD " + " ".join(argv[1:2]) + (" ..." if split > 2 else ""))
+        show(medians(argv[split + 1:]), "NEW " + " ".join(argv[split + 1:split + 2]) + (" ..." if len(argv) > split + 2 else ""))
+        compare(argv[1:split], argv[split + 1:])
     else:
         show(medians(argv), " ".join(argv))
 

@@ -183,7 +183,8 @@ TEST_F(ReplayToolTest, SmallDiskThatFillsUpKeepsNoPartialOutput) {
 // Ctrl+C, kill or a closed terminal half way through a run: the signal ends the tool (its status
 // says so), and every output is whole or not there, with no temporary left beside any of them.
 TEST_F(ReplayToolTest, InterruptedRunLeavesNoTemporary) {
-  WriteFile(dir_ / "script.txt", "100000 320 60 - none\n");
+  // Long enough to be signalled half way, short enough not to fill the disk if it is not.
+  WriteFile(dir_ / "script.txt", "3000 320 60 - none\n");
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(strsignal(signal_number));
     const fs::path dump = dir_ / "d";

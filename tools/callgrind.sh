@@ -18,7 +18,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --build) [ $# -ge 2 ] || { echo "callgrind: --build needs a directory" >&2; exit 2; }; build=$2; shift ;;
     --reference) caster=(--reference) ;;
-    -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) awk 'NR > 1 { if (!/^#/) exit; sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     -*) echo "callgrind: unknown option '$1'" >&2; exit 2 ;;
     *) script=$1 ;;
   esac
@@ -26,7 +26,7 @@ while [ $# -gt 0 ]; do
 done
 command -v valgrind >/dev/null || { echo "callgrind: valgrind not found (apt-get install valgrind)" >&2; exit 1; }
 [ -f "$script" ] || { echo "callgrind: no script $script" >&2; exit 2; }
-seed=$(sed -n 's/^# seed \([0-9][0-9]*\)$/\1/p' "$script" | head -n 1)
+seed=$(sed -n '/^# seed \([0-9][0-9]*\)$/{s//\1/p;q}' "$script")
 [ -n "$seed" ] || { echo "callgrind: $script has no '# seed N' line" >&2; exit 2; }
 cmake --build "$build" --target voxflight_callgrind_flight >/dev/null
 flight=$build/bench/voxflight_callgrind_flight

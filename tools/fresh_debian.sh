@@ -32,7 +32,7 @@ while [ $# -gt 0 ]; do
     bookworm|trixie) release=$1 ;;
     --log) log=$2; shift ;;
     --keep) keep=1 ;;
-    -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) awk 'NR > 1 { if (!/^#/) exit; sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     *) echo "fresh_debian.sh: unknown argument '$1' (try --help)" >&2; exit 2 ;;
   esac
   shift

@@ -11,7 +11,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --replay) [ $# -ge 2 ] || { echo "gallery: --replay needs a path" >&2; exit 2; }; replay=$2; shift ;;
     --out) [ $# -ge 2 ] || { echo "gallery: --out needs a directory" >&2; exit 2; }; out=$2; shift ;;
-    -h|--help) sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) awk 'NR > 1 { if (!/^#/) exit; sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     *) echo "gallery: unknown argument '$1'" >&2; exit 2 ;;
   esac
   shift

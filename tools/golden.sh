@@ -11,7 +11,7 @@ export LC_ALL=C
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 GOLDEN=$ROOT/tests/golden
 
-usage() { sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { awk 'NR > 1 { if (!/^#/) exit; sub(/^# ?/, ""); print }' "$0"; }
 die() { echo "golden: $*" >&2; exit 2; }
 
 update=0
@@ -139,7 +139,7 @@ for name in "${names[@]}"; do
   script=$GOLDEN/$name.txt
   expected=$GOLDEN/$name.expected
   [ -f "$script" ] || die "no script $script"
-  seed=$(sed -n 's/^# seed \([0-9][0-9]*\)$/\1/p' "$script" | head -n 1)
+  seed=$(sed -n '/^# seed \([0-9][0-9]*\)$/{s//\1/p;q}' "$script")
   [ -n "$seed" ] || die "$script has no '# seed N' line"
   actual=$work/$name.actual
   {
@@ -155,7 +155,8 @@ for name in "${names[@]}"; do
     failed=1
   elif ! diff -u "$expected" "$actual" >"$work/$name.diff"; then
     count=$(grep -c '^+[0-9a-f]' "$work/$name.diff" || true)
-    first=$(sed -n 's/^+[0-9a-f]*  //p' "$work/$name.diff" | head -n 1)
+    # sed stops at the first line itself: a head that closed the pipe early would end the script.
+    first=$(sed -n '/^+[0-9a-f]*  /{s///p;q}' "$work/$name.diff")
     echo "golden $name: $count hashes differ, the first for $first (frame 00000 is the picture after start-up)" >&2
     head -n 12 "$work/$name.diff" >&2
     mismatch_pictures "$name" "$seed" "$script" "$expected" "$first"

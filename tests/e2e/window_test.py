@@ -1225,7 +1225,7 @@ def case_file_limit(binary, replay):
             game.focus()
             server.xdotool("key", "F12")
             wait_for(lambda: "File too large" in game.stderr(), 5, what="the screenshot's failure line")
-            time.sleep(1.5)  # the state log passes 20 KiB in about a second
+            time.sleep(2.0)  # the state log (some 290 bytes a pass) passes 20 KiB in about a second
             if not game.running():
                 raise Failure(f"the game ended under the limit: {game.stderr()!r}")
             server.xdotool("key", "Escape")

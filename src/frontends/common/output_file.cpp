@@ -170,6 +170,10 @@ bool OutputFile::LinkIntoPlace() {
       })) {
     return false;
   }
+  return RenameIntoPlace();
+}
+
+bool OutputFile::RenameIntoPlace() {
   if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
     Fail("cannot write", errno);
     return false;
@@ -209,12 +213,7 @@ bool OutputFile::Commit() {
     Fail("cannot write", errno);
     return false;
   }
-  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    Fail("cannot write", errno);
-    return false;
-  }
-  Untrack(tracked_);
-  temporary_.clear();
+  if (!RenameIntoPlace()) return false;
   committed_ = true;
   return true;
 }

@@ -65,6 +65,8 @@ class OutputFile {
   bool MakeUnderFreshName(const std::function<bool(const char*)>& make);
   bool OpenNamedTemporary();
   bool LinkIntoPlace();
+  // Renames the named temporary over the path, which replaces an old file in one step.
+  bool RenameIntoPlace();
 
   std::string path_;
   std::string temporary_;  // a named temporary's path

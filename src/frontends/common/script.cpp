@@ -36,11 +36,12 @@ std::string_view Trim(std::string_view s) {
 
 std::string LineError(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
 
-// A piece of the line for a message, kept short and on one printable line.
+// A piece of the line for a message, kept short and on one printable ASCII line (a comment's
+// UTF-8 shows as '?', byte by byte).
 std::string Quote(std::string_view s) {
   constexpr size_t kShown = 40;
   std::string q = "'";
-  for (char c : s.substr(0, kShown)) q += IsBlank(c) ? ' ' : c;
+  for (char c : s.substr(0, kShown)) q += IsBlank(c) ? ' ' : static_cast<unsigned char>(c) >= 127 ? '?' : c;
   if (s.size() > kShown) q.append("...");
   return q + "'";
 }

@@ -27,8 +27,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help || options.version) {
-    if (options.help) std::fputs(UsageText().c_str(), stdout);
-    if (!options.help) std::printf("voxflight %s\n", VOXFLIGHT_VERSION);
+    if (options.help) {
+      std::fputs(UsageText().c_str(), stdout);
+    } else {
+      std::printf("voxflight %s\n", VOXFLIGHT_VERSION);
+    }
     // A standard output that does not take the text (a full disk, a closed pipe) is a failure.
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

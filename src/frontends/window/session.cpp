@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "frontends/common/end_signals.h"
 #include "frontends/common/flight_script.h"
+#include "frontends/common/output_file.h"
 #include "frontends/common/start_mode.h"
 
 namespace voxflight::window {
@@ -28,6 +29,8 @@ void ReportLostDisplay() {
   if (WindowSession* session = std::exchange(in_frame_loop, nullptr)) {
     std::fputs("voxflight: the connection to the display was lost\n", stderr);
     session->WriteFiles();
+    // What cannot be finished now (a screenshot being saved) leaves no named temporary either.
+    output::RemoveTemporaries();
   }
 }
 
