@@ -18,7 +18,7 @@ if(TARGET voxflight AND TARGET voxflight-replay)
       set_tests_properties(window.${case} PROPERTIES LABELS window TIMEOUT 60 SKIP_RETURN_CODE 77)
     endforeach()
     # The sound, through SDL's file-writing and failing audio drivers (tests/e2e/window_sound.py).
-    foreach(case stream no_device)
+    foreach(case stream focus no_device)
       add_test(NAME window.sound_${case}
                COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/window_sound.py
                        --binary $<TARGET_FILE:voxflight> --replay $<TARGET_FILE:voxflight-replay> ${case})

@@ -7,6 +7,7 @@ usage: window_sound.py --binary VOXFLIGHT --replay VOXFLIGHT-REPLAY CASE
 pause, played back twice with SDL_AUDIODRIVER=disk. Each sound must begin where its frame was
 flown (the file is written as the device plays, so the moment its bytes arrive is the moment it
 sounds), the pause must be silent, and the second playback must make the same sounds.
+`focus`: leaving the window silences it, the game flying on.
 `no_device`: with a driver that does not exist the game says one line and plays on.
 Exit status 0 pass, 1 fail, 77 skipped (a tool is missing).
 """
@@ -247,6 +248,53 @@ def case_stream(binary, replay):
                     raise Failure(f"the {name} of frame {frame} sounds different in the second playback")
             log(f"second playback: the same {len(SOUNDS)} sounds; peak {peak:.2f}")
     finally:
+        server.stop()
+
+
+def case_focus(binary, replay):
+    """Leaving the window silences the sound as the pause does, even when the game flies on
+    (pause-on-focus-loss off); coming back brings it back."""
+    del replay
+    server = XServer()
+    other = None
+    try:
+        with tempfile.TemporaryDirectory() as d:
+            script = os.path.join(d, "turn.txt")
+            with open(script, "w") as f:
+                f.write(f"# seed {SEED}\n700 320 100 - 6\n")
+            sound_file = os.path.join(d, "sound.raw")
+            watch = StreamWatch(sound_file)
+            game = Game(server, binary, "--seed", SEED, "--playback", script, "--pause-on-focus-loss", "false",
+                        extra_env={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": sound_file})
+            game.await_window()
+            game.focus()
+            time.sleep(2.0)
+            other = subprocess.Popen(["xlogo", "-geometry", "200x200+0+0"], env=server.env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            logo = wait_for(lambda: server.find_windows("xlogo"), 5, what="another window")[0]
+            left = time.monotonic()
+            server.xdotool("windowfocus", "--sync", logo)
+            time.sleep(1.0)
+            back = time.monotonic()
+            game.focus()
+            time.sleep(1.0)
+            server.xdotool("key", "Escape")
+            status = game.wait_exit(5)
+            watch.stop()
+            if status != 0:
+                raise Failure(f"the game ended with status {status}: {game.stderr()}")
+            runs = sounding(read_stream(sound_file))
+            if len(runs) != 2:
+                raise Failure(f"want the wind, a silence and the wind again: {[(a / RATE, b / RATE) for a, b in runs]}")
+            silent_from, silent_to = watch.written_at(runs[0][1]), watch.written_at(runs[1][0])
+            log(f"silent {1000 * (silent_from - left):.0f} ms after the focus went, until "
+                f"{1000 * (silent_to - back):.0f} ms after it came back")
+            if not -0.05 <= silent_from - left <= 0.15 or not -0.05 <= silent_to - back <= 0.15:
+                raise Failure("the silence does not match the time away from the window")
+    finally:
+        if other is not None:
+            other.kill()
+            other.wait()
         server.stop()
 
 
