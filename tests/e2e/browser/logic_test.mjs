@@ -1,12 +1,11 @@
-// The page's own logic without a browser: key translation, pacing, query parameters and the
-// palette conversion, imported straight from the page's sources.
+// The page's own logic without a browser: key translation and query parameters, imported
+// straight from the page's sources. Pacing and the palette's colours are the module's, tested
+// with the window's C++ (PagePacingTest, PaletteCachePacksByLayoutAndRebuildsOnlyOnChange).
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 
 import { IsFullscreenKey, TranslateKey } from "../../../src/frontends/web/shell/keys.js";
 import { ParseOptions } from "../../../src/frontends/web/shell/options.js";
-import { FramePacer, kMaxCatchUp } from "../../../src/frontends/web/shell/pacing.js";
-import { ToRgba } from "../../../src/frontends/web/shell/picture.js";
 
 function Key(key, modifiers = {}) {
   const { alt_graph = false, ...rest } = modifiers;
@@ -81,82 +80,27 @@ describe("key translation", () => {
   });
 });
 
-describe("pacing", () => {
-  // Display frames at `hz` for `seconds` from `start_ms`; returns the passes handed out per frame.
-  function Run(pacer, hz, seconds, start_ms) {
-    const dues = [];
-    for (let k = 1; k <= hz * seconds; ++k) dues.push(pacer.Due(start_ms + (k * 1000) / hz));
-    return dues;
-  }
-  const Sum = (list) => list.reduce((a, b) => a + b, 0);
-
-  it("runs 70 passes a second whatever the refresh rate", () => {
-    for (const [hz, low, high] of [
-      [60, 1, 2],
-      [144, 0, 1],
-      [30, 2, 3],
-      [70, 1, 1],
-      [75, 0, 1],
-      [240, 0, 1],
-    ]) {
-      const start_ms = 1234.5;
-      const dues = Run(new FramePacer(start_ms), hz, 10, start_ms);
-      assert.equal(Sum(dues), 700, `${hz} Hz: passes in 10 s`);
-      assert.ok(dues.every((d) => d >= low && d <= high), `${hz} Hz: ${low}..${high} passes a frame`);
-    }
-  });
-
-  it("waits a whole interval before the first pass", () => {
-    const pacer = new FramePacer(0);
-    assert.equal(pacer.Due(0), 0);
-    assert.equal(pacer.Due(14.2), 0);
-    assert.equal(pacer.Due(14.3), 1);
-    assert.equal(pacer.Due(14.4), 0);
-    assert.equal(pacer.Due(28.6), 1);
-  });
-
-  it("drops what a hidden page missed instead of racing through it", () => {
-    const pacer = new FramePacer(0);
-    assert.equal(Sum(Run(pacer, 60, 1, 0)), 70);
-    assert.equal(pacer.Due(6000), kMaxCatchUp, "a 5 s gap gives one capped batch");
-    const after = Run(pacer, 60, 1, 6000);
-    assert.ok(after.every((d) => d >= 1 && d <= 2), "then the normal rate again, not the backlog");
-    assert.equal(Sum(after), 70, "passes in the second after the gap");
-    assert.equal(pacer.Due(7000 + 1000 / 70 / 2), 0, "and no debt carried");
-  });
-});
-
 describe("query parameters", () => {
-  it("reads seed, hold and input, refusing what is out of range", () => {
+  it("reads seed, hold, input and stats, refusing what is out of range", () => {
     const cases = [
-      ["", { seed: -1, hold: -1, input: true, errors: 0 }],
-      ["?seed=12345&hold=30&input=none", { seed: 12345, hold: 30, input: false, errors: 0 }],
-      ["?seed=0&hold=0", { seed: 0, hold: 0, input: true, errors: 0 }],
-      ["?seed=16777215", { seed: 16777215, hold: -1, input: true, errors: 0 }],
-      ["?seed=16777216", { seed: -1, hold: -1, input: true, errors: 1 }],
-      ["?seed=-1", { seed: -1, hold: -1, input: true, errors: 1 }],
-      ["?seed=12a", { seed: -1, hold: -1, input: true, errors: 1 }],
-      ["?seed=", { seed: -1, hold: -1, input: true, errors: 1 }],
-      ["?hold=1e3", { seed: -1, hold: -1, input: true, errors: 1 }],
-      ["?input=all", { seed: -1, hold: -1, input: true, errors: 0 }],
-      ["?input=off", { seed: -1, hold: -1, input: true, errors: 1 }],
+      ["", { seed: -1, hold: -1, input: true, stats: false, errors: 0 }],
+      ["?seed=12345&hold=30&input=none", { seed: 12345, hold: 30, input: false, stats: false, errors: 0 }],
+      ["?seed=0&hold=0", { seed: 0, hold: 0, input: true, stats: false, errors: 0 }],
+      ["?seed=16777215", { seed: 16777215, hold: -1, input: true, stats: false, errors: 0 }],
+      ["?seed=16777216", { seed: -1, hold: -1, input: true, stats: false, errors: 1 }],
+      ["?seed=-1", { seed: -1, hold: -1, input: true, stats: false, errors: 1 }],
+      ["?seed=12a", { seed: -1, hold: -1, input: true, stats: false, errors: 1 }],
+      ["?seed=", { seed: -1, hold: -1, input: true, stats: false, errors: 1 }],
+      ["?hold=1e3", { seed: -1, hold: -1, input: true, stats: false, errors: 1 }],
+      ["?input=all", { seed: -1, hold: -1, input: true, stats: false, errors: 0 }],
+      ["?input=off", { seed: -1, hold: -1, input: true, stats: false, errors: 1 }],
+      ["?stats=1", { seed: -1, hold: -1, input: true, stats: true, errors: 0 }],
+      ["?stats=yes", { seed: -1, hold: -1, input: true, stats: false, errors: 1 }],
+      ["?stats=", { seed: -1, hold: -1, input: true, stats: false, errors: 1 }],
     ];
     for (const [search, expected] of cases) {
       const o = ParseOptions(search);
-      assert.deepEqual({ seed: o.seed, hold: o.hold, input: o.input, errors: o.errors.length }, expected, search);
+      assert.deepEqual({ seed: o.seed, hold: o.hold, input: o.input, stats: o.stats, errors: o.errors.length }, expected, search);
     }
-  });
-});
-
-describe("palette conversion", () => {
-  it("maps each pixel through its 6-bit entry to opaque 8-bit colour", () => {
-    const palette = new Uint8Array(768);
-    palette.set([1, 63, 63], 125 * 3);  // the sky
-    palette.set([0, 0, 17], 1 * 3);  // the map panel
-    palette.set([63, 0, 32], 255 * 3);
-    const framebuffer = Uint8Array.from([125, 1, 255, 0]);
-    const rgba = new Uint8ClampedArray(16).fill(7);
-    ToRgba(framebuffer, palette, new Uint8Array(768), rgba);
-    assert.deepEqual(Array.from(rgba), [4, 255, 255, 255, 0, 0, 69, 255, 255, 0, 130, 255, 0, 0, 0, 255]);
   });
 });
