@@ -42,6 +42,26 @@ describe("the page's sound", () => {
     await Close();
   });
 
+  it("goes silent while paused and sounds again after", async () => {
+    const { page, Check, Close } = await OpenPage("?seed=777");
+    await WaitForFrames(page, 3);
+    await page.mouse.click(5, 5);
+    await page.waitForFunction(() => window.voxflight.sound().state === "running", null, { timeout: 5000 });
+    // Turning all the way: the wind blows.
+    const turning = "# seed 777\n2000 320 100 - 4\n";
+    assert.equal(await page.evaluate((text) => window.voxflight.playRecording(text, "turn.txt"), turning), true);
+    await page.waitForFunction(() => window.voxflight.sound().lately > 0, null, { timeout: 5000 });
+    await page.keyboard.press("P");
+    assert.equal(await page.evaluate(() => window.voxflight.paused()), true);
+    // The fade, then a report of the worklet's made all after it.
+    await page.waitForTimeout(400);
+    assert.equal((await Sound(page)).lately, 0, "silent while paused");
+    await page.keyboard.press("P");
+    await page.waitForFunction(() => window.voxflight.sound().lately > 0, null, { timeout: 5000 });
+    Check();
+    await Close();
+  });
+
   it("plays nothing with the sound setting off or F9 pressed, though the events come", async () => {
     for (const turn_off of ["setting", "F9"]) {
       const { page, Check, Close } = await OpenPage("?seed=777");

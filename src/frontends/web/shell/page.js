@@ -215,11 +215,13 @@ const page_state = {
           .light.filter((b) => b.width > 0 && b.height > 0)
           .map((b) => ({ ...b, x: b.x - overlay_box.x, y: b.y - overlay_box.y }))
       : [],
-  // The sound: the audio context's state, the loudest sample its worklet has played, and how
-  // many of each effect this flight has started (shot, hit, ground, radar, map, view mode).
+  // The sound: the audio context's state, the loudest sample its worklet has played (ever, and
+  // in its last tenth of a second), and how many of each effect this flight has started (shot,
+  // hit, ground, radar, map, view mode).
   sound: () => ({
     state: sound.State(),
     loudest: sound.loudest_played,
+    lately: sound.loudest_lately,
     started: Array.from({ length: 6 }, (_, e) => game._voxflight_sound_started(e)),
   }),
   restart: () => Start(),

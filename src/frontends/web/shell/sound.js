@@ -17,8 +17,10 @@ export class PageSound {
     this.muted = false;
     this.mixed = 0;  // samples sent to the worklet since the context's start
     this.start_time = 0;
-    // The loudest sample the worklet has played, for the page's tests.
+    // The loudest sample the worklet has played, and in its last tenth of a second, for the
+    // page's tests.
     this.loudest_played = 0;
+    this.loudest_lately = 0;
   }
 
   // From the handler of a click, key or touch: the context can start only from one. Later calls
@@ -36,6 +38,7 @@ export class PageSound {
         this.node = new AudioWorkletNode(this.context, "voxflight-sound", { numberOfInputs: 0, outputChannelCount: [1] });
         this.node.port.onmessage = (event) => {
           this.loudest_played = Math.max(this.loudest_played, event.data.loudest);
+          this.loudest_lately = event.data.loudest;
         };
         this.node.connect(this.context.destination);
         this.start_time = this.context.currentTime;
