@@ -34,15 +34,6 @@ void ReportLostDisplay() {
   }
 }
 
-// A setting's real as the player wrote it: the shortest decimal that reads back as the float,
-// read as a double, so that 0.15 in the settings is the 0.15 the stick's table is made with.
-double AsWritten(float value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  *end = '\0';
-  return std::strtod(text, nullptr);
-}
-
 }  // namespace
 
 bool IsDisplaylessDriver() {
@@ -159,8 +150,9 @@ bool WindowSession::OpenOutputFiles() {
 void WindowSession::StartLoop() {
   input_.emplace(game_->machine.mouse.present() && !playback_,
                  PointerFeel{settings_.mouse_sensitivity, settings_.invert},
-                 PadFeel{AsWritten(settings_.deadzone), settings_.invert, settings_.button_layout}, notices_);
+                 PadFeel{settings_.deadzone, settings_.invert, settings_.button_layout}, notices_);
   input_->set_pause_on_focus_loss(settings_.pause_on_focus_loss);
+  input_->set_bindings(settings_.keys);
   if (options_.frame_stats && !playback_) input_->set_latency(&stats_.latency());
   SDL_StartTextInput();
   wait_.emplace(frequency_);

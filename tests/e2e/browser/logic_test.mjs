@@ -1,10 +1,10 @@
-// The page's own logic without a browser: key translation and query parameters, imported
-// straight from the page's sources. Pacing and the palette's colours are the module's, tested
-// with the window's C++ (PagePacingTest, PaletteCachePacksByLayoutAndRebuildsOnlyOnChange).
+// The page's own logic without a browser: which keys stay the browser's and query parameters,
+// imported straight from the page's sources. Pacing and the palette's colours are the module's,
+// tested with the window's C++ (PagePacingTest, PaletteCachePacksByLayoutAndRebuildsOnlyOnChange).
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 
-import { IsFullscreenKey, TranslateKey } from "../../../src/frontends/web/shell/keys.js";
+import { IsFullscreenKey as IsFullscreenKeyWith, TranslateKey as TranslateKeyWith } from "../../../src/frontends/web/shell/keys.js";
 import { ParseOptions } from "../../../src/frontends/web/shell/options.js";
 
 function Key(key, modifiers = {}) {
@@ -21,44 +21,20 @@ function Key(key, modifiers = {}) {
 }
 
 describe("key translation", () => {
-  it("gives the game's characters and the PC's extended keys", () => {
-    const cases = [
-      // printable characters, case kept
-      ["x", { ascii: 0x78, scan: 0, prevent: true }],
-      ["Y", { ascii: 0x59, scan: 0, prevent: true }],
-      [" ", { ascii: 32, scan: 0, prevent: true }],
-      ["+", { ascii: 43, scan: 0, prevent: true }],
-      ["-", { ascii: 45, scan: 0, prevent: true }],
-      ["8", { ascii: 56, scan: 0, prevent: true }],
-      // control characters
-      ["Enter", { ascii: 13, scan: 0, prevent: true }],
-      ["Backspace", { ascii: 8, scan: 0, prevent: true }],
-      ["Escape", { ascii: 27, scan: 0, prevent: true }],
-      ["Tab", { ascii: 9, scan: 0, prevent: true }],
-      // extended keys with their scan codes (the arrows type digits while flying: controls_test)
-      ["Home", { ascii: 0, scan: 0x47, prevent: true }],
-      ["End", { ascii: 0, scan: 0x4f, prevent: true }],
-      ["PageUp", { ascii: 0, scan: 0x49, prevent: true }],
-      ["PageDown", { ascii: 0, scan: 0x51, prevent: true }],
-      ["Insert", { ascii: 0, scan: 0x52, prevent: true }],
-      ["Delete", { ascii: 0, scan: 0x53, prevent: true }],
-      // function keys reach the game but keep the browser's action
-      ["F1", { ascii: 0, scan: 0x3b, prevent: false }],
-      ["F5", { ascii: 0, scan: 0x3f, prevent: false }],
-      ["F10", { ascii: 0, scan: 0x44, prevent: false }],
-      ["F11", { ascii: 0, scan: 0x85, prevent: false }],
-      ["F12", { ascii: 0, scan: 0x86, prevent: false }],
-      // not the game's
-      ["Shift", null],
-      ["Dead", null],
-      ["Unidentified", null],
-      ["é", null],
-      ["€", null],
-    ];
-    for (const [key, expected] of cases) {
-      assert.deepEqual(TranslateKey(Key(key)), expected, `key ${JSON.stringify(key)}`);
-    }
-  });
+  // Which key gives which keystroke, and which keys are the page's own, is the key table's
+  // (tests/keys_test.cpp, tests/key_bindings_test.cpp); the page only keeps shortcuts to the
+  // browser and tells the module when Enter comes with Alt. A module that takes every key as "+",
+  // and Alt+Enter as the full-screen key:
+  const kFullscreen = 19;
+  const game = {
+    HEAPU8: new TextEncoder().encode("fullscreen".padEnd(64)),
+    _voxflight_settings_buffer: () => 32,
+    _voxflight_settings_text: () => 0,
+    _voxflight_action_name: (action) => (action === kFullscreen ? 10 : 0),
+    _voxflight_browser_key: (reading_line, alt_enter) => (alt_enter ? 65536 + kFullscreen : 43),
+  };
+  const TranslateKey = (event, reading_line) => TranslateKeyWith(game, event, reading_line);
+  const IsFullscreenKey = (event) => IsFullscreenKeyWith(game, event);
 
   it("leaves shortcuts to the browser but takes AltGr characters and Shift", () => {
     assert.equal(TranslateKey(Key("r", { ctrlKey: true })), null);
@@ -67,16 +43,17 @@ describe("key translation", () => {
     assert.equal(TranslateKey(Key("Escape", { ctrlKey: true })), null);
     // AltGr reports as Ctrl+Alt on some systems.
     assert.deepEqual(TranslateKey(Key("+", { ctrlKey: true, altKey: true, alt_graph: true })), { ascii: 43, scan: 0, prevent: true });
-    assert.deepEqual(TranslateKey(Key("X", { shiftKey: true })), { ascii: 0x58, scan: 0, prevent: true });
+    assert.deepEqual(TranslateKey(Key("X", { shiftKey: true })), { ascii: 43, scan: 0, prevent: true });
+    assert.deepEqual(TranslateKey(Key("F5")), { ascii: 43, scan: 0, prevent: false }, "F5 still reloads");
   });
 
-  it("knows the full-screen keys", () => {
-    assert.equal(IsFullscreenKey(Key("F11")), true);
+  it("says when Enter comes with Alt alone", () => {
     assert.equal(IsFullscreenKey(Key("Enter", { altKey: true })), true);
+    assert.equal(TranslateKey(Key("Enter", { altKey: true })), null, "not the game's");
     assert.equal(IsFullscreenKey(Key("Enter")), false);
-    assert.equal(IsFullscreenKey(Key("F11", { shiftKey: true })), false);
     assert.equal(IsFullscreenKey(Key("Enter", { altKey: true, ctrlKey: true })), false);
-    assert.equal(IsFullscreenKey(Key("f")), false, "f is free for the game's keys");
+    assert.equal(IsFullscreenKey(Key("Enter", { altKey: true, shiftKey: true })), false);
+    assert.equal(IsFullscreenKey(Key("e", { altKey: true })), false);
   });
 });
 

@@ -562,21 +562,21 @@ function OnVisibilityChange() {
 
 // The page's own keys (full screen, pause, crosshair), then the game's.
 function OnKeyDown(event) {
-  if (IsFullscreenKey(event) && document.fullscreenEnabled) {
+  if (IsFullscreenKey(game, event) && document.fullscreenEnabled) {
     event.preventDefault();
     if (!event.repeat) ToggleFullscreen(stage);
     return;
   }
   if (event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement) return;
   const reading_line = ReadingLine();
-  const page_key = PageKey(event, reading_line);
+  const page_key = PageKey(game, event, reading_line);
   if (page_key !== null) {
     event.preventDefault();
     if (!event.repeat) PageKeyPressed(page_key);
     return;
   }
   if (!flight.playing) return;
-  const keystroke = TranslateKey(event, reading_line);
+  const keystroke = TranslateKey(game, event, reading_line);
   if (keystroke === null) return;
   if (keystroke.prevent) event.preventDefault();
   GameKeyPressed(keystroke);
@@ -627,7 +627,6 @@ async function Main() {
     Layout();
     SayPlaying();
   });
-  panel.Listen();
   try {
     game = await window.createVoxflight({
       fromGame: (channel, at, size) => {
@@ -640,6 +639,7 @@ async function Main() {
     Say(`The game could not be loaded: ${error}`);
     return;
   }
+  panel.Listen(game);
   picture = new Picture(canvas, game);
   sound = new PageSound(game);
   // Browsers let a page sound only from a click, key or touch.
