@@ -155,7 +155,7 @@ void WindowSession::StartLoop() {
   input_->set_bindings(settings_.keys);
   if (options_.frame_stats && !playback_) input_->set_latency(&stats_.latency());
   SDL_StartTextInput();
-  wait_.emplace(frequency_);
+  wait_.emplace(window_.handle(), frequency_);
   const uint64_t first_frame = SDL_GetPerformanceCounter();
   stats_.Start(first_frame);
   pacer_.Start(first_frame);
