@@ -137,6 +137,13 @@ bool GameWindow::Present(const Screen& screen) {
     stale_ = true;
   }
   presenter_->set_crosshair(crosshair_ ? &crosshair_bars_ : nullptr);
+  overlay_.SetArea(layout_.area);
+  // What was drawn over the picture must not stay under a new overlay, nor be blended twice.
+  if (overlay_.Compose(scene_, screen.palette()) || overlay_.translucent()) {
+    presenter_->RedrawWhole();
+    stale_ = true;
+  }
+  presenter_->set_overlay(overlay_.empty() ? nullptr : &overlay_);
   const bool redraw_all = presenter_->NeedsWholeFrame(screen.palette());
   const bool any_changed = changes_.Take(screen.framebuffer(), redraw_all);
   if (!changes_.Due(any_changed, stale_)) return false;
@@ -178,6 +185,10 @@ void GameWindow::ToggleFullscreen() {
       break;
   }
   SizeChanged();
+}
+
+bool GameWindow::fullscreen() const {
+  return covering_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 PixelRect GameWindow::PictureInWindow() const { return OutputToWindow(layout_.area, drawable_, WindowPoints()); }

@@ -63,6 +63,7 @@ int WindowSession::Run() {
     if (input_->paused()) {
       // No frame runs and none is recorded: the picture stays, shown again only when the
       // window needs it.
+      aids_.ShowOverPicture(*input_, window_);
       window_.Present(game_->machine.screen);
       KeepFilesAndTitle();
     } else {
@@ -232,6 +233,7 @@ bool WindowSession::StepGame() {
 }
 
 void WindowSession::Present() {
+  aids_.ShowOverPicture(*input_, window_);
   stats_.PresentBegins();
   const bool drawn = window_.Present(game_->machine.screen);
   stats_.PresentEnds(drawn, game_->machine.keyboard.pending(), options_.frame_stats ? SDL_GetTicks() : 0);

@@ -17,6 +17,8 @@ import "./stored_settings_test.mjs";
 import "./sound_test.mjs";
 // The page at the screen sizes players use.
 import "./layout_test.mjs";
+// What is drawn over the picture: the shot and the corner.
+import "./overlay_test.mjs";
 
 const kSky = [4, 255, 255];
 const kMapPanel = [0, 0, 69];

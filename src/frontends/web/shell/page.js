@@ -11,6 +11,7 @@ import { IsFullscreenKey, PageKey, TranslateKey } from "./keys.js";
 import { ParseOptions } from "./options.js";
 import { PageStats } from "./page_stats.js";
 import { Picture } from "./picture.js";
+import { DrawOverlayLayers, ReadOverlay } from "./picture_overlay.js";
 import { FetchRecording, ListenToRecordings, TooLarge } from "./recordings.js";
 import { SaveRecording, SaveScreenshot } from "./saving.js";
 import { SettingsPanel } from "./settings_panel.js";
@@ -56,6 +57,7 @@ let frame_request = 0;
 let area = { x: 0, y: 0, width: 0, height: 0 };  // the picture's box in the stage, device pixels
 let stage_size = { width: 0, height: 0 };  // device pixels
 let overlay_box = { x: 0, y: 0, width: -1, height: -1 };  // what the overlay covers (OverlayBox)
+let over_picture = [];  // the shot, the hit's flash and the corner: layers from the module
 let ratio = 1;
 
 const panel = new SettingsPanel(document.getElementById("settings-form"), document.getElementById("settings-note"), () =>
@@ -208,6 +210,14 @@ const page_state = {
   settings: () => ({ ...panel.settings }),
   hits: () => Echo(performance.now()).hits,
   queued: () => flight.key_queue.length,
+  // The layers over the picture (the shot, the hit's flash, the corner) as last drawn, and an
+  // overlay pixel's RGBA at (x, y) in device pixels of the stage.
+  overPicture: () => over_picture,
+  overlayPixel: (x, y) =>
+    overlay.hidden || x < overlay_box.x || y < overlay_box.y || x >= overlay_box.x + overlay_box.width ||
+    y >= overlay_box.y + overlay_box.height
+      ? [0, 0, 0, 0]
+      : Array.from(overlay_context.getImageData(x - overlay_box.x, y - overlay_box.y, 1, 1).data),
   // The crosshair's light bars, in device pixels of the overlay canvas (empty when it is off).
   crosshair: () =>
     panel.settings.crosshair
@@ -237,20 +247,26 @@ function Draw() {
   picture.Draw();
 }
 
-// The part of the stage the overlay covers, in device pixels: the crosshair's bars, or the whole
-// stage once the touch controls are shown. A transparent canvas over the whole picture would be
+// The part of the stage the overlay covers, in device pixels: the crosshair's bars and the
+// layers over the picture (a shot's beams, the corner), or the whole stage once the touch
+// controls are shown. A transparent canvas over the whole picture would be
 // blended into every frame the browser composes (in headless Chromium about a tenth of a core in
 // its GPU process).
 function OverlayBox() {
   if (touch.Shown()) return { x: 0, y: 0, width: stage_size.width, height: stage_size.height };
-  if (!panel.settings.crosshair || area.width <= 0) return { x: 0, y: 0, width: 0, height: 0 };
-  const bars = Crosshair();
-  const drawn = bars.dark.concat(bars.light).filter((b) => b.width > 0 && b.height > 0);
+  if (area.width <= 0) return { x: 0, y: 0, width: 0, height: 0 };
+  const bars = panel.settings.crosshair ? Crosshair() : { dark: [], light: [] };
+  const drawn = bars.dark
+    .concat(bars.light, ...over_picture.map((l) => l.rects))
+    .filter((b) => b.width > 0 && b.height > 0);
   if (drawn.length === 0) return { x: 0, y: 0, width: 0, height: 0 };
-  const x = Math.min(...drawn.map((b) => b.x));
-  const y = Math.min(...drawn.map((b) => b.y));
-  const right = Math.max(...drawn.map((b) => b.x + b.width));
-  const bottom = Math.max(...drawn.map((b) => b.y + b.height));
+  let [x, y, right, bottom] = [Infinity, Infinity, -Infinity, -Infinity];
+  for (const b of drawn) {
+    x = Math.min(x, b.x);
+    y = Math.min(y, b.y);
+    right = Math.max(right, b.x + b.width);
+    bottom = Math.max(bottom, b.y + b.height);
+  }
   return { x, y, width: right - x, height: bottom - y };
 }
 
@@ -273,7 +289,17 @@ function DrawOverlay() {
   overlay_context.setTransform(1, 0, 0, 1, -box.x, -box.y);
   overlay_context.clearRect(box.x, box.y, overlay.width, overlay.height);
   if (panel.settings.crosshair && area.width > 0) DrawCrosshair(overlay_context, Crosshair());
+  DrawOverlayLayers(overlay_context, over_picture);
   touch.Draw(overlay_context, PictureBox(), ratio);
+}
+
+// Asks the module what is over the picture now; draws the overlay again when that changed.
+function ShowOverPicture(now_ms) {
+  if (game === null || area.width <= 0) return;
+  const over = ReadOverlay(game, area, panel.settings, document.fullscreenElement !== null, now_ms);
+  if (!over.changed) return;
+  over_picture = over.layers;
+  DrawOverlay();
 }
 
 // The picture's box within the stage, in CSS pixels.
@@ -426,6 +452,7 @@ function Tick() {
   }
   if (stats !== null) stats.Show(now);
   ShowBar(now);
+  ShowOverPicture(now);
   sound.Feed(panel.settings, document.visibilityState === "visible" && document.hasFocus());
   if (outcome === "ended") End();
   else if (outcome === "over") RecordingOver();
