@@ -12,6 +12,7 @@
 #include "play/weapon.h"
 #include "render/cast_high.h"
 #include "render/cast_view.h"
+#include "tables/palette.h"
 
 namespace voxflight {
 
@@ -27,6 +28,13 @@ inline constexpr std::string_view kHitMessage = kMessageTargetTerminated;
 // point (kMouseLargestX, kMouseLargestY, kMouseRestX, kMouseRestY), and the pixel a shot tests:
 inline constexpr int kAimColumn = kCrosshairColumn;
 inline constexpr int kAimRow = kCrosshairRow;
+// The two beams a shot draws (kBeamLines, each from_column, from_row to to_column, to_row), in
+// the beams' colour, for laser_timer's frames; a host that shows the shot outside the frame
+// draws the same lines.
+inline constexpr const BeamLine (&kShotBeams)[2] = kBeamLines;
+inline constexpr int kShotColour = kColourBeam;
+// The colour the game paints its targets in.
+inline constexpr int kTargetColour = kColourTarget;
 
 // The start-up sequence; leaves the game running, reading the no-mouse line, or failed. The
 // generator takes `seed` (masked to its 24 bits) as its state when start-up reseeds it.
