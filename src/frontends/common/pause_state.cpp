@@ -5,8 +5,8 @@ namespace voxflight {
 
 void PauseState::PauseKey() { cause_ = paused() ? Cause::kNone : Cause::kKey; }
 
-void PauseState::FocusLost(bool pause_on_focus_loss) {
-  if (!paused() && pause_on_focus_loss) cause_ = Cause::kFocus;
+void PauseState::FocusLost(bool pause_on_focus_loss, bool reading_line) {
+  if (!paused() && pause_on_focus_loss && !reading_line) cause_ = Cause::kFocus;
 }
 
 void PauseState::FocusGained() {

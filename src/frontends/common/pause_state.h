@@ -18,9 +18,11 @@ class PauseState {
 
   // The pause key: pauses a running game, resumes a paused one whatever paused it.
   void PauseKey();
-  // The window lost the focus: pauses a running game unless the player turned that off. A game
-  // the player paused stays paused for the key.
-  void FocusLost(bool pause_on_focus_loss);
+  // The window lost the focus: pauses a running game unless the player turned that off or the
+  // game is reading its line (a game without a mouse asks for one at the start, typed or played
+  // back). A game reading its line only waits for keys, so there is nothing to hold still, and
+  // a pause would keep the line's keys from it. A game the player paused stays paused for the key.
+  void FocusLost(bool pause_on_focus_loss, bool reading_line);
   // The window has the focus again: ends a pause that losing it began. The player did not ask
   // for that pause, and nothing in the game can go wrong while it runs on, so coming back to
   // the window is the natural way out of it.

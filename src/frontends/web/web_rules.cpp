@@ -97,7 +97,7 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_pause_key() {
 }
 // The page was hidden or lost the focus. It does not resume by itself when it comes back.
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_focus_lost(int32_t pause_on_focus_loss) {
-  g_pause.FocusLost(pause_on_focus_loss != 0);
+  g_pause.FocusLost(pause_on_focus_loss != 0, voxflight_reading_line() != 0);
   return voxflight_paused();
 }
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_resume() {

@@ -171,7 +171,7 @@ void InputPump::OnWindowEvent(const SDL_WindowEvent& event, GameWindow& window, 
       Carry(capture_.FocusGained());
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      if (!phase.reading_line) pause_.FocusLost(pause_on_focus_loss_);
+      pause_.FocusLost(pause_on_focus_loss_, phase.reading_line);
       Carry(capture_.FocusLost());
       // Unfocused, the window hears nothing more from the pads: let go of them rather than
       // keep a pushed stick or a held trigger in force.
