@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontends/common/pause_state.h"
+#include "platform/keyboard.h"
 
 namespace voxflight {
 namespace {
@@ -63,6 +64,28 @@ TEST(PauseTest, KeyFocusResumeAndEnd) {
        {kLost, kKey, kKey, kLostSettingOff, kResume, kResume}, "f-kk--"},
   };
   for (const PauseCase& c : cases) EXPECT_EQ(PauseAfterEach(c.events), c.expected) << c.name;
+}
+
+TEST(PauseTest, EscapeWhilePausedEndsThePauseWithThePhasesEndingKey) {
+  struct Case {
+    const char* name;
+    bool key_pause;  // paused by the key, else by focus loss
+    bool reading_line;
+    uint8_t key;
+  };
+  const Case cases[] = {
+      {"in flight, paused by the key", true, false, kKeyEscape},
+      {"in flight, paused by focus loss", false, false, kKeyEscape},
+      {"at the line, paused by the key", true, true, kKeyEnter},
+  };
+  for (const Case& c : cases) {
+    PauseState pause;
+    if (c.key_pause) pause.PauseKey();
+    else pause.FocusLost(true, false);
+    ASSERT_TRUE(pause.paused()) << c.name;
+    EXPECT_EQ(pause.EscapeWhilePaused(c.reading_line), c.key) << c.name;
+    EXPECT_FALSE(pause.paused()) << c.name;
+  }
 }
 
 }  // namespace

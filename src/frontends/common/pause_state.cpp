@@ -1,7 +1,11 @@
 // The pause's transitions.
 #include "frontends/common/pause_state.h"
 
+#include "platform/keyboard.h"
+
 namespace voxflight {
+
+uint8_t EndingKey(bool reading_line) { return reading_line ? kKeyEnter : kKeyEscape; }
 
 void PauseState::PauseKey() { cause_ = paused() ? Cause::kNone : Cause::kKey; }
 

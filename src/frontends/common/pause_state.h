@@ -8,6 +8,9 @@
 
 namespace voxflight {
 
+// The key that ends the game in its phase: Escape in flight, Enter while it reads its line.
+uint8_t EndingKey(bool reading_line);
+
 class PauseState {
  public:
   enum class Cause : uint8_t {
@@ -31,6 +34,13 @@ class PauseState {
   void Resume() { cause_ = Cause::kNone; }
   // The game is to end (Escape, the window closed): frames must run for it to read its key.
   void End() { Resume(); }
+  // Escape pressed while paused: the game ends on its very next pass. Ends the pause and returns
+  // the key the host puts in place of every key it still holds for the game, so that nothing
+  // typed before the pause is read first (and a full queue cannot lose the Escape).
+  uint8_t EscapeWhilePaused(bool reading_line) {
+    End();
+    return EndingKey(reading_line);
+  }
 
   bool paused() const { return cause_ != Cause::kNone; }
   Cause cause() const { return cause_; }

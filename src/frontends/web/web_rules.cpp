@@ -104,6 +104,11 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_resume() {
   g_pause.Resume();
   return voxflight_paused();
 }
+// Escape while paused: the pause ends, and the key returned (the one that ends the game in its
+// phase) takes the place of every key the page still holds for the game.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_escape_while_paused() {
+  return g_pause.EscapeWhilePaused(voxflight_reading_line() != 0);
+}
 
 // The echoed message at `now_ms` (its address and length, empty when none) and this game's hits,
 // as a number and as the text shown.

@@ -58,9 +58,10 @@ let overlay_box = { x: 0, y: 0, width: -1, height: -1 };  // what the overlay co
 let over_picture = [];  // the shot, the hit's flash and the corner: layers from the module
 let ratio = 1;
 
-const panel = new SettingsPanel(document.getElementById("settings-form"), document.getElementById("settings-note"), () =>
-  DrawOverlay(),
-);
+const panel = new SettingsPanel(document.getElementById("settings-form"), document.getElementById("settings-note"), () => {
+  DrawOverlay();
+  ShowPauseKey();
+});
 
 // One game from its start: everything the page keeps of it. Start replaces it whole, so nothing
 // of an earlier game lingers. `name` is the recording played, or null for the player's own
@@ -113,6 +114,8 @@ const input_page = {
   // The gamepad is gone: whether its stick was pushed.
   padGone: () => game._voxflight_pad_gone() !== 0,
   queue: (key) => QueueChar(key),
+  endThroughPause: () => EndThroughPause(),
+  startQuestion: () => PairText(game._voxflight_start_question()),
   say: (text) => Say(text),
   sayPlaying: () => SayPlaying(),
   pictureBox: () => PictureBox(),
@@ -171,6 +174,25 @@ function Crosshair() {
 function ModuleText(length) {
   const at = game._voxflight_text();
   return latin1.decode(game.HEAPU8.subarray(at, at + length));
+}
+
+// A text the module hands out as its address and length, at `at`.
+function PairText(at) {
+  const [from, length] = game.HEAP32.subarray(at >> 2, (at >> 2) + 2);
+  return latin1.decode(game.HEAPU8.subarray(from, from + length));
+}
+
+// The pause key as the player bound it, named as on its keycap.
+function PauseKey() {
+  return PairText(game._voxflight_pause_key_label());
+}
+
+// The page's words that name the pause key follow the player's binding.
+function ShowPauseKey() {
+  if (game === null) return;
+  const key = PauseKey();
+  for (const element of document.querySelectorAll(".pause-key")) SetText(element, key);
+  SayPlaying();
 }
 
 function RecordingText() {
@@ -321,7 +343,7 @@ function SayPlaying() {
   if (!flight.playing) return;
   if (Paused()) {
     Say(touch.TouchFirst() ? "Paused. A touch on the picture resumes; esc, tapped twice, ends the game."
-                           : "Paused. P resumes; Escape ends the game.");
+                           : `Paused. ${PauseKey()} resumes; Escape ends the game.`);
   } else if (flight.recording) {
     Say(`Playing ${flight.name}. Escape ends it.`);
   } else if (!options.input) {
@@ -602,22 +624,37 @@ function PageKeyPressed(page_key) {
   if (page_key === "crosshair") panel.Change("crosshair", !panel.settings.crosshair);
 }
 
-// A key for the game while a flight is on: Escape resumes a paused game and stops a recording;
-// a paused game takes no other key.
+// A key for the game while a flight is on: Escape stops a recording and ends a paused game; a
+// paused game takes no other key.
 function GameKeyPressed(keystroke) {
   const escape = keystroke.ascii === kEscape;
-  if (escape) Resume();
   if (flight.recording) {
     // A recording plays on its own; Escape stops it where it is.
     if (escape) {
+      Resume();
       game._voxflight_stop_playing();
       RecordingOver();
     }
     return;
   }
-  if (Paused()) return;
+  if (Paused()) {
+    if (escape) EndThroughPause();
+    return;
+  }
   // Auto-repeat arrives as further keydowns and is queued like the PC's typematic repeat.
   QueueKey(keystroke.ascii, keystroke.scan);
+}
+
+// Escape while paused ends the game on the next pass, with the key the module's pause gives,
+// which takes the place of every key queued before the pause.
+function EndThroughPause() {
+  if (!flight.playing) return;
+  let key = kEscape;
+  ChangePause(() => {
+    key = game._voxflight_escape_while_paused();
+  });
+  flight.key_queue = [];
+  QueueKey(key, 0);
 }
 
 function ListenToInput() {
@@ -654,6 +691,7 @@ async function Main() {
     return;
   }
   panel.Listen(game);
+  ShowPauseKey();
   picture = new Picture(canvas, game);
   new ResizeObserver(Layout).observe(stage);
   window.addEventListener("resize", Layout);
