@@ -1,5 +1,6 @@
-// The page's entry points to the texts it shows with the window's words: the key that resumes a
-// paused game as the player bound it, and what the gamepad's first Start press asks.
+// The page's entry points to what it shows and queues with the window's words and numbers: the
+// key that resumes a paused game as the player bound it, what the gamepad's first Start press
+// asks, the Escape key's code and how many keys wait for the game at most.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "frontends/common/gamepad.h"
 #include "frontends/common/key_bindings.h"
 #include "frontends/web/web_game.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -35,5 +37,11 @@ EMSCRIPTEN_KEEPALIVE const int32_t* voxflight_pause_key_label() {
 
 // What the first press of the gamepad's Start asks while it waits for the second.
 EMSCRIPTEN_KEEPALIVE const int32_t* voxflight_start_question() { return Text(voxflight::StartConfirmation::kQuestion); }
+
+// The character Escape types, which the page's queue and the pad's keys carry as a number.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_escape_key() { return voxflight::kKeyEscape; }
+
+// The page holds no more keys for the game than the keyboard's buffer would.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_key_queue_size() { return voxflight::Keyboard::kCapacity; }
 
 }  // extern "C"

@@ -19,11 +19,8 @@ import { TouchControls } from "./touch_controls.js";
 
 const kWidth = 320;
 const kHeight = 200;
-const kEscape = 27;
 // Pointer motion goes to the game in hundredths of a CSS pixel, so fractional movement adds up.
 const kMotionUnit = 100;
-// The host's own queue holds no more keys than the PC's buffer would.
-const kKeyQueueSize = 15;
 // What voxflight_play_pass reports when the recording is over.
 const kRecordingOver = 2;
 
@@ -50,6 +47,9 @@ const overlay_context = overlay.getContext("2d");
 const latin1 = new TextDecoder("latin1");
 
 let game = null;  // the module
+// The character Escape types, and how many keys the page holds for the game (the module's).
+let escape_key = 0;
+let key_queue_size = 0;
 let picture = null;  // the canvas's picture, once the module is loaded
 let frame_request = 0;
 let area = { x: 0, y: 0, width: 0, height: 0 };  // the picture's box in the stage, device pixels
@@ -158,7 +158,7 @@ function MapPad(pad, now_ms) {
   ) >> 2;
   const [left, right, moved, x, y, asking, count] = game.HEAP32.subarray(at, at + 7);
   const codes = game.HEAP32.subarray(at + 7, at + 7 + count);
-  const keys = Array.from(codes, (k) => (k === kEscape ? "escape" : String.fromCharCode(k)));
+  const keys = Array.from(codes, (k) => (k === escape_key ? "escape" : String.fromCharCode(k)));
   return { keys, left: left !== 0, right: right !== 0, position: { x, y }, moved: moved !== 0, asking: asking !== 0 };
 }
 
@@ -419,11 +419,11 @@ function Start(recording = null) {
 }
 
 function QueueKey(ascii, scan) {
-  if (flight.key_queue.length < kKeyQueueSize) flight.key_queue.push({ ascii, scan });
+  if (flight.key_queue.length < key_queue_size) flight.key_queue.push({ ascii, scan });
 }
 
 function QueueChar(c) {
-  if (c === "escape") QueueKey(kEscape, 0);
+  if (c === "escape") QueueKey(escape_key, 0);
   else QueueKey(c.charCodeAt(0), 0);
 }
 
@@ -627,7 +627,7 @@ function PageKeyPressed(page_key) {
 // A key for the game while a flight is on: Escape stops a recording and ends a paused game; a
 // paused game takes no other key.
 function GameKeyPressed(keystroke) {
-  const escape = keystroke.ascii === kEscape;
+  const escape = keystroke.ascii === escape_key;
   if (flight.recording) {
     // A recording plays on its own; Escape stops it where it is.
     if (escape) {
@@ -649,7 +649,7 @@ function GameKeyPressed(keystroke) {
 // which takes the place of every key queued before the pause.
 function EndThroughPause() {
   if (!flight.playing) return;
-  let key = kEscape;
+  let key = escape_key;
   ChangePause(() => {
     key = game._voxflight_escape_while_paused();
   });
@@ -690,6 +690,8 @@ async function Main() {
     Say(`The game could not be loaded: ${error}`);
     return;
   }
+  escape_key = game._voxflight_escape_key();
+  key_queue_size = game._voxflight_key_queue_size();
   panel.Listen(game);
   ShowPauseKey();
   picture = new Picture(canvas, game);
