@@ -33,6 +33,7 @@ const std::array<ActionRow, kActionCount> kRows = {{
     {Action::kCrosshair, "crosshair", "crosshair on / off", {}, Extended(scan::kF1 + 1)},
     {Action::kScreenshot, "screenshot", "save a screenshot of the frame", {}, Extended(scan::kF12)},
     {Action::kFullscreen, "fullscreen", "window / full screen (Alt+Enter too)", {}, Extended(scan::kF11)},
+    {Action::kMute, "mute", "sound muted / on for this run", {}, Extended(scan::kF1 + 8)},
 }};
 
 struct NamedScan {
@@ -93,6 +94,12 @@ std::string KeyName(Keystroke key) {
     if (key == Extended(named.scan)) return std::string(named.name);
   }
   return key.scan == 0 && IsGameCharacter(key.ascii) ? std::string(1, static_cast<char>(key.ascii)) : std::string();
+}
+
+std::string HostKeyLabel(Keystroke key) {
+  std::string label = KeyName(key);
+  if (!label.empty()) label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+  return label;
 }
 
 const char* KeyNameForm() { return "a character, space, enter, tab, backspace, home, end, pageup, pagedown, insert, delete or f1..f12"; }

@@ -33,13 +33,14 @@ enum class Action : uint8_t {
   kTurnRight,
   kStepForward,
   kStepBack,
-  // The host's own keys, which the game never sees. (Mute joins them with sound.)
+  // The host's own keys, which the game never sees.
   kPause,
   kCrosshair,
   kScreenshot,
   kFullscreen,
+  kMute,
 };
-inline constexpr size_t kActionCount = 20;
+inline constexpr size_t kActionCount = 21;
 
 struct ActionRow {
   Action action;
@@ -63,6 +64,9 @@ inline uint8_t GameCharacter(Action action) { return RowOf(action).game.ascii; }
 std::optional<Keystroke> KeyFromName(std::string_view name);
 // The name KeyFromName reads back.
 std::string KeyName(Keystroke key);
+// How a help text names a host action's key, as its keycap shows it: a letter in capitals (host
+// keys count in either case), a named key with a capital first letter ("Space", "F5").
+std::string HostKeyLabel(Keystroke key);
 // The form of a key name, for help texts.
 const char* KeyNameForm();
 

@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "frontends/common/message_echo.h"
 #include "frontends/common/pause_state.h"
+#include "frontends/common/settings.h"
 
 namespace voxflight::web {
 
@@ -15,6 +16,9 @@ Game* RunningGame();
 void GameStarted();
 // A pass has run; `frame_pass` when it was a pass of the frame loop (not the no-mouse line).
 void AfterPass(const Game& game, bool frame_pass);
+// The same two moments for the sound (web_sound.cpp).
+void SoundGameStarted(const Game& game);
+void SoundAfterPass(const Game& game, bool frame_pass);
 
 // The flight's message echo and pause (web_rules.cpp), and the page's time of the passes.
 const MessageEcho& FlightEcho();
@@ -24,5 +28,7 @@ uint64_t PassTimeMs();
 // after the echo has taken it.
 void ShotsStarted();
 void ShotsAfterFrame(const Game& game);
+// The settings in force on the page, as its storage and its panel set them (web_settings.cpp).
+const settings::Settings& PageSettings();
 
 }  // namespace voxflight::web
