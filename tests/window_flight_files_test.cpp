@@ -10,7 +10,7 @@
 
 #include "app/program.h"
 #include "frontends/common/flight_script.h"
-#include "frontends/window/flight_files.h"
+#include "frontends/window/files/flight_files.h"
 #include "render_fixture.h"
 #include "scratch_folder.h"
 #include "script_rules.h"

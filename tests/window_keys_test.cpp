@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/window/key_translation.h"
+#include "frontends/window/input/key_translation.h"
 #include "frontends/common/start_mode.h"
 
 namespace voxflight::window {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "frontends/window/frame_stats.h"
-#include "frontends/window/input_latency.h"
+#include "frontends/window/timing/frame_stats.h"
+#include "frontends/window/input/input_latency.h"
 
 namespace voxflight::window {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frontends/window/options.h"
-#include "frontends/window/window_layout.h"
+#include "frontends/window/video/window_layout.h"
 
 namespace voxflight::window {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "frontends/window/message_echo.h"
+#include "frontends/window/title/message_echo.h"
 
 namespace voxflight::window {
 namespace {

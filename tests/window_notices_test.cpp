@@ -1,7 +1,7 @@
 // Tests of the window's title notices: brief ones that lapse, a lasting one, and when to show anew.
 #include <gtest/gtest.h>
 
-#include "frontends/window/title_notices.h"
+#include "frontends/window/title/title_notices.h"
 
 namespace voxflight::window {
 namespace {

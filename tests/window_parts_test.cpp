@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "frontends/window/frame_changes.h"
-#include "frontends/window/pointer_capture.h"
-#include "frontends/window/present_choice.h"
-#include "frontends/window/window_layout.h"
+#include "frontends/window/video/frame_changes.h"
+#include "frontends/window/input/pointer_capture.h"
+#include "frontends/window/video/present_choice.h"
+#include "frontends/window/video/window_layout.h"
 
 namespace voxflight::window {
 namespace {

@@ -11,7 +11,7 @@
 #include "frontends/common/frame_input.h"
 #include "frontends/common/script.h"
 #include "frontends/common/state_log.h"
-#include "frontends/window/recording.h"
+#include "frontends/window/files/recording.h"
 #include "render_fixture.h"
 
 namespace voxflight::window {

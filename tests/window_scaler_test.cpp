@@ -1,6 +1,6 @@
 // Tests of the window's software enlargement: the per-axis steps, the mixing of two pixels, the
 // palette's pixels, and the fast row loops against a plain per-pixel mix at many sizes.
-#include "frontends/window/frame_scaler.h"
+#include "frontends/window/video/frame_scaler.h"
 
 #include <gtest/gtest.h>
 

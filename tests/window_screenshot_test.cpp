@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "frontends/window/screenshot.h"
-#include "frontends/window/user_dirs.h"
+#include "frontends/window/files/screenshot.h"
+#include "frontends/window/files/user_dirs.h"
 #include "scratch_folder.h"
 
 namespace voxflight::window {

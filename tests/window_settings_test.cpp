@@ -1,6 +1,6 @@
 // The window's settings: reading the file (every kind of bad value), the command line over
 // the file, and writing the file.
-#include "frontends/window/settings.h"
+#include "frontends/window/files/settings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

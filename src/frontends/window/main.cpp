@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "frontends/common/end_signals.h"
-#include "frontends/window/flight_files.h"
+#include "frontends/window/files/flight_files.h"
 #include "frontends/window/options.h"
 #include "frontends/window/session.h"
-#include "frontends/window/settings.h"
+#include "frontends/window/files/settings.h"
 
 namespace voxflight::window {
 namespace {
