@@ -1,7 +1,8 @@
-// Tests of the window's start size, an asked size against the display, the absolute pointer's place on the driver's range, and the
-// game window's command line.
+// Tests of the window's start size, an asked size against the display, the absolute pointer's place on the driver's range,
+// the part of the window really shown, full screen with and without a window manager, and the game window's command line.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -150,6 +151,62 @@ TEST(SdlLayoutTest, CommandLine) {
       EXPECT_EQ(*options.seed, static_cast<uint32_t>(c.seed)) << name;
     }
   }
+}
+
+struct VisibleCase {
+  WindowSize drawable;
+  WindowSize window;
+  std::optional<WindowSize> real;
+  WindowSize expected;
+};
+
+TEST(SdlLayoutTest, LayoutFollowsTheSizeTheWindowReallyHas) {
+  const VisibleCase cases[] = {
+      {{960, 720}, {960, 720}, std::nullopt, {960, 720}},       // nothing known beyond SDL
+      {{960, 720}, {960, 720}, WindowSize{960, 720}, {960, 720}},
+      // SDL took full screen for done (1280x1024), the display kept 960x720.
+      {{1280, 1024}, {1280, 1024}, WindowSize{960, 720}, {960, 720}},
+      // A high-density display: twice the pixels of the window's coordinates.
+      {{2560, 2048}, {1280, 1024}, WindowSize{960, 720}, {1920, 1440}},
+      {{960, 720}, {960, 720}, WindowSize{1280, 1024}, {960, 720}},  // never more than is drawn
+      {{960, 720}, {960, 720}, WindowSize{0, 0}, {960, 720}},        // an unknown size
+  };
+  for (const VisibleCase& c : cases) {
+    EXPECT_EQ(VisibleOutput(c.drawable, c.window, c.real), c.expected) << c.drawable.width;
+  }
+  // Which puts the 4:3 picture whole into the part shown.
+  const WindowSize shown = VisibleOutput({1280, 1024}, {1280, 1024}, WindowSize{960, 720});
+  EXPECT_EQ(LayOutPicture(shown.width, shown.height, Scaling::kSmooth).area, (PixelRect{0, 0, 960, 720}));
+}
+
+struct FullscreenCase {
+  bool fullscreen;
+  bool covering;
+  std::optional<bool> window_manager;
+  FullscreenMove expected;
+};
+
+TEST(SdlLayoutTest, FullScreenWithoutAWindowManagerCoversTheDisplay) {
+  const FullscreenCase cases[] = {
+      {false, false, true, FullscreenMove::kEnter},
+      {false, false, std::nullopt, FullscreenMove::kEnter},  // not X11: SDL's full screen
+      {false, false, false, FullscreenMove::kCoverDisplay},
+      {true, false, true, FullscreenMove::kLeave},
+      {true, false, false, FullscreenMove::kLeave},  // entered under a manager that has gone
+      {false, true, false, FullscreenMove::kUncoverDisplay},
+      {false, true, true, FullscreenMove::kUncoverDisplay},  // covered, then a manager started
+  };
+  for (const FullscreenCase& c : cases) {
+    EXPECT_EQ(NextFullscreenMove(c.fullscreen, c.covering, c.window_manager), c.expected)
+        << c.fullscreen << c.covering << c.window_manager.value_or(false);
+  }
+}
+
+TEST(SdlLayoutTest, PictureInWindowCoordinates) {
+  EXPECT_EQ(OutputToWindow({160, 0, 1280, 960}, {1600, 960}, {1600, 960}), (PixelRect{160, 0, 1280, 960}));
+  EXPECT_EQ(OutputToWindow({160, 0, 1280, 960}, {1600, 960}, {800, 480}), (PixelRect{80, 0, 640, 480}));
+  EXPECT_EQ(OutputToWindow({0, 0, 1, 1}, {1600, 960}, {800, 480}), (PixelRect{0, 0, 1, 1}));  // never empty
+  EXPECT_EQ(OutputToWindow({10, 10, 20, 20}, {0, 0}, {640, 480}), (PixelRect{0, 0, 640, 480}));  // no layout yet
 }
 
 }  // namespace
