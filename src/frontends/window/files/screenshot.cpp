@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontends/common/output_file.h"
+#include "frontends/common/palette_pixels.h"
 #include "frontends/common/png_file.h"
 #include "frontends/window/files/user_dirs.h"
 
@@ -65,11 +66,7 @@ namespace {
 // The picture through the palette, each row made from the frame row that holds its centre and
 // each frame pixel repeated `scale` times across.
 void ScaledPicture(const Screen& screen, int scale, PictureSize size, std::vector<uint8_t>& rgb) {
-  std::array<std::array<uint8_t, 3>, kPaletteEntries> colours{};
-  for (size_t i = 0; i < kPaletteEntries; ++i) {
-    const PaletteEntry& e = screen.palette()[i];
-    colours[i] = {Expand6To8(e.red), Expand6To8(e.green), Expand6To8(e.blue)};
-  }
+  const RgbColours colours = PaletteRgb(screen.palette());
   const int across = scale <= 1 ? 1 : scale;
   const size_t row_bytes = static_cast<size_t>(size.width) * 3;
   rgb.resize(row_bytes * static_cast<size_t>(size.height));
