@@ -21,7 +21,7 @@ void FillBlock(uint8_t* picture, int scale, int x, int y, uint8_t colour) {
 
 }  // namespace
 
-void DrawPicture(const Game& game, int scale, uint8_t* picture) {
+void DrawPicture(const Game& game, int scale, uint8_t* picture, PictureWorkers* workers) {
   const Screen::Framebuffer& frame = game.machine.screen.framebuffer();
   if (scale <= 1) {
     std::memcpy(picture, frame.data(), frame.size());
@@ -36,7 +36,11 @@ void DrawPicture(const Game& game, int scale, uint8_t* picture) {
     }
     return;
   }
-  CastHighResolution(*profile, game.state, game.tables, game.world, scale, picture, 0, kScreenWidth * scale);
+  if (workers != nullptr) {
+    workers->Cast(*profile, game, scale, picture);
+  } else {
+    CastHighResolution(*profile, game.state, game.tables, game.world, scale, picture, 0, kScreenWidth * scale);
+  }
   // A frame pixel belongs to a 2-D layer when the frame differs there from what the landscape
   // left (drawn after the cast), or, where the cast never writes, when it is not the black the
   // screen was cleared to (drawn before it and kept).

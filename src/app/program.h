@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/game.h"
+#include "app/picture_workers.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
 #include "play/controls.h"
@@ -54,6 +55,7 @@ bool Step(Game& game);
 // and its dots, the beams, the message line, the text) over it as blocks of scale x scale.
 // For the layers the host sets game.keep_landscape before the frames it draws from.
 inline constexpr int kLargestPictureBytes = kFramebufferSize * kLargestRenderScale * kLargestRenderScale;
-void DrawPicture(const Game& game, int scale, uint8_t* picture);
+// With `workers`, the landscape's columns are shared among their threads.
+void DrawPicture(const Game& game, int scale, uint8_t* picture, PictureWorkers* workers = nullptr);
 
 }  // namespace voxflight

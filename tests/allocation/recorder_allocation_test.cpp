@@ -1,51 +1,23 @@
 // Recording a flight, and composing what is drawn over the picture, allocate nothing per frame:
 // every heap allocation is counted while a recorder takes a long flight, in memory and through a
-// sink, and while the overlay follows one. A binary of its own, so that the replaced operator
-// new touches no other test.
+// sink, and while the overlay follows one.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "allocation_count.h"
 #include "frontends/common/picture_overlay.h"
 #include "frontends/common/script.h"
 #include "frontends/common/shot_overlay.h"
 
-namespace {
-
-bool g_counting = false;
-uint64_t g_allocations = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
 namespace voxflight::script {
 namespace {
 
-// Allocations made by `body`.
-template <typename Body>
-uint64_t Allocations(Body body) {
-  g_allocations = 0;
-  g_counting = true;
-  body();
-  g_counting = false;
-  return g_allocations;
-}
+using allocation::Allocations;
 
 // A flight whose input changes nearly every frame: the most lines a flight can give.
 std::vector<FrameInput> BusyFlight(int frames) {

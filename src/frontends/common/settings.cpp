@@ -361,6 +361,8 @@ std::vector<SettingRow> MakeTable() {
       ChoiceRow<&Settings::overlay, kCornerChoices>(
           "overlay", "fullscreen", true, "pause, messages and hits in the picture's corner: on, off, or in full screen only"),
       IntegerRow<&Settings::start_mode>("start-mode", "1", 1, 8, "the view mode at start (its key pressed first)"),
+      IntegerRow<&Settings::volume>("volume", "70", 0, 100, "the sound's loudness"),
+      BoolRow<&Settings::sound>("sound", "true", true, "sound effects and the wind (the mute key silences them for the run)"),
   };
   AddKeyRows(rows, std::make_index_sequence<keys::kActionCount>());
   return rows;

@@ -43,6 +43,8 @@ struct Settings {
   bool beams;                             // a shot's beams drawn over the picture, a hit flashing
   CornerShown overlay;                    // when the corner shows the pause, messages and hits
   int32_t start_mode;                     // view mode 1..8 at start
+  int32_t volume;                         // of the sound, 0..100
+  bool sound;                             // sound effects and the wind
   keys::Bindings keys;                    // the key-ACTION rows
 };
 

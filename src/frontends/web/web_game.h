@@ -15,6 +15,9 @@ Game* RunningGame();
 void GameStarted();
 // A pass has run; `frame_pass` when it was a pass of the frame loop (not the no-mouse line).
 void AfterPass(const Game& game, bool frame_pass);
+// The same two moments for the sound (web_sound.cpp).
+void SoundGameStarted(const Game& game);
+void SoundAfterPass(const Game& game, bool frame_pass);
 
 // The flight's message echo and pause (web_rules.cpp), and the page's time of the passes.
 const MessageEcho& FlightEcho();

@@ -11,11 +11,11 @@
 #include <utility>
 
 #include "app/program.h"
-#include "platform/clock.h"
 #include "frontends/common/end_signals.h"
 #include "frontends/common/flight_script.h"
 #include "frontends/common/output_file.h"
 #include "frontends/common/start_mode.h"
+#include "platform/clock.h"
 
 namespace voxflight::window {
 namespace {
@@ -162,6 +162,7 @@ void WindowSession::StartLoop() {
   pacer_.Start(first_frame);
   in_frame_loop = this;
   std::atexit(ReportLostDisplay);
+  if (settings_.sound && game_->phase == Phase::kRunning) sound_.Open(game_->state);
 }
 
 bool WindowSession::TakeInput() {
@@ -181,6 +182,13 @@ bool WindowSession::TakeInput() {
     input_->Pump(window_, game_->machine, GamePhase());
   }
   aids_.AfterEvents(*input_, window_, *game_);
+  if (input_->TakeMuteToggle()) {
+    muted_ = !muted_;
+    notices_.Flash(muted_ ? "sound muted" : "sound on", SDL_GetTicks64(), 2000);
+  }
+  // A pause stops the sound; so does leaving the window, paused or not.
+  const bool focused = (SDL_GetWindowFlags(window_.handle()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  sound_.SetGain(SoundGain(settings_.volume, settings_.sound, muted_, input_->paused() || !focused));
   return true;
 }
 
@@ -205,6 +213,7 @@ bool WindowSession::StepGame() {
     running = Step(*game_);
     ++steps_;
     aids_.AfterStep(*game_);
+    sound_.AfterPass(game_->state);
     if (recording_) {
       recording_->AfterStep(*game_);
       if (recording_->full() && !output_lost_) {
@@ -217,6 +226,8 @@ bool WindowSession::StepGame() {
     // A recording that ends, or whose flight ends, leaves its last frame in view until Escape.
     if (playback_ && !running) playback_->ended = true;
     if (playback_ && playback_->ended) notices_.SetLasting("the recording has ended; Escape closes");
+  } else {
+    sound_.NoPass();
   }
   return running;
 }

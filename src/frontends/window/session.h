@@ -8,20 +8,21 @@
 #include <string>
 
 #include "app/program.h"
-#include "platform/machine.h"
 #include "frontends/common/frame_input.h"
 #include "frontends/common/frame_pacer.h"
 #include "frontends/common/script.h"
 #include "frontends/window/files/flight_files.h"
+#include "frontends/window/files/settings.h"
+#include "frontends/window/input/input.h"
+#include "frontends/window/input/test_pad.h"
+#include "frontends/window/options.h"
+#include "frontends/window/sound/sound_output.h"
 #include "frontends/window/timing/frame_stats.h"
 #include "frontends/window/timing/frame_wait.h"
-#include "frontends/window/video/game_window.h"
-#include "frontends/window/input/input.h"
-#include "frontends/window/options.h"
-#include "frontends/window/files/settings.h"
-#include "frontends/window/input/test_pad.h"
 #include "frontends/window/title/title_notices.h"
 #include "frontends/window/title/window_aids.h"
+#include "frontends/window/video/game_window.h"
+#include "platform/machine.h"
 
 namespace voxflight::window {
 
@@ -86,6 +87,8 @@ class WindowSession {
   Machine window_only_;
   std::optional<InputPump> input_;
   WindowAids aids_;
+  SoundOutput sound_;
+  bool muted_ = false;  // F9, for this run only
   Screenshots screenshots_;
   uint64_t frequency_;
   FramePacer pacer_;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "frontends/window/input/key_translation.h"
 #include "frontends/common/start_mode.h"
+#include "frontends/window/input/key_translation.h"
 
 namespace voxflight::window {
 namespace {

@@ -15,6 +15,7 @@ import { DrawOverlayLayers, ReadOverlay } from "./picture_overlay.js";
 import { FetchRecording, ListenToRecordings, TooLarge } from "./recordings.js";
 import { SaveRecording, SaveScreenshot } from "./saving.js";
 import { SettingsPanel } from "./settings_panel.js";
+import { PageSound } from "./sound.js";
 import { TouchControls } from "./touch_controls.js";
 
 const kWidth = 320;
@@ -51,6 +52,7 @@ const latin1 = new TextDecoder("latin1");
 
 let game = null;  // the module
 let picture = null;  // the canvas's picture, once the module is loaded
+let sound = null;  // its sound, once the module is loaded
 let frame_request = 0;
 let area = { x: 0, y: 0, width: 0, height: 0 };  // the picture's box in the stage, device pixels
 let stage_size = { width: 0, height: 0 };  // device pixels
@@ -223,6 +225,15 @@ const page_state = {
           .light.filter((b) => b.width > 0 && b.height > 0)
           .map((b) => ({ ...b, x: b.x - overlay_box.x, y: b.y - overlay_box.y }))
       : [],
+  // The sound: the audio context's state, the loudest sample its worklet has played (ever, and
+  // in its last tenth of a second), and how many of each effect this flight has started (shot,
+  // hit, ground, radar, map, view mode).
+  sound: () => ({
+    state: sound.State(),
+    loudest: sound.loudest_played,
+    lately: sound.loudest_lately,
+    started: Array.from({ length: 6 }, (_, e) => game._voxflight_sound_started(e)),
+  }),
   restart: () => Start(),
   playRecording: (text, name) => PlayRecording(text, name),
 };
@@ -442,6 +453,7 @@ function Tick() {
   if (stats !== null) stats.Show(now);
   ShowBar(now);
   ShowOverPicture(now);
+  sound.Feed(panel.settings, document.visibilityState === "visible" && document.hasFocus());
   if (outcome === "ended") End();
   else if (outcome === "over") RecordingOver();
   else if (options.hold >= 0 && flight.frames >= options.hold) Hold();
@@ -600,6 +612,7 @@ function OnKeyDown(event) {
 function PageKeyPressed(page_key) {
   if (page_key === "pause") ChangePause(() => game._voxflight_pause_key());
   if (page_key === "crosshair") panel.Change("crosshair", !panel.settings.crosshair);
+  if (page_key === "mute") Say(sound.ToggleMute() ? "Sound muted." : "Sound on.");
 }
 
 // A key for the game while a flight is on: Escape resumes a paused game and stops a recording;
@@ -655,6 +668,11 @@ async function Main() {
   }
   panel.Listen(game);
   picture = new Picture(canvas, game);
+  sound = new PageSound(game);
+  // Browsers let a page sound only from a click, key or touch.
+  for (const type of ["pointerdown", "keydown", "touchend"]) {
+    document.addEventListener(type, () => sound.Start(), { capture: true });
+  }
   new ResizeObserver(Layout).observe(stage);
   window.addEventListener("resize", Layout);
   if (options.input) {

@@ -7,9 +7,9 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/keyboard.h"
 #include "frontends/common/gamepad.h"
 #include "frontends/window/title/title_notices.h"
+#include "platform/keyboard.h"
 
 namespace voxflight::window {
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "platform/machine.h"
-#include "frontends/window/video/game_window.h"
 #include "frontends/window/input/input.h"
+#include "frontends/window/video/game_window.h"
+#include "platform/machine.h"
 
 namespace voxflight::window {
 

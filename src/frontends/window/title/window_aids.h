@@ -7,14 +7,14 @@
 #include <utility>
 
 #include "app/program.h"
-#include "platform/screen.h"
 #include "frontends/common/shot_overlay.h"
-#include "frontends/window/video/game_window.h"
-#include "frontends/window/input/input.h"
-#include "frontends/window/title/message_echo.h"
 #include "frontends/window/files/screenshot.h"
 #include "frontends/window/files/settings.h"
+#include "frontends/window/input/input.h"
+#include "frontends/window/title/message_echo.h"
 #include "frontends/window/title/title_notices.h"
+#include "frontends/window/video/game_window.h"
+#include "platform/screen.h"
 
 namespace voxflight::window {
 

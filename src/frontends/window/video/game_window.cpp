@@ -30,7 +30,10 @@ std::string GameWindow::Open(const WindowSetup& setup, PresentPath path) {
     x = usable.x + (usable.w - size.width) / 2;
     y = usable.y + (usable.h - size.height) / 2;
   }
-  window_ = SDL_CreateWindow("voxflight", x, y, size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Hidden until a way of drawing is chosen: trying a renderer may make the window anew, and
+  // the player would see one window close and another open.
+  window_ = SDL_CreateWindow("voxflight", x, y, size.width, size.height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) return SDL_GetError();
   // The frame rate is the program's own; a renderer waiting for the monitor would impose its rate.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -47,6 +50,7 @@ std::string GameWindow::Open(const WindowSetup& setup, PresentPath path) {
   // new window the keyboard, nothing else would, and the game would see no key and could not
   // hold the pointer until the player found out to click. Only now: trying a renderer may
   // have made the window anew, and the keyboard would have gone with the old one.
+  SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   SDL_SetWindowInputFocus(window_);
   SizeChanged();

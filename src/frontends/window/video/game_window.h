@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.h"
 #include "frontends/common/crosshair.h"
 #include "frontends/common/picture_overlay.h"
 #include "frontends/common/presentation.h"
@@ -18,6 +17,7 @@
 #include "frontends/window/video/present_choice.h"
 #include "frontends/window/video/presenters.h"
 #include "frontends/window/video/window_layout.h"
+#include "platform/screen.h"
 
 namespace voxflight::window {
 

@@ -9,7 +9,6 @@
 #include <optional>
 #include <vector>
 
-#include "platform/screen.h"
 #include "frontends/common/crosshair.h"
 #include "frontends/common/picture_overlay.h"
 #include "frontends/common/presentation.h"
@@ -17,6 +16,7 @@
 #include "frontends/window/video/frame_scaler.h"
 #include "frontends/window/video/present_choice.h"
 #include "frontends/window/video/window_layout.h"
+#include "platform/screen.h"
 
 namespace voxflight::window {
 
