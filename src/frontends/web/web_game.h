@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "frontends/common/message_echo.h"
 #include "frontends/common/pause_state.h"
+#include "frontends/common/settings.h"
 
 namespace voxflight::web {
 
@@ -27,5 +28,7 @@ uint64_t PassTimeMs();
 // after the echo has taken it.
 void ShotsStarted();
 void ShotsAfterFrame(const Game& game);
+// The settings in force on the page, as its storage and its panel set them (web_settings.cpp).
+const settings::Settings& PageSettings();
 
 }  // namespace voxflight::web
