@@ -13,7 +13,6 @@
 #include "app/program.h"
 #include "bench_world.h"
 #include "frontends/common/cli_options.h"
-#include "frontends/headless/headless.h"
 #include "render/cast_view.h"
 #include "sample_count.h"
 #include "frontends/common/script.h"

@@ -1,11 +1,13 @@
 // A whole pass of the frame loop in each view mode, and the headless present path.
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <cstdint>
+#include <vector>
 
 #include "app/program.h"
+#include "frontends/common/frame_input.h"
+#include "frontends/common/palette_pixels.h"
 #include "bench_world.h"
-#include "frontends/headless/headless.h"
 
 namespace voxflight::bench {
 namespace {
@@ -33,9 +35,9 @@ BENCHMARK(BM_RunFrame)->ArgName("mode")->DenseRange(1, 8)->Unit(benchmark::kMicr
 void BM_ToRgb(benchmark::State& bs) {
   auto game = StartedGame();
   RunFrame(*game);
-  auto rgb = std::make_unique<RgbImage>();
+  std::vector<uint8_t> rgb;
   for (auto _ : bs) {
-    ToRgb(game->machine.screen, *rgb);
+    ToRgb(game->machine.screen.palette(), game->machine.screen.framebuffer(), rgb);
     benchmark::ClobberMemory();
   }
   bs.SetBytesProcessed(static_cast<int64_t>(bs.iterations()) * kFramebufferSize);

@@ -13,7 +13,7 @@
 
 #include "app/program.h"
 #include "bench_world.h"
-#include "frontends/window/game_window.h"
+#include "frontends/window/video/game_window.h"
 
 namespace voxflight::bench {
 namespace {

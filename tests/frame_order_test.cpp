@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "frontends/headless/headless.h"
 #include "play/controls.h"
 #include "play/tactical_map.h"
 #include "play/weapon.h"

@@ -7,7 +7,7 @@
 
 #include "app/game.h"
 #include "app/program.h"
-#include "frontends/headless/headless.h"
+#include "frontends/common/frame_input.h"
 #include "platform/font.h"
 #include "platform/screen.h"
 

@@ -20,7 +20,6 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/headless/headless.h"
 #include "play/messages.h"
 #include "play/tactical_map.h"
 #include "play/weapon.h"

@@ -1,13 +1,24 @@
-// The game's 6-bit palette as 32-bit pixels of any byte layout, for every host that shows the
-// picture: the window's own pixels and textures, the page's palette texture.
+// The game's 6-bit palette as 8-bit colours, the one rule every host shows the picture by: as
+// 32-bit pixels of any byte layout (the window's own pixels and textures, the page's palette
+// texture) and as three bytes a pixel (the picture files of the replay tool and the screenshots).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "platform/screen.h"
 
 namespace voxflight {
+
+// Each palette entry's 6-bit red, green and blue widened to 8 bits.
+using RgbColours = std::array<std::array<uint8_t, 3>, kPaletteEntries>;
+RgbColours PaletteRgb(const Screen::Palette& palette);
+
+// A picture of colour indices through the palette, three bytes (red, green, blue) a pixel, row
+// after row as the picture is: `out` is resized to three times the picture's size.
+void ToRgb(const Screen::Palette& palette, std::span<const uint8_t> picture, std::vector<uint8_t>& out);
 
 // Where the 8-bit red, green and blue of a 32-bit pixel sit; `opaque` holds the bits that are
 // always set (an alpha channel), zero when there is none.
@@ -23,7 +34,7 @@ struct PixelLayout {
 // textures and image data).
 inline constexpr PixelLayout kRgbaBytes{0, 8, 16, 0xFF000000u};
 
-// The palette as pixels of one layout, by the same 6-bit to 8-bit rule as the picture files.
+// The palette as pixels of one layout, its colours those of PaletteRgb.
 // The game rewrites its palette rarely, so the 256 pixels are made again only when one of the
 // 768 components differs from what they were made from.
 class PaletteCache {

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "frontends/common/output_file.h"
+#include "frontends/common/palette_pixels.h"
 #include "frontends/common/png_file.h"
 #include "frontends/common/same_file.h"
 #include "frontends/common/state_log.h"
 #include "frontends/headless/flight.h"
-#include "frontends/headless/headless.h"
 
 namespace voxflight::replay {
 namespace {

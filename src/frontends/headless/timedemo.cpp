@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "frontends/headless/flight.h"
-#include "frontends/headless/headless.h"
 #include "frontends/headless/replay.h"
 
 namespace voxflight::replay {

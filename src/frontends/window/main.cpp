@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "frontends/common/end_signals.h"
-#include "frontends/window/flight_files.h"
+#include "frontends/window/files/flight_files.h"
+#include "frontends/window/files/settings.h"
 #include "frontends/window/held_stderr.h"
 #include "frontends/window/options.h"
 #include "frontends/window/session.h"
-#include "frontends/window/settings.h"
 
 int main(int argc, char** argv) {
   using namespace voxflight::window;

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "frontends/common/cli_options.h"
-#include "frontends/window/screenshot.h"
+#include "frontends/window/files/screenshot.h"
 
 namespace voxflight::window {
 namespace {

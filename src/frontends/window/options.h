@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontends/window/settings.h"
+#include "frontends/window/files/settings.h"
 
 namespace voxflight::window {
 

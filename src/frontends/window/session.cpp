@@ -11,11 +11,11 @@
 #include <utility>
 
 #include "app/program.h"
-#include "platform/clock.h"
 #include "frontends/common/end_signals.h"
 #include "frontends/common/flight_script.h"
 #include "frontends/common/output_file.h"
 #include "frontends/common/start_mode.h"
+#include "platform/clock.h"
 
 namespace voxflight::window {
 namespace {

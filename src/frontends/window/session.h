@@ -8,21 +8,21 @@
 #include <string>
 
 #include "app/program.h"
-#include "platform/machine.h"
 #include "frontends/common/frame_input.h"
 #include "frontends/common/frame_pacer.h"
 #include "frontends/common/script.h"
-#include "frontends/window/flight_files.h"
-#include "frontends/window/frame_stats.h"
-#include "frontends/window/frame_wait.h"
-#include "frontends/window/game_window.h"
-#include "frontends/window/input.h"
+#include "frontends/window/files/flight_files.h"
+#include "frontends/window/files/settings.h"
+#include "frontends/window/input/input.h"
+#include "frontends/window/input/test_pad.h"
 #include "frontends/window/options.h"
-#include "frontends/window/settings.h"
-#include "frontends/window/sound_output.h"
-#include "frontends/window/test_pad.h"
-#include "frontends/window/title_notices.h"
-#include "frontends/window/window_aids.h"
+#include "frontends/window/sound/sound_output.h"
+#include "frontends/window/timing/frame_stats.h"
+#include "frontends/window/timing/frame_wait.h"
+#include "frontends/window/title/title_notices.h"
+#include "frontends/window/title/window_aids.h"
+#include "frontends/window/video/game_window.h"
+#include "platform/machine.h"
 
 namespace voxflight::window {
 
