@@ -193,7 +193,7 @@ def check_onsets(what, runs, watch):
                   for (name, _), lag, (lo, hi) in zip(SOUNDS, late, bounds)))
     if spread > FRAME_S + BUFFER_S + WAKE_S:
         raise Failure(f"{what}: the sounds begin {1000 * spread:.1f} ms apart from their frames, "
-                      f"more than a frame and the buffer")
+                      f"more than a frame, the buffer and the allowance for late wake-ups")
 
 
 def case_stream(binary, replay):
