@@ -18,6 +18,7 @@ struct Options {
   std::optional<std::string> state_path;
   std::optional<std::string> png_path;
   std::optional<std::string> timedemo_path;
+  std::optional<std::string> verify_path;
 };
 
 // "-" for an output: standard output; for the script: standard input.
@@ -33,5 +34,10 @@ int RunReplay(const Options& options, std::ostream& err);
 
 // Plays the flight as fast as it goes, writes nothing, and prints its timing to `out`.
 int RunTimedemo(const Options& options, std::ostream& out, std::ostream& err);
+
+// Plays a recording against its check lines and prints its frames, seconds, hits and the
+// verdict to `out`: 0 when every check holds, 1 when one does not (or there are none), 2 for a
+// file that cannot be read.
+int RunVerify(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace voxflight::replay

@@ -112,6 +112,8 @@ bool WindowSession::LoadRecordingToPlay() {
   if (header.seed && !options_.seed) seed_ = header.seed;
   no_mouse_ = no_mouse_ || header.no_mouse;
   playback_->player.emplace(playback_->script);
+  playback_->checks.emplace(playback_->script);
+  playback_->frames = playback_->script.frames();
   return true;
 }
 
@@ -221,11 +223,28 @@ bool WindowSession::StepGame() {
       }
     }
     if (state_file_) state_file_->AfterStep(steps_, *game_);
-    // A recording that ends, or whose flight ends, leaves its last frame in view until Escape.
-    if (playback_ && !running) playback_->ended = true;
-    if (playback_ && playback_->ended) notices_.SetLasting("the recording has ended; Escape closes");
+    if (playback_) CheckPlayback(running);
   }
   return running;
+}
+
+void WindowSession::CheckPlayback(bool running) {
+  script::CheckPlayer& checks = *playback_->checks;
+  const int64_t frame = playback_->player->frame();
+  // A recording that ends, or whose flight ends, or that no longer matches this version's game,
+  // leaves its last frame in view until Escape.
+  if (!playback_->ended && !checks.AfterFrame(frame, *game_)) playback_->ended = true;
+  if (!running || frame == playback_->frames) playback_->ended = true;
+  if (!playback_->ended) return;
+  checks.AtEnd(frame);
+  if (checks.differs()) {
+    std::fprintf(stderr, "voxflight: %s\n", checks.difference().c_str());
+    notices_.SetLasting(checks.difference() + "; Escape closes");
+    playback_differs_ = true;
+  } else {
+    notices_.SetLasting(checks.has_checks() ? "the recording has ended, verified; Escape closes"
+                                            : "the recording has ended; Escape closes");
+  }
 }
 
 void WindowSession::Present() {
@@ -261,7 +280,7 @@ int WindowSession::Finish() {
 
 int WindowSession::WriteFiles() {
   if (recording_) {
-    if (const std::string error = recording_->Finish(); !error.empty()) {
+    if (const std::string error = recording_->Finish(*game_); !error.empty()) {
       std::fprintf(stderr, "voxflight: %s; the recording is lost\n", error.c_str());
       output_lost_ = true;
     }
@@ -274,7 +293,7 @@ int WindowSession::WriteFiles() {
     }
     state_file_.reset();
   }
-  return output_lost_ || screenshots_.any_lost() || aids_.settings_lost() ? 1 : 0;
+  return output_lost_ || playback_differs_ || screenshots_.any_lost() || aids_.settings_lost() ? 1 : 0;
 }
 
 void WindowSession::PrintFrameStats() const {

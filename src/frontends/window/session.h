@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "platform/machine.h"
 #include "frontends/common/frame_input.h"
+#include "frontends/common/flight_check.h"
 #include "frontends/common/frame_pacer.h"
 #include "frontends/common/script.h"
 #include "frontends/window/flight_files.h"
@@ -33,6 +34,8 @@ bool IsDisplaylessDriver();
 struct Playback {
   script::Script script;
   std::optional<script::ScriptPlayer> player;
+  std::optional<script::CheckPlayer> checks;
+  int64_t frames = 0;  // the script's
   bool ended = false;
 };
 
@@ -63,6 +66,7 @@ class WindowSession {
   bool TakeInput();  // false when the events end a playback
   bool TakePlaybackInput();
   bool StepGame();  // false when the game has ended
+  void CheckPlayback(bool running);
   void Present();
   void KeepFilesAndTitle();
   void WaitForNextFrame();
@@ -104,6 +108,7 @@ class WindowSession {
   int keys_before_step_ = 0;
   bool end_asked_ = false;     // a signal's request to end has been passed on
   bool output_lost_ = false;   // the recording or the state log could not be written
+  bool playback_differs_ = false;  // the recording played back failed one of its checks
 };
 
 }  // namespace voxflight::window
