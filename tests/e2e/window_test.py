@@ -13,6 +13,7 @@ import argparse
 import glob
 import json
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -1146,6 +1147,92 @@ def case_record_replay(binary, replay):
         if status != 0 or not 0 < shown < frames or read_lines(played_states) != flown[:shown]:
             raise Failure(f"closing the playback: status {status}, {shown} of {frames} frames shown")
         log(f"closing the window ended the playback after {shown} of {frames} frames, status 0")
+
+
+def edited_at(lines, earliest):
+    """The recording with the key of the first keyless frame line that starts at `earliest` or
+    later turned into 'm' (the map) for its first frame; and that frame, 1 being the first."""
+    done, frame, out = None, 0, []
+    for line in lines:
+        fields = line.split()
+        if done is None and len(fields) == 5 and not line.startswith("#") and frame >= earliest and fields[4] == "none":
+            out.append(" ".join(["1"] + fields[1:4] + ["m"]))
+            if int(fields[0]) > 1:
+                out.append(" ".join([str(int(fields[0]) - 1)] + fields[1:]))
+            done = frame + 1
+        else:
+            out.append(line)
+        if len(fields) == 5 and not line.startswith("#"):
+            frame += int(fields[0])
+    return out, done
+
+
+def case_record_verify(binary, replay):
+    """A flight recorded in the window carries its checks: the replay tool verifies it, the
+    window's playback says so, and the same recording edited by hand fails at the first check
+    at or after the edited frame."""
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        recording = os.path.join(d, "flight.txt")
+        try:
+            game = start_with(server, binary, env, "--record", recording)
+            wait_for(server.pointer_grabbed, 2, what="the pointer to be captured")
+            x = server.xdotool
+            for dx, dy in ((50, -20), (-80, 10), (30, 30)):
+                x("mousemove_relative", "--", dx, dy)
+                time.sleep(0.4)
+            x("key", "--delay", "60", "c", "space", "plus", "m")
+            time.sleep(1.5)
+            x("key", "Escape")
+            status = game.wait_exit(3)
+            if status != 0:
+                raise Failure(f"the recorded flight ended with status {status}: {game.stderr()}")
+        finally:
+            server.stop()
+        lines = read_lines(recording)
+        frames = script_frames(lines)
+        if not any(re.fullmatch(r"# voxflight [0-9.]+ format 2", line) for line in lines):
+            raise Failure(f"the recording names no program and format: {lines[:3]}")
+        checks = [int(line.split()[2]) for line in lines if line.startswith("# check ")]
+        want = list(range(70, frames, 70)) + [frames]
+        if checks != want:
+            raise Failure(f"the recording of {frames} frames checks at {checks}, want {want}")
+
+        result = subprocess.run([replay, "--verify", recording], capture_output=True, text=True, timeout=60)
+        if result.returncode != 0 or f"frames:  {frames}\n" not in result.stdout or \
+                f"verdict: verified ({len(checks)} checks)" not in result.stdout:
+            raise Failure(f"--verify of the window's recording: status {result.returncode}, {result.stdout!r}")
+        log(f"the replay tool verifies the window's {frames} frames at {len(checks)} checks")
+
+        edited_lines, changed = edited_at(lines, 100)
+        if changed is None:
+            raise Failure("the recording has no keyless line to edit past frame 100")
+        edited = os.path.join(d, "edited.txt")
+        with open(edited, "w") as f:
+            f.write("\n".join(edited_lines) + "\n")
+        at = min(c for c in checks if c >= changed)
+        result = subprocess.run([replay, "--verify", edited], capture_output=True, text=True, timeout=60)
+        if result.returncode != 1 or f"differs from this version at frame {at}\n" not in result.stdout:
+            raise Failure(f"--verify of the recording edited at frame {changed}: status {result.returncode}, "
+                          f"{result.stdout!r}; want status 1 and frame {at}")
+        log(f"edited at frame {changed}, the recording fails --verify at frame {at}, status 1")
+
+        server = XServer()
+        try:
+            game = start_with(server, binary, env, "--playback", recording, seed=False)
+            wait_for(lambda: "verified" in game.title(), frames / 70 + 10, what="the title to say verified")
+            end_with_escape(server, game)
+            game = start_with(server, binary, env, "--playback", edited, seed=False)
+            wait_for(lambda: f"at frame {at}" in game.title(), frames / 70 + 10,
+                     what=f"the title to say the edited recording differs at frame {at}")
+            server.xdotool("key", "Escape")
+            status = game.wait_exit(2)
+            if status != 1 or f"differs from this version at frame {at}" not in game.stderr():
+                raise Failure(f"the edited playback ended with status {status}, want 1: {game.stderr()}")
+        finally:
+            server.stop()
+        log("the window plays the recording back verified, and stops the edited one at the failing check")
 
 
 def flight_kept(replay, folder, recording, states):

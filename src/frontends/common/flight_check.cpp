@@ -1,7 +1,7 @@
 // The state hash over its fixed layout, and the checks compared while a recording plays.
 #include "frontends/common/flight_check.h"
 
-#include <bit>
+#include <cstring>
 
 #include "app/program.h"
 
@@ -40,7 +40,10 @@ uint64_t StateHash(const Game& game) {
   h.I32(s.player_x);
   h.I32(s.player_y);
   h.U16(s.heading);
-  h.U32(std::bit_cast<uint32_t>(s.move_step));
+  uint32_t move_bits = 0;  // the float's own bits (the page's library has no std::bit_cast)
+  static_assert(sizeof move_bits == sizeof s.move_step);
+  std::memcpy(&move_bits, &s.move_step, sizeof move_bits);
+  h.U32(move_bits);
   for (const int16_t v : {s.turn_step, s.vertical_offset, s.view_mode, s.map_shown, s.laser_timer, s.seen_target,
                           s.last_target}) {
     h.U16(v);

@@ -23,8 +23,9 @@ const kEscape = 27;
 const kMotionUnit = 100;
 // The host's own queue holds no more keys than the PC's buffer would.
 const kKeyQueueSize = 15;
-// What voxflight_play_pass reports when the recording is over.
+// What voxflight_play_pass reports when the recording is over, and when it differs from its check.
 const kRecordingOver = 2;
+const kRecordingDiffers = 3;
 
 const options = ParseOptions(window.location.search);
 const stage = document.getElementById("stage");
@@ -172,6 +173,13 @@ function ModuleText(length) {
   return latin1.decode(game.HEAPU8.subarray(at, at + length));
 }
 
+// What the module found of the recording played: "verified", "" (it has no checks) or the line
+// saying where it differs.
+function Verdict() {
+  const at = game._voxflight_verdict();
+  return latin1.decode(game.HEAPU8.subarray(at, at + game._voxflight_verdict_length()));
+}
+
 function RecordingText() {
   return game === null ? "" : flight.recording_blocks.join("") + ModuleText(game._voxflight_recording_rest());
 }
@@ -210,6 +218,7 @@ const page_state = {
   recording: () => RecordingText(),
   paused: () => Paused(),
   playing: () => flight.recording,
+  verdict: () => Verdict(),
   settings: () => ({ ...panel.settings }),
   hits: () => Echo(performance.now()).hits,
   queued: () => flight.key_queue.length,
@@ -357,6 +366,10 @@ function Pass() {
   if (flight.recording) {
     outcome = game._voxflight_play_pass();
     if (outcome === kRecordingOver) return "over";
+    if (outcome === kRecordingDiffers) {
+      ++flight.frames;  // the pass ran, and its state is the one that differs
+      return "differs";
+    }
   } else {
     const left = flight.mouse_buttons.left || touch.held.left || gamepad.held.left;
     const right = flight.mouse_buttons.right || touch.held.right || gamepad.held.right;
@@ -378,7 +391,7 @@ function Tick() {
   if (due > 0) Draw();
   ShowBar(now);
   if (outcome === "ended") End();
-  else if (outcome === "over") RecordingOver();
+  else if (outcome === "over" || outcome === "differs") RecordingOver();
   else if (options.hold >= 0 && flight.frames >= options.hold) Hold();
   else frame_request = requestAnimationFrame(Tick);
 }
@@ -400,20 +413,26 @@ function Hold() {
 }
 
 function End() {
+  const verdict = flight.recording ? Verdict() : "";
   Stop();
   flight.ended = true;
   ended_box.hidden = false;
-  Say("The game has ended.");
+  Say(verdict === "" ? "The game has ended." : `The game has ended; the recording: ${verdict}.`);
   restart_button.focus();
 }
 
-// A recording that has run out leaves the game at its last picture.
+// A recording that has run out, or that differs from its check, leaves the game at its last
+// picture, with what its checks proved.
 function RecordingOver() {
   Stop();
   flight.ended = true;
   ended_box.hidden = false;
-  ended_box.querySelector("p").textContent = `The recording ${flight.name} has ended.`;
-  Say(`The recording ${flight.name} has ended after ${flight.frames} passes.`);
+  const verdict = Verdict();
+  const ended = verdict === "verified" ? `The recording ${flight.name} has ended, verified.`
+    : verdict !== "" ? `The recording ${flight.name} stopped: ${verdict}.`
+    : `The recording ${flight.name} has ended.`;
+  ended_box.querySelector("p").textContent = ended;
+  Say(`${ended.slice(0, -1)} after ${flight.frames} passes.`);
 }
 
 // The pause's rules are the module's (`change` asks it); the page applies what a change means
