@@ -1220,7 +1220,8 @@ def case_record_verify(binary, replay):
 
         server = XServer()
         try:
-            game = start_with(server, binary, env, "--playback", recording, seed=False)
+            # A file alone, as a file manager opens it, is played back.
+            game = start_with(server, binary, env, recording, seed=False)
             wait_for(lambda: "verified" in game.title(), frames / 70 + 10, what="the title to say verified")
             end_with_escape(server, game)
             game = start_with(server, binary, env, "--playback", edited, seed=False)
@@ -1232,7 +1233,7 @@ def case_record_verify(binary, replay):
                 raise Failure(f"the edited playback ended with status {status}, want 1: {game.stderr()}")
         finally:
             server.stop()
-        log("the window plays the recording back verified, and stops the edited one at the failing check")
+        log("the window plays the recording given alone back verified, and stops the edited one at the failing check")
 
 
 def flight_kept(replay, folder, recording, states):

@@ -14,5 +14,6 @@ int main(int argc, char** argv) {
   if (const int status = ParseCommandLine(argc, argv, options, std::cout, std::cerr); status >= 0) return status;
   if (options.timedemo_path) return RunTimedemo(options, std::cout, std::cerr);
   if (options.verify_path) return RunVerify(options, std::cout, std::cerr);
+  if (options.thumbnail) return RunThumbnail(options, std::cerr);
   return RunReplay(options, std::cerr);
 }

@@ -158,8 +158,18 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
           ->type_name("FILE")
           ->check(kNotAnOption);
   values.push_back(verify);
-  for (const char* name : {"--script", "--dump", "--state", "--png", "--verify"}) timedemo->excludes(name);
-  for (const char* name : {"--script", "--dump", "--state", "--png"}) verify->excludes(name);
+  std::vector<std::string> thumbnail_args;
+  CLI::Option* thumbnail =
+      app.add_option("--thumbnail", thumbnail_args,
+                     "write a PNG of the recording IN to OUT for a file manager: the picture a minute in (or "
+                     "at the end), SIZE pixels wide (1.." + std::to_string(kLargestThumbnail) + ") and 3/4 as high")
+          ->type_name("IN OUT SIZE")
+          ->expected(3)
+          ->check(kNotAnOption);
+  values.push_back(thumbnail);
+  for (const char* name : {"--script", "--dump", "--state", "--png", "--verify", "--thumbnail"}) timedemo->excludes(name);
+  for (const char* name : {"--script", "--dump", "--state", "--png", "--thumbnail"}) verify->excludes(name);
+  for (const char* name : {"--script", "--dump", "--state", "--png"}) thumbnail->excludes(name);
 
   try {
     app.parse(argc, argv);
@@ -173,6 +183,15 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
     // One line for one mistake; the usage is a --help away.
     err << "voxflight-replay: " << Describe(e, app, values) << " (try --help)\n";
     return 2;
+  }
+  if (!thumbnail_args.empty()) {
+    int64_t size = 0;
+    if (!IsWholeNumberIn(thumbnail_args[2], 1, kLargestThumbnail, size)) {
+      err << "voxflight-replay: --thumbnail SIZE '" << thumbnail_args[2] << "' is not a whole number from 1 to "
+          << kLargestThumbnail << " (try --help)\n";
+      return 2;
+    }
+    o.thumbnail = Thumbnail{thumbnail_args[0], thumbnail_args[1], static_cast<int>(size)};
   }
   return -1;
 }

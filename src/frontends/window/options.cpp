@@ -52,8 +52,13 @@ void DefineOptions(CLI::App& app, Options& options, std::vector<std::string>& se
   app.add_flag("--frame-stats", options.frame_stats,
                "at the end, print the frames shown, their rate and what drawing them cost on standard error");
   app.add_option("--record", options.record, "write the run's input as a replay script")->type_name("FILE");
-  app.add_option("--playback", options.playback, "take the input from a replay script instead of the devices")
-      ->type_name("FILE");
+  CLI::Option* playback =
+      app.add_option("--playback", options.playback, "take the input from a replay script instead of the devices")
+          ->type_name("FILE");
+  // A file manager opens a recording with the file alone: "voxflight FILE" plays it back.
+  app.add_option("recording", options.playback, "a recording to play back, as --playback FILE")
+      ->type_name("FILE")
+      ->excludes(playback);
   app.add_option("--state", options.state, "write the game's state after every frame pass, one JSON line each")
       ->type_name("FILE");
   app.add_option("--screenshot-scale", options.screenshot_scale,
