@@ -304,7 +304,7 @@ const ClashCase kClashCases[] = {
     {"DumpParentMissing", {"--dump", "missing/frames"}, "cannot use dump directory missing/frames: No such file"},
     {"PngFolderMissing", {"--png", "missing/last.png"}, "cannot write picture missing/last.png: No such file"},
     {"DumpIsAFile", {"--dump", "script.txt"}, "cannot use dump directory script.txt: not a directory"},
-    {"TimedemoWithAnOutput", {"--timedemo", "script.txt", "--png", "x.png"}, "excludes"},
+    {"TimedemoWithAnOutput", {"--timedemo", "script.txt", "--png", "x.png"}, ": cannot go with --timedemo"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplayOutputClashTest, testing::ValuesIn(kClashCases),

@@ -117,17 +117,17 @@ TEST(ScriptKeyTest, BadKeysSayWhichPartIsWrong) {
     const char* key;
     const char* expected;
   } cases[] = {
-      {"code:300", "the character code of code:C is a whole number from 1 to 255"},
-      {"code:0", "the character code of code:C is a whole number from 1 to 255"},
+      {"code:300", "the character code of code:C is a whole number 1..255"},
+      {"code:0", "the character code of code:C is a whole number 1..255"},
       {"code:-1", "the character code of code:C"},
       {"code:", "the character code of code:C"},
       {"code:1e2", "the character code of code:C"},
-      {"code:256/scan:1", "the character code of code:C/scan:S is a whole number from 0 to 255"},
-      {"code:65/scan:256", "the scan code of code:C/scan:S is a whole number from 0 to 255"},
+      {"code:256/scan:1", "the character code of code:C/scan:S is a whole number 0..255"},
+      {"code:65/scan:256", "the scan code of code:C/scan:S is a whole number 0..255"},
       {"code:65/scan:", "the scan code of code:C/scan:S"},
       {"code:65/", "after code:C/ comes scan:S"},
       {"code:65/ext:3", "after code:C/ comes scan:S"},
-      {"ext:0", "the scan code of ext:S is a whole number from 1 to 255"},
+      {"ext:0", "the scan code of ext:S is a whole number 1..255"},
       {"ext:256", "the scan code of ext:S"},
       {"shift", "is not a key (none, space, esc, enter, a printable character, ext:S, code:C or code:C/scan:S)"},
       {"xy", "is not a key"},
@@ -140,7 +140,7 @@ TEST(ScriptKeyTest, BadKeysSayWhichPartIsWrong) {
     EXPECT_EQ(r.error.rfind("line 3: ", 0), 0u) << r.error;
     EXPECT_NE(r.error.find(c.expected), std::string::npos) << r.error;
     if (std::string(c.expected) != "not a text line") {
-      EXPECT_NE(r.error.find(std::string("KEY '") + c.key + "'"), std::string::npos) << r.error;
+      EXPECT_NE(r.error.find(std::string("KEY \"") + c.key + "\""), std::string::npos) << r.error;
     }
   }
 }
@@ -163,12 +163,12 @@ TEST(ScriptHeaderTest, SeedAndNoMouseLinesBeforeTheFirstFrame) {
       {"NoMouse", "# no-mouse\n# seed 3\n1 320 100 - x\n", 3, 2, true, ""},
       {"NoHeader", "# seeds 5\n# no-mouse path\n# seed: 3\n1 320 100 - x\n", std::nullopt, 0, false, ""},
       {"AfterTheFirstFrameAPlainComment", "1 320 100 - x\n# seeds 5\n# no-mouse path\n", std::nullopt, 0, false, ""},
-      {"SeedNotANumber", "# seed abc\n", std::nullopt, 0, false, "line 1: # seed 'abc' is not a whole number from 0 to 16777215"},
-      {"SeedTooLarge", "# seed 16777216\n", std::nullopt, 0, false, "line 1: # seed '16777216'"},
-      {"SeedWithoutNumber", "\n# seed\n", std::nullopt, 0, false, "line 2: # seed ''"},
-      {"SeedWithMore", "# seed 12 frames\n", std::nullopt, 0, false, "line 1: # seed '12 frames'"},
-      {"SeedWithTabs", "# seed 1\t\t2\n", std::nullopt, 0, false, "line 1: # seed '1  2' is"},  // one printable line
-      {"TwoSeeds", "# seed 1\n# seed 1\n", std::nullopt, 0, false, "line 2: a second '# seed' line (the first is line 1)"},
+      {"SeedNotANumber", "# seed abc\n", std::nullopt, 0, false, "line 1: # seed \"abc\" is not a whole number 0..16777215"},
+      {"SeedTooLarge", "# seed 16777216\n", std::nullopt, 0, false, "line 1: # seed \"16777216\""},
+      {"SeedWithoutNumber", "\n# seed\n", std::nullopt, 0, false, "line 2: # seed \"\""},
+      {"SeedWithMore", "# seed 12 frames\n", std::nullopt, 0, false, "line 1: # seed \"12 frames\""},
+      {"SeedWithTabs", "# seed 1\t\t2\n", std::nullopt, 0, false, "line 1: # seed \"1  2\" is"},  // one printable line
+      {"TwoSeeds", "# seed 1\n# seed 1\n", std::nullopt, 0, false, "line 2: a second \"# seed\" line (the first is line 1)"},
   };
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -43,7 +43,7 @@ TEST_F(FlightFilesTest, PlaybackIsReadAndItsSeedChecked) {
   const Case cases[] = {
       {good, std::nullopt, ""},
       {good, 77, ""},
-      {good, 78, "--seed 78 disagrees with the flight's '# seed 77'"},
+      {good, 78, "--seed 78 disagrees with the flight's \"# seed 77\""},
       {File("bad.txt", "# seed 1\n3 320 100 - nokey\n"), std::nullopt, "line 2"},
       {dir_ + "/missing.txt", std::nullopt, "missing.txt"},
   };

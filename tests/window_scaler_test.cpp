@@ -152,10 +152,12 @@ std::array<bool, kScreenHeight> AllRows() {
   return rows;
 }
 
-// Whole factors, uneven factors with runs of every width the loops treat apart, a factor
-// below 2, a shrink, one pixel, and a picture that is not 4:3.
-const int kSizes[][2] = {{960, 720}, {1280, 960}, {320, 240}, {1440, 1080}, {638, 479}, {1066, 800},
-                         {321, 201}, {3000, 2250}, {5300, 210}, {5440, 200}, {100, 80}, {1, 1}, {960, 1000}};
+// Every whole factor the loops treat apart (1 to 6, and one above), uneven factors with runs of
+// every width the loops treat apart, a factor below 2, a shrink, one pixel, and a picture that is
+// not 4:3.
+const int kSizes[][2] = {{960, 720},  {1280, 960}, {320, 240},  {640, 480},  {1600, 1200}, {1920, 1440},
+                         {1440, 1080}, {638, 479}, {1066, 800}, {321, 201}, {3000, 2250}, {5300, 210},
+                         {5440, 200},  {100, 80},  {1, 1},      {960, 1000}};
 
 TEST(SdlScalerTest, PictureMatchesThePlainMixAndStaysInside) {
   const Source source(1);

@@ -113,8 +113,10 @@ static_assert(EvenTopOnEveryOtherRow(kProfileMode1) && EvenTopOnEveryOtherRow(kP
 // strip has room for 16 units below unit 0, where the stores of the samples near the top land.
 inline constexpr int32_t kBlock = 16;
 struct alignas(kBlock) Strip {
-  uint8_t margin[kBlock];
-  uint8_t units[kScreenHeight];
+  // One array, so that a pointer into the margin stays inside it.
+  uint8_t bytes[kBlock + kScreenHeight];
+  uint8_t* units() { return bytes + kBlock; }
+  const uint8_t* units() const { return bytes + kBlock; }
 };
 
 // A drawn sample stores its colour over kSpan units, eight copies made by one multiplication.
@@ -170,7 +172,9 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
     }
     // free - top >= kSpan or top <= 1, as one test of a sign.
     if (((top - 2) | (top + (kSpan - 1) - free)) < 0) [[unlikely]] {
-      for (ptrdiff_t u = free - kSpan; u >= std::max<ptrdiff_t>(top, 0); u -= kSpan) std::memcpy(strip + u - (kSpan - 1), &eight, kSpan);
+      for (ptrdiff_t u = free - kSpan; u >= std::max<ptrdiff_t>(top, 0); u -= kSpan) {
+        std::memcpy(strip + u - (kSpan - 1), &eight, kSpan);
+      }
       free = top - 1;
       if (free <= kLastFree) {
         free_io = free;
@@ -209,7 +213,7 @@ template <ViewProfile P>
         UsesCoarseTile(world.map_grid[static_cast<size_t>(walk.y().cell)][static_cast<size_t>(walk.x().cell)]) ? 1 : 0;
     const auto draw = [&]<bool kInTarget, bool kFogged>() {
       return DrawRun<P, kInTarget, kFogged>(f, n, count, walk.x().offset, walk.y().offset, step_x, step_y,
-                                             f.texels[kind], free, strip.units, column, target, state);
+                                             f.texels[kind], free, strip.units(), column, target, state);
     };
     open = target == kNoTarget
                ? (fogged ? draw.template operator()<false, true>() : draw.template operator()<false, false>())
@@ -220,7 +224,7 @@ template <ViewProfile P>
   // A full column gets no sky; with every row painted, a column that fills at free row 0 keeps
   // row 0 as it was. The units from the one returned up hold the column.
   if (open) {
-    std::memset(strip.units, kColourSky, static_cast<size_t>(free + 1));
+    std::memset(strip.units(), kColourSky, static_cast<size_t>(free + 1));
     return 0;
   }
   return free < 0 ? 0 : static_cast<int32_t>(free + 1);
@@ -240,13 +244,13 @@ void WriteStrips(const std::array<Strip, kBlock>& strips, const std::array<int32
   constexpr int32_t kStep = P.column_step;
   static_assert(kUnits<P> >= 1 + kBlock);
   for (size_t k = 0; k < kBlock; ++k) {
-    if (lowest[k] == 0) first[k * kStep] = strips[k].units[0];
+    if (lowest[k] == 0) first[k * kStep] = strips[k].units()[0];
   }
   const auto write_block = [&](int32_t unit) {
 #if defined(__SSE2__)
     __m128i v[kBlock];
     for (size_t k = 0; k < kBlock; ++k) {
-      v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(strips[k].units + unit));
+      v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(strips[k].units() + unit));
     }
     // Each round moves byte j of vector k to byte (2j + k / 8) mod 16 of vector 2 (k mod 8) + j / 8:
     // the 8-bit index (k, j) turns left by one bit, and four rounds swap k and j.
@@ -284,7 +288,7 @@ void WriteStrips(const std::array<Strip, kBlock>& strips, const std::array<int32
     }
 #else
     for (size_t k = 0; k < kBlock; ++k) {
-      for (size_t j = 0; j < kBlock; ++j) first[k * kStep + (unit + j) * kStride] = strips[k].units[unit + j];
+      for (size_t j = 0; j < kBlock; ++j) first[k * kStep + (unit + j) * kStride] = strips[k].units()[unit + j];
     }
 #endif
   };

@@ -7,9 +7,9 @@ if(NOT VOXFLIGHT_NODE)
   return()
 endif()
 
-# The page's pure parts: keys, pacing, options and picture; the touch stick; settings. (Recordings,
-# the pause, the message echo, the crosshair and the gamepad's mapping are the module's C++,
-# tested with the window's.)
+# The page's pure parts: keys and options; the touch stick; settings. (Recordings, the pause,
+# the message echo, the crosshair, the gamepad's mapping, pacing and the picture's colours are the
+# module's C++, tested with the window's.)
 set(page_logic_tests logic_test controls_test host_test)
 list(TRANSFORM page_logic_tests PREPEND ${CMAKE_CURRENT_LIST_DIR}/browser/)
 list(TRANSFORM page_logic_tests APPEND .mjs)

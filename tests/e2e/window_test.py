@@ -565,7 +565,7 @@ def case_settings(binary, replay):
             raise Failure(f"whole scaling in 800x600 laid out {area}, want 640x400 at (80,100)")
         end_with_escape(server, game)
         lines = [l for l in game.stderr().splitlines() if l.startswith("voxflight:")]
-        want = f"voxflight: {path}:4: mouse-sensitivity: \"99\" is out of range 0.1..10; keeping 1"
+        want = f"voxflight: {path}:4: mouse-sensitivity: \"99\" is out of range 0.1..10; keeping 1.0"
         if lines != [want]:
             raise Failure(f"stderr {lines!r}, want [{want!r}]")
         log(f"800x600 whole: picture {area[2]}x{area[3]} at ({area[0]},{area[1]}); {lines[0]}")
@@ -956,12 +956,12 @@ def case_command_line(binary, replay):
     """--help and --version answer without a display; a wrong argument is refused."""
     del replay
     for args, status, stream, text in ((["--help"], 0, "stdout", "--no-mouse"),
-                                       (["--help"], 0, "stdout", "F11, Alt+Enter"),
-                                       (["--help"], 0, "stdout", "x y c v X Y C V"),
+                                       (["--help"], 0, "stdout", "f11                          window / full screen (Alt+Enter too)"),
+                                       (["--help"], 0, "stdout", "X                            view mode 5"),
                                        (["--help"], 0, "stdout", "--mouse-sensitivity 0.1..10"),
                                        (["--scaling", "sharp"], 2, "stderr", "--scaling: \"sharp\" is not one of"),
                                        (["--version"], 0, "stdout", "voxflight "),
-                                       (["--bogus"], 2, "stderr", "unknown argument --bogus")):
+                                       (["--bogus"], 2, "stderr", "voxflight: \"--bogus\": no such option (see voxflight --help)")):
         result = subprocess.run([binary, *args], capture_output=True, timeout=10,
                                 env={"PATH": os.environ.get("PATH", "")})
         out = getattr(result, stream).decode()
@@ -1001,12 +1001,12 @@ def case_command_line(binary, replay):
             raise Failure(f"files left behind: {sorted(os.listdir(d))}")
     # The window's keys and aids are there to be found.
     out = subprocess.run([binary, "--help"], capture_output=True, timeout=10).stdout.decode()
-    missing = [t for t in ("left / right arrow", "up / down arrow", "\n  P ", "\n  F2 ", "--start-mode",
-                           "--crosshair", "--pause-on-focus-loss", "y gives the full-resolution view")
+    missing = [t for t in ("the left arrow too", "the up arrow too", "\n  p ", "\n  f2 ", "--start-mode",
+                           "--crosshair", "--pause-on-focus-loss", "mode 2 gives the full-resolution")
                if t not in out]
     if missing:
         raise Failure(f"--help does not mention {missing}")
-    log("--help names the arrows, P, F2, the aids' settings and the full-resolution view")
+    log("--help names the arrows, p, f2, the aids' settings and the full-resolution view")
 
 
 def private_places(folder):
@@ -1015,6 +1015,62 @@ def private_places(folder):
               "XDG_PICTURES_DIR": os.path.join(folder, "pictures")}
     os.makedirs(places["HOME"])
     return places
+
+
+def case_key_bindings(binary, replay):
+    """Keys bound in the settings file: the bound keys give the game the keystrokes of their
+    actions, a moved action's old key gives nothing, a clash is one line and both keep their
+    defaults, --help lists the keys as bound, and the recording replays state for state."""
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        folder = os.path.join(env["XDG_CONFIG_HOME"], "voxflight")
+        os.makedirs(folder)
+        path = os.path.join(folder, "settings.ini")
+        with open(path, "w") as f:
+            f.write("key-fire = f\nkey-mode-2 = w\nkey-turn-left = a\nkey-pause = k\nkey-map = x\n")
+        help_text = subprocess.run([binary, "--help"], capture_output=True, timeout=10,
+                                   env={"PATH": os.environ.get("PATH", ""), **env}).stdout.decode()
+        for want in ("\n  f                            fire", "\n  k                            pause",
+                     "\n  m                            tactical map", "\n  x                            view mode 1"):
+            if want not in help_text:
+                raise Failure(f"--help does not list {want.strip()!r} as bound")
+        recording, window_states = os.path.join(d, "flight.txt"), os.path.join(d, "window.jsonl")
+        try:
+            game = start_with(server, binary, env, "--record", recording, "--state", window_states)
+            x = server.xdotool
+            x("key", "--delay", "40", "w", "a", "4", "f", "x", "m")
+            time.sleep(0.3)
+            x("key", "k")
+            wait_for(lambda: "paused" in game.title(), 2, what="the pause on k")
+            x("key", "k")
+            wait_for(lambda: "paused" not in game.title(), 2, what="the end of the pause")
+            x("key", "p")  # no longer the pause key: a key the game ignores
+            time.sleep(0.3)
+            if "paused" in game.title():
+                raise Failure("p still pauses though key-pause = k")
+            x("key", "Escape")
+            if game.wait_exit(3) != 0:
+                raise Failure(f"the flight ended with status {game.proc.returncode}: {game.stderr()}")
+        finally:
+            server.stop()
+        lines = [l for l in game.stderr().splitlines() if l.startswith("voxflight:")]
+        want = (f"voxflight: {path}:5: key-map: \"x\" is key-mode-1's key too; both keep their defaults, m and x")
+        if lines != [want]:
+            raise Failure(f"stderr {lines!r}, want [{want!r}]")
+        keys = [line.split()[4] for line in read_lines(recording)
+                if not line.startswith("#") and line.split()[4] != "none"]
+        keys = ["space" if k == "code:32" else k for k in keys]
+        if keys[:-1] != ["y", "4", "space", "x", "m", "p"] or keys[-1] not in ("esc", "code:27"):
+            raise Failure(f"the recording's keys are {keys}; want y 4 space x m p esc")
+        replay_states = os.path.join(d, "replay.jsonl")
+        result = subprocess.run([replay, "--script", recording, "--state", replay_states],
+                                stderr=subprocess.PIPE, timeout=60)
+        if result.returncode != 0:
+            raise Failure("the replay tool failed: " + result.stderr.decode(errors="replace"))
+        if read_lines(window_states) != read_lines(replay_states):
+            raise Failure("the replay of the rebound flight differs from the window's states")
+        log(f"w a 4 f x m p gave {' '.join(keys)}; {lines[0]}; replayed state for state")
 
 
 def read_lines(path):

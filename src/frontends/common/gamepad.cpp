@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontends/common/key_bindings.h"
+
 namespace voxflight {
 namespace {
 
@@ -43,16 +45,19 @@ DriverPosition StickToDriver(double x, double y, double deadzone, bool invert) {
 
 PadAction ActionFor(PadButton button, ButtonLayout layout) {
   using Kind = PadAction::Kind;
+  using keys::Action;
+  // The buttons press the game's own keystrokes of the actions in the key table.
+  const auto Key = [](Action action) { return static_cast<char>(keys::GameCharacter(action)); };
   const bool triggers = layout == ButtonLayout::kTriggers;
   switch (button) {
-    case PadButton::kA: return {Kind::kKey, ' ', 0};
-    case PadButton::kY: return {Kind::kKey, 'm', 0};
+    case PadButton::kA: return {Kind::kKey, Key(Action::kFire), 0};
+    case PadButton::kY: return {Kind::kKey, Key(Action::kMap), 0};
     case PadButton::kX: return {Kind::kViewMode, 0, -1};
     case PadButton::kB: return {Kind::kViewMode, 0, +1};
-    case PadButton::kDpadLeft: return {Kind::kKey, '4', 0};
-    case PadButton::kDpadRight: return {Kind::kKey, '6', 0};
-    case PadButton::kDpadUp: return {Kind::kKey, '8', 0};
-    case PadButton::kDpadDown: return {Kind::kKey, '2', 0};
+    case PadButton::kDpadLeft: return {Kind::kKey, Key(Action::kTurnLeft), 0};
+    case PadButton::kDpadRight: return {Kind::kKey, Key(Action::kTurnRight), 0};
+    case PadButton::kDpadUp: return {Kind::kKey, Key(Action::kStepForward), 0};
+    case PadButton::kDpadDown: return {Kind::kKey, Key(Action::kStepBack), 0};
     case PadButton::kStart: return {Kind::kStart, 0, 0};
     case PadButton::kLeftTrigger: return triggers ? PadAction{Kind::kMouseButton, 0, -1} : PadAction{};
     case PadButton::kRightTrigger: return triggers ? PadAction{Kind::kMouseButton, 0, +1} : PadAction{};

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace voxflight::output {
 namespace {
@@ -79,38 +80,59 @@ bool CanLinkUnnamedFiles() {
   return can;
 }
 
+// The file a write to `path` is meant for: through every symbolic link to its target (which
+// need not exist yet), so that a link is written through and stays a link. A chain too long or
+// a link that cannot be read leaves the path as it is.
+std::string LinkTarget(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat about {};
+    if (::lstat(path.c_str(), &about) != 0 || !S_ISLNK(about.st_mode)) return path;
+    std::vector<char> target(static_cast<size_t>(about.st_size > 0 ? about.st_size : 255) + 1);
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return path;
+    std::string next(target.data(), static_cast<size_t>(n));
+    if (next.front() != '/') {
+      const size_t slash = path.rfind('/');
+      if (slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+    }
+    path = std::move(next);
+  }
+  return path;
+}
+
 }  // namespace
 
-OutputFile::OutputFile(std::string path, Temporary temporary) : path_(std::move(path)) {
+OutputFile::OutputFile(std::string path, Temporary temporary) : path_(std::move(path)), target_(LinkTarget(path_)) {
   // A device or a pipe (/dev/stdout, /dev/full, a FIFO) is written straight into: it cannot be
   // replaced by a rename, and must not be.
   struct stat existing {};
-  if (::stat(path_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+  const bool exists = ::stat(target_.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) {
     if (S_ISDIR(existing.st_mode)) {
       Fail("cannot write", EISDIR);
       return;
     }
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd_ < 0) Fail("cannot write", errno);
     return;
   }
+  bool opened = false;
   if (temporary == Temporary::kUnnamedWherePossible && CanLinkUnnamedFiles()) {
     // The mode is that of an ordinary new file (the umask applies).
-    fd_ = ::open(Folder(path_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
-      unnamed_ = true;
-      return;
-    }
+    fd_ = ::open(Folder(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    unnamed_ = opened = fd_ >= 0;
   }
-  // No unnamed files here (or a folder that is missing or not writable, which mkstemp then says).
-  OpenNamedTemporary();
+  // No unnamed files here (or a folder that is missing or not writable, which the open then says).
+  if (!opened) opened = OpenNamedTemporary();
+  // A file replaced keeps its permissions.
+  if (opened && exists) ::fchmod(fd_, existing.st_mode & 07777);
 }
 
 bool OutputFile::MakeUnderFreshName(const std::function<bool(const char*)>& make) {
   // The name is noted for a signal's handler before the file exists, so that no moment is left
   // in which a signal would find a file it does not know of.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary_ = HiddenName(path_) + UniqueSuffix();
+    temporary_ = HiddenName(target_) + UniqueSuffix();
     tracked_ = Track(temporary_);
     if (make(temporary_.c_str())) return true;
     const int error = errno;
@@ -158,7 +180,7 @@ bool OutputFile::Write(const void* data, size_t size) {
 bool OutputFile::LinkIntoPlace() {
   char own[40];
   std::snprintf(own, sizeof own, "/proc/self/fd/%d", fd_);
-  if (::linkat(AT_FDCWD, own, AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (::linkat(AT_FDCWD, own, AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
   if (errno != EEXIST) {
     Fail("cannot write", errno);
     return false;
@@ -170,7 +192,11 @@ bool OutputFile::LinkIntoPlace() {
       })) {
     return false;
   }
-  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+  return RenameIntoPlace();
+}
+
+bool OutputFile::RenameIntoPlace() {
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
     Fail("cannot write", errno);
     return false;
   }
@@ -209,12 +235,7 @@ bool OutputFile::Commit() {
     Fail("cannot write", errno);
     return false;
   }
-  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    Fail("cannot write", errno);
-    return false;
-  }
-  Untrack(tracked_);
-  temporary_.clear();
+  if (!RenameIntoPlace()) return false;
   committed_ = true;
   return true;
 }

@@ -4,6 +4,8 @@
 // goes to a temporary file in the folder it is meant for; each write and the close are checked,
 // and only a file that was written completely is put into place. A failure at any point
 // removes the temporary, so the path holds either the old file, no file, or the whole new one.
+// A symbolic link is written through (its target is replaced, the link stays), and a file
+// replaced keeps its permissions.
 //
 // Where the file system can (O_TMPFILE: ext4, xfs, btrfs, tmpfs), the temporary has no name
 // until it is linked into place, so that not even a process killed outright leaves one behind.
@@ -65,8 +67,11 @@ class OutputFile {
   bool MakeUnderFreshName(const std::function<bool(const char*)>& make);
   bool OpenNamedTemporary();
   bool LinkIntoPlace();
+  // Renames the named temporary over the path, which replaces an old file in one step.
+  bool RenameIntoPlace();
 
   std::string path_;
+  std::string target_;     // path_ through its symbolic links: what is written
   std::string temporary_;  // a named temporary's path
   int tracked_ = -1;       // its slot among the temporaries a signal removes
   int fd_ = -1;

@@ -43,10 +43,10 @@ std::string LineError(int line, const std::string& what) { return "line " + std:
 // UTF-8 shows as '?', byte by byte).
 std::string Quote(std::string_view s) {
   constexpr size_t kShown = 40;
-  std::string q = "'";
+  std::string q = "\"";
   for (char c : s.substr(0, kShown)) q += IsBlank(c) ? ' ' : static_cast<unsigned char>(c) >= 127 ? '?' : c;
   if (s.size() > kShown) q.append("...");
-  return q + "'";
+  return q + "\"";
 }
 
 bool IsPrintableKey(uint8_t c) { return c > ' ' && c < 127 && c != '#'; }
@@ -67,23 +67,23 @@ std::string ParseKey(std::string_view s, FrameInput& in) {
   } else if (s == "enter") {
     in.key = kEnter;
   } else if (s.starts_with("ext:")) {
-    if (!IsWholeNumberIn(s.substr(4), 1, 255, scan)) return quoted + ": the scan code of ext:S is a whole number from 1 to 255";
+    if (!IsWholeNumberIn(s.substr(4), 1, 255, scan)) return quoted + ": the scan code of ext:S is a whole number 1..255";
     in.key = {0, static_cast<uint8_t>(scan)};
   } else if (s.starts_with("code:")) {
     const std::string_view rest = s.substr(5);
     const size_t slash = rest.find('/');
     if (slash == std::string_view::npos) {
       if (!IsWholeNumberIn(rest, 1, 255, code)) {
-        return quoted + ": the character code of code:C is a whole number from 1 to 255";
+        return quoted + ": the character code of code:C is a whole number 1..255";
       }
     } else {
       if (!IsWholeNumberIn(rest.substr(0, slash), 0, 255, code)) {
-        return quoted + ": the character code of code:C/scan:S is a whole number from 0 to 255";
+        return quoted + ": the character code of code:C/scan:S is a whole number 0..255";
       }
       const std::string_view after = rest.substr(slash + 1);
       if (!after.starts_with("scan:")) return quoted + ": after code:C/ comes scan:S";
       if (!IsWholeNumberIn(after.substr(5), 0, 255, scan)) {
-        return quoted + ": the scan code of code:C/scan:S is a whole number from 0 to 255";
+        return quoted + ": the scan code of code:C/scan:S is a whole number 0..255";
       }
     }
     in.key = {static_cast<uint8_t>(code), static_cast<uint8_t>(scan)};
@@ -155,11 +155,11 @@ std::string ParseHeader(std::string_view comment, int number, Header& header, Ma
   } else if (word == "seed") {
     int64_t seed = 0;
     if (!IsWholeNumberIn(rest, 0, kLargestSeed, seed)) {
-      return LineError(number, "# seed " + Quote(rest) + " is not a whole number from 0 to " +
+      return LineError(number, "# seed " + Quote(rest) + " is not a whole number 0.." +
                                    std::to_string(kLargestSeed));
     }
     if (header.seed) {
-      return LineError(number, "a second '# seed' line (the first is line " + std::to_string(header.seed_line) + ")");
+      return LineError(number, "a second \"# seed\" line (the first is line " + std::to_string(header.seed_line) + ")");
     }
     header.seed = static_cast<uint32_t>(seed);
     header.seed_line = number;
@@ -234,7 +234,7 @@ std::string ParseLine(std::string_view line, int number, Script& script) {
         if (std::string error = ParseHeader(line.substr(hash), number, script.header, script.made_by); !error.empty()) return error;
       } else if (IsHeaderLine(line.substr(hash))) {
         // Read late, it would be a header that is silently not one.
-        return LineError(number, "'# " + std::string(CommentWords(line.substr(hash)).first) + "' after the first frame line (line " +
+        return LineError(number, "\"# " + std::string(CommentWords(line.substr(hash)).first) + "\" after the first frame line (line " +
                                      std::to_string(script.lines.front().line_number) +
                                      "); header lines come before the frames");
       }
@@ -263,16 +263,16 @@ std::string ParseLine(std::string_view line, int number, Script& script) {
   out.line_number = number;
   int64_t v = 0;
   if (!IsWholeNumberIn(fields[0], 1, kMaxCount, v)) {
-    return LineError(number, "COUNT " + Quote(fields[0]) + " is not a whole number from 1 to " + std::to_string(kMaxCount));
+    return LineError(number, "COUNT " + Quote(fields[0]) + " is not a whole number 1.." + std::to_string(kMaxCount));
   }
   out.count = v;
   if (!IsWholeNumberIn(fields[1], 0, kMouseLargestX, v)) {
-    return LineError(number, "MOUSE_X " + Quote(fields[1]) + " is not a whole number from 0 to " +
+    return LineError(number, "MOUSE_X " + Quote(fields[1]) + " is not a whole number 0.." +
                                  std::to_string(kMouseLargestX));
   }
   out.input.mouse_x = static_cast<int>(v);
   if (!IsWholeNumberIn(fields[2], 0, kMouseLargestY, v)) {
-    return LineError(number, "MOUSE_Y " + Quote(fields[2]) + " is not a whole number from 0 to " +
+    return LineError(number, "MOUSE_Y " + Quote(fields[2]) + " is not a whole number 0.." +
                                  std::to_string(kMouseLargestY));
   }
   out.input.mouse_y = static_cast<int>(v);
@@ -436,7 +436,7 @@ std::string SeedDisagreement(std::optional<uint32_t> given, std::string_view opt
   const std::string separator = option.ends_with('=') ? "" : " ";
   std::string where = name.empty() ? std::string() : std::string(name) + " ";
   return std::string(option) + separator + std::to_string(*given) + " disagrees with the " + std::string(kind) +
-         "'s '# seed " + std::to_string(*header.seed) + "' (" + where + "line " + std::to_string(header.seed_line) +
+         "'s \"# seed " + std::to_string(*header.seed) + "\" (" + where + "line " + std::to_string(header.seed_line) +
          "); leave out " + std::string(option) + " or give the same";
 }
 

@@ -80,29 +80,6 @@ const CLI::Validator kNotAnOption(
     [](std::string& value) { return value.starts_with("--") ? std::string("needs a value") : std::string(); },
     "", "not an option");
 
-// CLI11's message turned into the tool's own one line.
-std::string Describe(const CLI::ParseError& e, const CLI::App& app, const std::vector<const CLI::Option*>& options) {
-  for (const CLI::Option* o : options) {
-    for (const std::string& v : o->results()) {
-      if (v.starts_with("--")) return o->get_name() + " needs a value";
-    }
-  }
-  std::string what = e.what();
-  if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr && !app.remaining().empty()) {
-    return "unknown argument '" + app.remaining().front() + "'";
-  }
-  // A value an option's check refused: "--seed: 'x' is not ..." reads as "--seed 'x' is not ...".
-  if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr && what.starts_with("--")) {
-    if (const size_t colon = what.find(": "); colon != std::string::npos) return what.erase(colon, 1);
-  }
-  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
-    const std::string name = what.substr(0, what.find(':'));
-    if (what.find("missing") != std::string::npos) return name + " needs a value";
-    if (what.find("At Most") != std::string::npos) return name + " is given more than once";
-  }
-  return what;
-}
-
 // The status after --help or --version: 0 once the text is out, 1 (and a line) when standard
 // output would not take it (a full disk, a closed pipe).
 int Written(std::ostream& out, std::ostream& err) {
@@ -181,7 +158,7 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
     return Written(out, err);
   } catch (const CLI::ParseError& e) {
     // One line for one mistake; the usage is a --help away.
-    err << "voxflight-replay: " << Describe(e, app, values) << " (try --help)\n";
+    err << "voxflight-replay: " << cli::Describe(e, app, values) << " (see voxflight-replay --help)\n";
     return 2;
   }
   if (!thumbnail_args.empty()) {

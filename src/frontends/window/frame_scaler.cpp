@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,13 +16,46 @@ namespace {
 constexpr size_t kRowPixels = kScreenWidth + 1;
 using RowPixels = std::array<uint32_t, kRowPixels>;
 
+#if defined(__SSE2__)
+// Which of four source pixels each lane of output vector `kVector` repeats, as a shuffle's
+// immediate: lane i of vector j shows source pixel (4j + i) / kFactor.
+template <int kFactor, int kVector>
+constexpr int LaneSources() {
+  int order = 0;
+  for (int lane = 0; lane < 4; ++lane) order |= ((4 * kVector + lane) / kFactor) << (2 * lane);
+  return order;
+}
+
+// Output vector `kVector` of four source pixels (the shuffle is a macro in some compilers, so
+// its immediate is named first).
+template <int kFactor, int kVector>
+__m128i RepeatedLanes(__m128i four) {
+  constexpr int kOrder = LaneSources<kFactor, kVector>();
+  return _mm_shuffle_epi32(four, kOrder);
+}
+
+template <int kFactor, size_t... kVectors>
+void RepeatFour(__m128i four, uint32_t* __restrict out, std::index_sequence<kVectors...>) {
+  (_mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * kVectors),
+                    RepeatedLanes<kFactor, static_cast<int>(kVectors)>(four)),
+   ...);
+}
+#endif
+
 // Each source pixel `kFactor` times, for the window sizes that are whole multiples of 320
 // across. Four source pixels at a time, so that each group of four output pixels becomes one
-// shuffle and one store. Exactly the row, so it can go straight into the window.
+// shuffle and one store (the compiler vectorises the plain loop only for factors 1, 2 and 4,
+// and for 3, 5 and 6 divides for every pixel). Exactly the row, so it can go straight into the
+// window.
 template <int kFactor>
 void RepeatPixels(const RowPixels& pixels, uint32_t* __restrict out) {
   for (size_t x = 0; x < kScreenWidth; x += 4) {
+#if defined(__SSE2__)
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels.data() + x));
+    RepeatFour<kFactor>(four, out, std::make_index_sequence<kFactor>{});
+#else
     for (size_t k = 0; k < 4 * kFactor; ++k) out[k] = pixels[x + k / kFactor];
+#endif
     out += 4 * kFactor;
   }
 }

@@ -1,6 +1,9 @@
 // Pumping the window's events into the mouse driver and the keystroke buffer.
 #include "frontends/window/input.h"
 
+#include <cctype>
+#include <optional>
+
 #include "frontends/common/script.h"
 #include "frontends/window/window_layout.h"
 
@@ -81,31 +84,46 @@ void InputPump::Carry(PointerCapture::Request request) {
 bool InputPump::WindowKey(const SDL_KeyboardEvent& key, GameWindow& window, const Phase& phase) {
   const SDL_Keysym& k = key.keysym;
   const bool enter = k.sym == SDLK_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
-  if (k.sym == SDLK_F11 || (enter && (k.mod & KMOD_ALT) != 0)) {
+  // The key as the bindings name it: its own keystroke, or the character the layout puts on it.
+  std::optional<keys::Keystroke> pressed = keys::KeystrokeOf(ToHostKey(k), false);
+  if (!pressed && k.sym >= 32 && k.sym < 127) pressed = keys::Keystroke{static_cast<uint8_t>(k.sym), 0};
+  static const keys::Bindings kDefaults;
+  const std::optional<keys::Action> action =
+      pressed ? keys::HostAction(bindings_ != nullptr ? *bindings_ : kDefaults, *pressed) : std::nullopt;
+  if (enter && (k.mod & KMOD_ALT) != 0) {
     if (key.repeat == 0) window.ToggleFullscreen();
     return true;
   }
-  if (k.sym == SDLK_F12) {
-    if (key.repeat == 0) screenshot_requested_ = true;
-    return true;
+  if (!action) return false;
+  // A host key that is a character, bound by what the layout makes of it, is taken without Ctrl,
+  // Alt or the system key, which may mean something to the desktop, and while the game reads a
+  // line it is typed; its text event follows and is dropped.
+  if (pressed->scan == 0 && ((k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0 || phase.reading_line)) return false;
+  switch (*action) {
+    case keys::Action::kFullscreen:
+      if (key.repeat == 0) window.ToggleFullscreen();
+      break;
+    case keys::Action::kScreenshot:
+      if (key.repeat == 0) screenshot_requested_ = true;
+      break;
+    case keys::Action::kCrosshair:
+      if (key.repeat == 0) crosshair_toggled_ = true;
+      break;
+    case keys::Action::kPause:
+      // No pause while the game reads a line, whatever the key.
+      if (phase.reading_line) return false;
+      if (key.repeat == 0) pause_.PauseKey();
+      break;
+    default:
+      return false;
   }
-  if (k.sym == SDLK_F2) {
-    if (key.repeat == 0) crosshair_toggled_ = true;
-    return true;
-  }
-  // P by what the layout makes of it, without Ctrl, Alt or the system key, which may mean
-  // something to the desktop; its text event follows and is dropped.
-  if (!phase.reading_line && k.sym == SDLK_p && (k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0) {
-    if (key.repeat == 0) pause_.PauseKey();
-    swallow_pause_text_ = true;
-    return true;
-  }
-  return false;
+  swallow_text_ = pressed->scan == 0 ? static_cast<char>(pressed->ascii) : 0;
+  return true;
 }
 
 void InputPump::OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyboard& keyboard,
                           const Phase& phase) {
-  swallow_pause_text_ = false;
+  swallow_text_ = 0;
   if (WindowKey(key, window, phase)) return;
   const SDL_Keysym& k = key.keysym;
   translator_.set_arrows_steer(!phase.reading_line);
@@ -113,9 +131,13 @@ void InputPump::OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyb
 }
 
 void InputPump::OnText(const char* text, Keyboard& keyboard) {
-  if (swallow_pause_text_) {
-    swallow_pause_text_ = false;
-    if ((text[0] == 'p' || text[0] == 'P') && text[1] == '\0') return;
+  if (swallow_text_ != 0) {
+    const char swallowed = swallow_text_;
+    swallow_text_ = 0;
+    if (std::tolower(static_cast<unsigned char>(text[0])) == std::tolower(static_cast<unsigned char>(swallowed)) &&
+        text[1] == '\0') {
+      return;
+    }
   }
   translator_.Text(text, keyboard);
 }

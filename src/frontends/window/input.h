@@ -20,7 +20,7 @@ namespace voxflight::window {
 // How pointer motion becomes the driver's: a factor on relative motion, and forward/back
 // swapped.
 struct PointerFeel {
-  float sensitivity = 1.0f;
+  double sensitivity = 1.0;
   bool invert = false;
 };
 
@@ -56,6 +56,11 @@ class InputPump {
   // keys, pointer motion, clicks and the pads are dropped, except Escape, which ends the game.
   bool paused() const { return pause_.paused(); }
   void set_pause_on_focus_loss(bool on) { pause_on_focus_loss_ = on; }
+  // The keys as the player bound them; `bindings` must outlive the pump.
+  void set_bindings(const keys::Bindings& bindings) {
+    bindings_ = &bindings;
+    translator_.set_bindings(bindings);
+  }
   // F2, the crosshair key, was pressed since the last call.
   bool TakeCrosshairToggle() { return std::exchange(crosshair_toggled_, false); }
   // Where to report what input reached the game and when (for --frame-stats), or nullptr.
@@ -95,7 +100,8 @@ class InputPump {
 
   PauseState pause_;
   bool pause_on_focus_loss_ = true;
-  bool swallow_pause_text_ = false;  // the text of the P that paused is no key for the game
+  char swallow_text_ = 0;  // the text of a host key just taken is no key for the game
+  const keys::Bindings* bindings_ = nullptr;  // nullptr: the default keys
   Keyboard paused_keys_;
   bool crosshair_toggled_ = false;
   InputLatency* latency_ = nullptr;

@@ -8,8 +8,6 @@
 namespace voxflight::window {
 namespace {
 
-constexpr uint8_t kKeyTab = 9;
-
 constexpr int Index(HostKey key) { return static_cast<int>(key); }
 
 bool IsKeypadCharacter(HostKey key) {
@@ -46,41 +44,35 @@ const KeypadKey& KeypadFor(HostKey key) {
   return kKeypadKeys[static_cast<size_t>(Index(key) - Index(HostKey::kKeypad0))];
 }
 
-// The extended keys proper, in the order of HostKey from kUp.
-constexpr std::array<uint8_t, 22> kExtendedScans = {
-    scan::kUp,     scan::kDown,     scan::kLeft,   scan::kRight,  scan::kHome,   scan::kEnd,
-    scan::kPageUp, scan::kPageDown, scan::kInsert, scan::kDelete, scan::kF1,     scan::kF1 + 1,
-    scan::kF1 + 2, scan::kF1 + 3,   scan::kF1 + 4, scan::kF1 + 5, scan::kF1 + 6, scan::kF1 + 7,
-    scan::kF1 + 8, scan::kF1 + 9,   scan::kF11,    scan::kF12,
-};
-static_assert(Index(HostKey::kF12) - Index(HostKey::kUp) + 1 == kExtendedScans.size());
+}  // namespace
 
-void PushText(std::string_view utf8, Keyboard& keyboard) {
+void KeyTranslator::PushText(std::string_view utf8, Keyboard& keyboard) const {
   for (const char c : utf8) {
     const auto u = static_cast<uint8_t>(c);
     // Only plain ASCII has a meaning to the game; the bytes of other characters are skipped.
-    if (u >= 32 && u < 127) keyboard.Push(script::TypedKeystroke(u));
+    if (keys::IsGameCharacter(u)) Give({u, 0}, keyboard);
   }
 }
 
-}  // namespace
-
-uint8_t ArrowDigit(uint8_t scan_code) {
-  switch (scan_code) {
-    case scan::kLeft: return '4';
-    case scan::kRight: return '6';
-    case scan::kUp: return '8';
-    case scan::kDown: return '2';
-    default: return 0;
+void KeyTranslator::Give(keys::Keystroke keystroke, Keyboard& keyboard) const {
+  if (arrows_steer_ && bindings_ != nullptr) {
+    const std::optional<keys::Keystroke> given = keys::Translate(*bindings_, keystroke);
+    if (!given) return;
+    keystroke = *given;
+  }
+  if (keystroke.scan != 0) {
+    keyboard.PushExtended(keystroke.scan);
+  } else {
+    keyboard.Push(script::TypedKeystroke(keystroke.ascii));
   }
 }
 
 void KeyTranslator::PushExtended(uint8_t scan_code, Keyboard& keyboard) const {
   const uint8_t digit = arrows_steer_ ? ArrowDigit(scan_code) : 0;
   if (digit != 0) {
-    keyboard.PushChar(digit);
+    keyboard.PushChar(digit);  // the arrows turn and step whatever the bindings
   } else {
-    keyboard.PushExtended(scan_code);
+    Give({0, scan_code}, keyboard);
   }
 }
 
@@ -92,28 +84,12 @@ void KeyTranslator::KeyDown(HostKey key, KeyModifiers modifiers, Keyboard& keybo
     held_modifiers_ = modifiers;
     return;
   }
-  const int k = Index(key);
-  switch (key) {
-    case HostKey::kOther:
-      return;
-    case HostKey::kEscape:
-      keyboard.Push(script::TypedKeystroke(kKeyEscape));
-      return;
-    case HostKey::kEnter:
-    case HostKey::kKeypadEnter:
-      keyboard.Push(script::TypedKeystroke(kKeyEnter));
-      return;
-    case HostKey::kBackspace:
-      keyboard.Push(script::TypedKeystroke(kKeyBackspace));
-      return;
-    case HostKey::kTab:
-      keyboard.Push(script::TypedKeystroke(kKeyTab));
-      return;
-    default:
-      if (k >= Index(HostKey::kUp) && k <= Index(HostKey::kF12)) {
-        PushExtended(kExtendedScans[static_cast<size_t>(k - Index(HostKey::kUp))], keyboard);
-      }
-      return;
+  const std::optional<keys::Keystroke> keystroke = keys::KeystrokeOf(key, false);
+  if (!keystroke) return;
+  if (keystroke->scan != 0) {
+    PushExtended(keystroke->scan, keyboard);
+  } else {
+    Give(*keystroke, keyboard);
   }
 }
 
@@ -147,7 +123,7 @@ void KeyTranslator::ReleaseHeldKey(Keyboard& keyboard) {
   if (digit_key && held_modifiers_.num_lock == held_modifiers_.shift) {
     if (pad.extended != 0) PushExtended(pad.extended, keyboard);
   } else {
-    keyboard.PushChar(static_cast<uint8_t>(pad.character));
+    Give({static_cast<uint8_t>(pad.character), 0}, keyboard);
   }
   held_key_ = HostKey::kOther;
 }

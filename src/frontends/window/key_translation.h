@@ -4,83 +4,20 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frontends/common/key_bindings.h"
+#include "frontends/common/keys.h"
 #include "platform/keyboard.h"
 
 namespace voxflight::window {
 
-// The keys whose meaning does not arrive as text, named by what they are. The backend maps its
-// library's key codes onto these; every other key is kOther and speaks through its text.
-enum class HostKey : uint8_t {
-  kOther,
-  kEscape,
-  kEnter,
-  kKeypadEnter,
-  kBackspace,
-  kTab,
-  kUp,
-  kDown,
-  kLeft,
-  kRight,
-  kHome,
-  kEnd,
-  kPageUp,
-  kPageDown,
-  kInsert,
-  kDelete,
-  kF1,
-  kF2,
-  kF3,
-  kF4,
-  kF5,
-  kF6,
-  kF7,
-  kF8,
-  kF9,
-  kF10,
-  kF11,
-  kF12,
-  kKeypad0,
-  kKeypad1,
-  kKeypad2,
-  kKeypad3,
-  kKeypad4,
-  kKeypad5,
-  kKeypad6,
-  kKeypad7,
-  kKeypad8,
-  kKeypad9,
-  kKeypadPeriod,
-  kKeypadPlus,
-  kKeypadMinus,
-  kKeypadMultiply,
-  kKeypadDivide,
-};
+using keys::HostKey;
+namespace scan = keys::scan;
+using keys::ArrowDigit;
 
 struct KeyModifiers {
   bool shift = false;
   bool num_lock = false;
 };
-
-// PC scan codes of the extended keys, as the BIOS reports them after a 0.
-namespace scan {
-inline constexpr uint8_t kHome = 0x47;
-inline constexpr uint8_t kUp = 0x48;
-inline constexpr uint8_t kPageUp = 0x49;
-inline constexpr uint8_t kLeft = 0x4B;
-inline constexpr uint8_t kRight = 0x4D;
-inline constexpr uint8_t kEnd = 0x4F;
-inline constexpr uint8_t kDown = 0x50;
-inline constexpr uint8_t kPageDown = 0x51;
-inline constexpr uint8_t kInsert = 0x52;
-inline constexpr uint8_t kDelete = 0x53;
-inline constexpr uint8_t kF1 = 0x3B;  // F1..F10 run on to 0x44
-inline constexpr uint8_t kF11 = 0x85;
-inline constexpr uint8_t kF12 = 0x86;
-}  // namespace scan
-
-// The character an arrow key types while the arrows steer: the game's turn and step keys, '4'
-// and '6' for left and right, '8' and '2' for up and down; 0 for every other extended key.
-uint8_t ArrowDigit(uint8_t scan);
 
 // Feeds key-down and text events, in the order they arrive, into the keystroke buffer.
 //
@@ -101,10 +38,17 @@ class KeyTranslator {
   // their extended keys; off while the game reads a line of text, which has no use for digits
   // that were never typed.
   void set_arrows_steer(bool on) { arrows_steer_ = on; }
+  // While the arrows steer (the game flies), every other key goes through the player's
+  // bindings; `bindings` must outlive the translator.
+  void set_bindings(const keys::Bindings& bindings) { bindings_ = &bindings; }
 
  private:
   // An extended key, or the digit it stands for while the arrows steer.
   void PushExtended(uint8_t scan, Keyboard& keyboard) const;
+  // A keystroke of a key that is no arrow, through the bindings while the game flies.
+  void Give(keys::Keystroke keystroke, Keyboard& keyboard) const;
+  // Printable ASCII of `utf8` (the bytes of other characters are skipped), through Give.
+  void PushText(std::string_view utf8, Keyboard& keyboard) const;
   // Pushes what the held-back keypad key stands for without its text.
   void ReleaseHeldKey(Keyboard& keyboard);
 
@@ -113,6 +57,7 @@ class KeyTranslator {
   // The character of a keypad key already translated without its text, until the next key.
   char late_echo_ = 0;
   bool arrows_steer_ = false;
+  const keys::Bindings* bindings_ = nullptr;  // nullptr: the default keys
 };
 
 }  // namespace voxflight::window

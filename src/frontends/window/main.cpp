@@ -77,7 +77,13 @@ int main(int argc, char** argv) {
   }
   if (options.help || options.version) {
     if (options.help) {
-      std::fputs(UsageText().c_str(), stdout);
+      // With the keys as the settings file binds them; what is wrong with it is said when playing.
+      Settings bound;
+      std::vector<std::string> ignored;
+      if (const auto path = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))) {
+        LoadSettings(*path, bound, ignored);
+      }
+      std::fputs(UsageText(bound).c_str(), stdout);
     } else {
       std::printf("voxflight %s\n", VOXFLIGHT_VERSION);
     }

@@ -3,6 +3,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+
 #include "frontends/common/cli_options.h"
 #include "frontends/window/screenshot.h"
 
@@ -12,39 +14,52 @@ namespace {
 
 const char* const kDescription = "voxflight: fly over the landscape and shoot the targets, in a window.";
 
-const char* const kKeys =
-    "The game's keys:\n"
-    "  mouse left/right of centre   turn;  up/down of centre: fly forward/back\n"
-    "  left button, +               horizon up (look down);  right button, -: horizon down\n"
-    "  4 / 6, left / right arrow    turn left / right by 6 degrees\n"
-    "  8 / 2, up / down arrow       step forward / back (the arrows type 4 6 8 2)\n"
-    "  space                        fire at the centre of the screen\n"
-    "  m                            tactical map on / off\n"
-    "  x y c v X Y C V              view modes 1 to 8; the game starts in 1, every second column:\n"
-    "                               y gives the full-resolution view, and Y looks the same\n"
-    "                               because modes 2 and 6 draw alike\n"
-    "  Escape                       end the game\n"
-    "The window's keys:\n"
-    "  F11, Alt+Enter               window / full screen\n"
-    "  P                            pause / resume (switching away pauses too); Escape still ends\n"
-    "  F2                           crosshair on / off (saved as the crosshair setting)\n"
-    "  click on the picture         capture the pointer (again, after switching away)\n"
-    "  F12                          save a screenshot of the frame in the pictures folder\n"
-    "  closing the window           ends the game as Escape does\n"
-    "A gamepad (plug it in any time):\n"
-    "  left stick                   as the mouse: turn, fly forward/back\n"
-    "  A / Y                        fire / tactical map\n"
-    "  X / B                        previous / next view mode\n"
-    "  d-pad                        4 6 8 2: turn and step, repeating while held\n"
-    "  triggers (or shoulders)      the mouse buttons: horizon up / down\n"
-    "  Start, twice within 2 s      end the game\n";
+// The keys' part of --help, with the keys as `settings` binds them.
+std::string KeysText(const Settings& settings) {
+  std::string text =
+      "The game's keys (as bound: a key-NAME setting in the file moves one):\n"
+      "  mouse left/right of centre   turn;  up/down of centre: fly forward/back\n"
+      "  left / right button          horizon up / down\n"
+      "  arrows                       turn left / right by 6 degrees, step forward / back\n"
+      "  Escape                       end the game\n";
+  const auto line = [&text, &settings](const keys::ActionRow& row) {
+    std::string key = keys::KeyName(settings.keys[row.action]);
+    key.resize(std::max<size_t>(key.size(), 28), ' ');
+    text += "  " + key + " " + row.help + "  (key-" + row.name + ")\n";
+  };
+  for (const keys::ActionRow& row : keys::ActionRows()) {
+    if (!row.host()) line(row);
+  }
+  text +=
+      "  The game starts in view mode 1, every second column; mode 2 gives the full-resolution\n"
+      "  view, and mode 6 looks the same because modes 2 and 6 draw alike.\n"
+      "The window's keys:\n";
+  for (const keys::ActionRow& row : keys::ActionRows()) {
+    if (row.host()) line(row);
+  }
+  text +=
+      "  Pause: switching away pauses too, and Escape still ends; the crosshair key's choice is\n"
+      "  saved as the crosshair setting.\n"
+      "  click on the picture         capture the pointer (again, after switching away)\n"
+      "  closing the window           ends the game as Escape does\n"
+      "A gamepad (plug it in any time):\n"
+      "  left stick                   as the mouse: turn, fly forward/back\n"
+      "  A / Y                        fire / tactical map\n"
+      "  X / B                        previous / next view mode\n"
+      "  d-pad                        turn and step, repeating while held\n"
+      "  triggers (or shoulders)      the mouse buttons: horizon up / down\n"
+      "  Start, twice within 2 s      end the game\n";
+  return text;
+}
 
 // Every option on `app`, stored into `options`; the settings' values into `setting_values`, one
 // a row of the settings table, which must not grow while `app` lives.
-void DefineOptions(CLI::App& app, Options& options, std::vector<std::string>& setting_values) {
+void DefineOptions(CLI::App& app, Options& options, std::vector<std::string>& setting_values,
+                   const Settings& settings = Settings()) {
   app.description(kDescription);
   app.footer(std::string("Settings are read from ") +
-             "$XDG_CONFIG_HOME/voxflight/settings.ini (default ~/.config/voxflight/settings.ini).\n\n" + kKeys);
+             "$XDG_CONFIG_HOME/voxflight/settings.ini (default ~/.config/voxflight/settings.ini).\n\n" +
+             KeysText(settings));
   app.get_formatter()->column_width(34);
   app.add_flag("--version", options.version, "print the version and end");
   app.add_flag("--no-mouse", options.no_mouse,
@@ -65,13 +80,15 @@ void DefineOptions(CLI::App& app, Options& options, std::vector<std::string>& se
                  "F12's screenshot: 1, the exact 320x200 frame; N up to " + std::to_string(kLargestScreenshotScale) +
                      ", the 4:3 picture at 320N x 240N with sharp pixels (default 1)")
       ->type_name("N")
-      ->check(CLI::Range(int32_t{1}, kLargestScreenshotScale).description(""));
+      ->check(cli::WholeNumberIn(1, kLargestScreenshotScale));
 
   const std::vector<SettingRow>& rows = SettingRows();
   setting_values.assign(rows.size(), "");
   for (size_t i = 0; i < rows.size(); ++i) {
     const SettingRow& row = rows[i];
     const std::string name = row.name;
+    // Keys are bound in the settings file only, where a clash can be told with its line.
+    if (row.kind == settings::Kind::kKey) continue;
     if (name == "seed") {
       // The programs share one --seed.
       cli::AddSeedOption(app, options.seed)->group("Settings");
@@ -86,7 +103,7 @@ void DefineOptions(CLI::App& app, Options& options, std::vector<std::string>& se
             [&row](std::string& value) -> std::string {
               Settings scratch;
               std::string why;
-              return row.parse(value, scratch, why) ? std::string() : "\"" + value + "\" is " + why;
+              return row.Parse(value, scratch, why) ? std::string() : "\"" + value + "\" is " + why;
             },
             "", ""));
   }
@@ -94,11 +111,11 @@ void DefineOptions(CLI::App& app, Options& options, std::vector<std::string>& se
 
 }  // namespace
 
-std::string UsageText() {
+std::string UsageText(const Settings& settings) {
   CLI::App app("", "voxflight");
   Options options;
   std::vector<std::string> values;
-  DefineOptions(app, options, values);
+  DefineOptions(app, options, values, settings);
   return app.help();
 }
 
@@ -112,18 +129,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
   } catch (const CLI::CallForHelp&) {
     options.help = true;
     return true;
-  } catch (const CLI::ExtrasError&) {
-    error = "unknown argument";
-    for (const std::string& extra : app.remaining()) error += " " + extra;
-    return false;
   } catch (const CLI::ParseError& e) {
-    error = e.what();
+    error = cli::Describe(e, app);
     return false;
   }
   const std::vector<SettingRow>& rows = SettingRows();
   for (size_t i = 0; i < rows.size(); ++i) {
     const std::string name = rows[i].name;
-    if (name != "seed" && app.count("--" + name) > 0) options.settings.emplace_back(name, values[i]);
+    if (name != "seed" && rows[i].kind != settings::Kind::kKey && app.count("--" + name) > 0) options.settings.emplace_back(name, values[i]);
   }
   return true;
 }
@@ -132,7 +145,7 @@ void ApplyOptions(const Options& options, Settings& settings) {
   for (const auto& [name, value] : options.settings) {
     const SettingRow* row = FindSetting(name);
     std::string why;
-    if (row != nullptr) row->parse(value, settings, why);
+    if (row != nullptr) row->Parse(value, settings, why);
   }
   if (options.seed) settings.seed = options.seed;
 }

@@ -28,7 +28,7 @@ struct Options {
 };
 
 // The whole --help text: the options, the settings, the game's keys and the window's.
-std::string UsageText();
+std::string UsageText(const Settings& settings = Settings());
 
 // Parses the arguments after the program name; on a bad one returns false with a one-line
 // message (the caller exits with status 2).

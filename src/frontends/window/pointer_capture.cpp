@@ -51,8 +51,8 @@ int PointerCapture::TakeButtons() {
   return buttons;
 }
 
-PointerMotion::PointerMotion(float sensitivity, bool invert)
-    : sensitivity_thousandths_(std::max(1, static_cast<int>(std::lround(sensitivity * 1000.0f)))), invert_(invert) {}
+PointerMotion::PointerMotion(double sensitivity, bool invert)
+    : sensitivity_thousandths_(std::max(1, static_cast<int>(std::lround(sensitivity * 1000.0)))), invert_(invert) {}
 
 std::pair<int, int> PointerMotion::Steps(int dx, int dy, int span_x, int span_y, int extent_x, int extent_y) {
   constexpr int kThousand = 1000;

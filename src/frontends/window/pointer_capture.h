@@ -67,7 +67,7 @@ class PointerCapture {
 // Remainders are kept, so slow motion is not lost.
 class PointerMotion {
  public:
-  PointerMotion(float sensitivity, bool invert);
+  PointerMotion(double sensitivity, bool invert);
 
   // Steps along x and y for relative motion (dx, dy) over a picture `extent_x` x `extent_y`
   // pixels on ranges `span_x` x `span_y` steps wide.

@@ -34,15 +34,6 @@ void ReportLostDisplay() {
   }
 }
 
-// A setting's real as the player wrote it: the shortest decimal that reads back as the float,
-// read as a double, so that 0.15 in the settings is the 0.15 the stick's table is made with.
-double AsWritten(float value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  *end = '\0';
-  return std::strtod(text, nullptr);
-}
-
 }  // namespace
 
 bool IsDisplaylessDriver() {
@@ -58,7 +49,8 @@ WindowSession::WindowSession(const Options& options, Settings settings, std::opt
       aids_(settings_, std::move(settings_path)),
       screenshots_(options.screenshot_scale),
       frequency_(SDL_GetPerformanceFrequency()),
-      pacer_(frequency_, static_cast<uint32_t>(kFramesPerSecond)) {}
+      pacer_(frequency_, static_cast<uint32_t>(kFramesPerSecond)),
+      stats_(options.frame_stats) {}
 
 int WindowSession::Run() {
   if (const int status = SetUp(); status != 0) return status;
@@ -160,14 +152,15 @@ bool WindowSession::OpenOutputFiles() {
 void WindowSession::StartLoop() {
   input_.emplace(game_->machine.mouse.present() && !playback_,
                  PointerFeel{settings_.mouse_sensitivity, settings_.invert},
-                 PadFeel{AsWritten(settings_.deadzone), settings_.invert, settings_.button_layout}, notices_);
+                 PadFeel{settings_.deadzone, settings_.invert, settings_.button_layout}, notices_);
   input_->set_pause_on_focus_loss(settings_.pause_on_focus_loss);
-  if (options_.frame_stats && !playback_) input_->set_latency(&latency_);
+  input_->set_bindings(settings_.keys);
+  if (options_.frame_stats && !playback_) input_->set_latency(&stats_.latency());
   SDL_StartTextInput();
   wait_.emplace(window_.handle(), frequency_);
-  first_frame_ = SDL_GetPerformanceCounter();
-  last_frame_ = first_frame_;
-  pacer_.Start(first_frame_);
+  const uint64_t first_frame = SDL_GetPerformanceCounter();
+  stats_.Start(first_frame);
+  pacer_.Start(first_frame);
   in_frame_loop = this;
   std::atexit(ReportLostDisplay);
 }
@@ -181,7 +174,7 @@ bool WindowSession::TakeInput() {
     SDL_PushEvent(&quit);
     end_asked_ = true;
   }
-  if (test_pad_) test_pad_->Apply(frames_);
+  if (test_pad_) test_pad_->Apply(stats_.frames());
   input_->SetViewMode(game_->state.view_mode);
   if (playback_) {
     if (!TakePlaybackInput()) return false;
@@ -205,8 +198,7 @@ bool WindowSession::TakePlaybackInput() {
 }
 
 bool WindowSession::StepGame() {
-  before_step_ = options_.frame_stats ? CostMark::Now() : CostMark{};
-  keys_before_step_ = game_->machine.keyboard.pending();
+  stats_.StepBegins(game_->machine.keyboard.pending());
   bool running = true;
   if (!playback_ || !playback_->ended) {
     if (recording_) recording_->BeforeStep(*game_);
@@ -248,13 +240,9 @@ void WindowSession::CheckPlayback(bool running) {
 }
 
 void WindowSession::Present() {
-  ++frames_;
-  const CostMark before_present = options_.frame_stats ? CostMark::Now() : CostMark{};
+  stats_.PresentBegins();
   const bool drawn = window_.Present(game_->machine.screen);
-  if (options_.frame_stats) {
-    costs_.Add(before_step_, before_present, CostMark::Now(), drawn);
-    latency_.FramePresented(keys_before_step_ - game_->machine.keyboard.pending(), SDL_GetTicks());
-  }
+  stats_.PresentEnds(drawn, game_->machine.keyboard.pending(), options_.frame_stats ? SDL_GetTicks() : 0);
 }
 
 void WindowSession::KeepFilesAndTitle() {
@@ -266,15 +254,16 @@ void WindowSession::KeepFilesAndTitle() {
 void WindowSession::WaitForNextFrame() {
   wait_->Until(pacer_.NextDeadline(), *input_, window_, playback_ ? window_only_ : game_->machine,
                playback_ ? InputPump::Phase{} : GamePhase());
-  last_frame_ = SDL_GetPerformanceCounter();
-  pacer_.BeginFrame(last_frame_);
+  const uint64_t now = SDL_GetPerformanceCounter();
+  stats_.FrameStarts(now);
+  pacer_.BeginFrame(now);
 }
 
 int WindowSession::Finish() {
   in_frame_loop = nullptr;
   screenshots_.Report(notices_, true);
   const int status = WriteFiles();
-  if (options_.frame_stats) PrintFrameStats();
+  if (options_.frame_stats) std::fprintf(stderr, "%s\n", stats_.Line(frequency_, window_.renderer_name()).c_str());
   return status;
 }
 
@@ -294,17 +283,6 @@ int WindowSession::WriteFiles() {
     state_file_.reset();
   }
   return output_lost_ || playback_differs_ || screenshots_.any_lost() || aids_.settings_lost() ? 1 : 0;
-}
-
-void WindowSession::PrintFrameStats() const {
-  // The rate between the first and the last frame's start, the span the pacing governs.
-  const double seconds = static_cast<double>(last_frame_ - first_frame_) / static_cast<double>(frequency_);
-  const double fps = seconds > 0 ? static_cast<double>(frames_ - 1) / seconds : 0.0;
-  std::fprintf(stderr, "frames=%llu seconds=%.3f fps=%.2f renderer=%s", static_cast<unsigned long long>(frames_),
-               seconds, fps, window_.renderer_name());
-  costs_.Print(frames_);
-  std::fprintf(stderr, " inputs=%llu latency_median_ms=%u latency_worst_ms=%u\n",
-               static_cast<unsigned long long>(latency_.count()), latency_.MedianMs(), latency_.WorstMs());
 }
 
 InputPump::Phase WindowSession::GamePhase() const {

@@ -14,11 +14,10 @@
 #include "frontends/common/frame_pacer.h"
 #include "frontends/common/script.h"
 #include "frontends/window/flight_files.h"
-#include "frontends/window/frame_costs.h"
+#include "frontends/window/frame_stats.h"
 #include "frontends/window/frame_wait.h"
 #include "frontends/window/game_window.h"
 #include "frontends/window/input.h"
-#include "frontends/window/input_latency.h"
 #include "frontends/window/options.h"
 #include "frontends/window/settings.h"
 #include "frontends/window/test_pad.h"
@@ -72,7 +71,6 @@ class WindowSession {
   void WaitForNextFrame();
 
   int Finish();
-  void PrintFrameStats() const;
   InputPump::Phase GamePhase() const;
 
   const Options& options_;
@@ -91,21 +89,14 @@ class WindowSession {
   // the playback are looked for; the recording drives the game.
   Machine window_only_;
   std::optional<InputPump> input_;
-  InputLatency latency_;
   WindowAids aids_;
   Screenshots screenshots_;
   uint64_t frequency_;
   FramePacer pacer_;
   std::optional<FrameWait> wait_;
-  uint64_t first_frame_ = 0;
-  uint64_t last_frame_ = 0;
-  uint64_t frames_ = 0;  // shown
-  int64_t steps_ = 0;    // of the game
-  FrameCosts costs_;
+  FrameStats stats_;
+  int64_t steps_ = 0;  // of the game
   FrameInput played_;
-  // Taken as a step begins, for --frame-stats once its frame is shown.
-  CostMark before_step_;
-  int keys_before_step_ = 0;
   bool end_asked_ = false;     // a signal's request to end has been passed on
   bool output_lost_ = false;   // the recording or the state log could not be written
   bool playback_differs_ = false;  // the recording played back failed one of its checks

@@ -1,53 +1,20 @@
-// The window's settings: what a player chooses once and keeps (pointer feel, full screen,
-// scaling, gamepad, seed, aids), read from an INI file and overridden for one run on the
-// command line. Every setting is one row of one table (name, default, parser, help), so that a
-// new setting is a field here and a row in settings.cpp; the file, the options, --help and the
-// commented file written on the first change all come from that table.
+// The window's settings file: an INI file of the settings table's rows (frontends/common/
+// settings.h), read at start and rewritten a line at a time when a setting changes in the game.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "frontends/common/gamepad.h"
-#include "frontends/window/window_layout.h"
+#include "frontends/common/settings.h"
 
 namespace voxflight::window {
 
-struct Settings {
-  // Every field takes its default from the table's row.
-  Settings();
-
-  float mouse_sensitivity;               // factor on pointer motion
-  bool invert;                           // forward and back swapped
-  bool fullscreen;                       // start in full screen
-  Scaling scaling;
-  std::optional<WindowSize> window_size;  // none: chosen from the display
-  float deadzone;                        // of the gamepad's stick, as a share of full deflection
-  ButtonLayout button_layout;
-  std::optional<uint32_t> seed;          // none: from the clock
-  bool pause_on_focus_loss;
-  bool crosshair;
-  int32_t start_mode;                    // view mode 1..8 at start
-};
-
-// One row of the table. `parse` reads a value (already trimmed) into its field of `settings`;
-// on a bad value it leaves the field alone and returns the reason. `format` writes the field
-// back as text the parser reads.
-struct SettingRow {
-  const char* name;
-  const char* default_value;
-  std::string value_form;  // for --help and the file's comments, e.g. "0.1..10"
-  const char* help;
-  bool (*parse)(std::string_view text, Settings& settings, std::string& why);
-  std::string (*format)(const Settings& settings);
-};
-
-const std::vector<SettingRow>& SettingRows();
-// The row named `name`, or nullptr.
-const SettingRow* FindSetting(std::string_view name);
+using settings::FindSetting;
+using settings::SettingRow;
+using settings::SettingRows;
+using settings::Settings;
 
 // The settings file's path from $XDG_CONFIG_HOME and $HOME (either may be null or empty; a
 // relative XDG_CONFIG_HOME is ignored, as the base directory rules say); none when neither

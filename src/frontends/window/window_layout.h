@@ -5,14 +5,11 @@
 #include <string>
 
 #include "frontends/common/presentation.h"
+#include "frontends/common/settings.h"
 
 namespace voxflight::window {
 
-struct WindowSize {
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const WindowSize&, const WindowSize&) = default;
-};
+using settings::WindowSize;
 
 // The window's size at start for a display whose usable area (without panels and docks) is
 // `usable_width` x `usable_height`: a whole multiple of 320x240, at least 960x720, that leaves a
@@ -33,9 +30,7 @@ struct WindowFit {
 };
 WindowFit FitWindowSize(WindowSize asked, WindowSize usable);
 
-// How the 4:3 picture fills the window: smoothly to the largest 4:3 area, or in whole
-// multiples of the frame's pixels, with wider bars.
-enum class Scaling { kSmooth, kWhole };
+using settings::Scaling;
 
 // Where the picture goes in an output of `width` x `height` pixels. Smooth: the largest 4:3
 // area, with its pre-scale. Whole: every frame pixel kx by ky output pixels, ky the whole

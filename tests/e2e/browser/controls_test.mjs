@@ -1,10 +1,8 @@
-// The page's controls without a browser: the touch stick's geometry and the keys the page keeps
-// or changes. (The stick's and the gamepad's mapping are the module's, tested in C++ with the
+// The page's controls without a browser: the touch stick's geometry. (The stick's and the gamepad's mapping are the module's, tested in C++ with the
 // window's: gamepad_test.cpp and polled_pad_test.cpp.)
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 
-import { PageKey, TranslateKey } from "../../../src/frontends/web/shell/keys.js";
 import { ButtonsPlace, InStickHalf, StickRadius, TouchAxes } from "../../../src/frontends/web/shell/touch.js";
 
 describe("touch stick", () => {
@@ -54,42 +52,6 @@ describe("touch stick", () => {
   });
 });
 
-// A keydown event as the page sees it.
-function Key(key, extra = {}) {
-  return { key, ctrlKey: false, metaKey: false, altKey: false, shiftKey: false, getModifierState: () => false, ...extra };
-}
-
-describe("keys the page changes or keeps", () => {
-  it("types the digits for the arrows while flying, and the extended keys while a line is read", () => {
-    const cases = [
-      ["ArrowLeft", "4", 0x4b],
-      ["ArrowRight", "6", 0x4d],
-      ["ArrowUp", "8", 0x48],
-      ["ArrowDown", "2", 0x50],
-    ];
-    for (const [key, digit, scan] of cases) {
-      assert.deepEqual(TranslateKey(Key(key)), { ascii: digit.charCodeAt(0), scan: 0, prevent: true }, key);
-      assert.deepEqual(TranslateKey(Key(key), true), { ascii: 0, scan, prevent: true }, `${key} while reading a line`);
-    }
-    assert.equal(TranslateKey(Key("ArrowLeft", { ctrlKey: true })), null, "a shortcut stays the browser's");
-  });
-
-  it("keeps P and F2 for itself; P is typed while a line is read", () => {
-    const cases = [
-      // key, flying, reading a line
-      ["p", "pause", null],
-      ["P", "pause", null],
-      ["F2", "crosshair", "crosshair"],
-      ["h", null, null],
-      ["y", null, null],
-      [" ", null, null],
-      ["Escape", null, null],
-      ["F3", null, null],
-    ];
-    for (const [key, flying, reading] of cases) {
-      assert.equal(PageKey(Key(key)), flying, key);
-      assert.equal(PageKey(Key(key), true), reading, `${key} while reading a line`);
-    }
-    assert.equal(PageKey(Key("p", { ctrlKey: true })), null, "Ctrl+P prints");
-  });
-});
+// Which keys the page keeps for itself (P, F2, F11 unless bound elsewhere; P typed while a line is
+// read) and the arrows' digits while flying are the key table's: tests/keys_test.cpp and
+// tests/key_bindings_test.cpp.

@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { describe, it } from "node:test";
 
-import { Differences, OpenPage, Picture, Pixel, Same, Share, WaitForFrames, artifacts, kHeight, kWidth, replay } from "./harness.mjs";
+import { Differences, OpenPage, Picture, Pixel, RunUntil, Same, Share, WaitForFrames, artifacts, kHeight, kWidth, replay } from "./harness.mjs";
 import { ReadRgbPng } from "./png.mjs";
 // Recording and playback, pause, crosshair, messages, touch and gamepad: in the same browser.
 import "./play_test.mjs";
@@ -121,6 +121,28 @@ describe("the browser page", () => {
     assert.ok(lowered > raised + 10, `right button: sky rows ${raised} -> ${lowered}`);
     Check();
     await Close();
+  });
+
+  it("shows its own figures with ?stats=1, on the page's clock, and none without", async () => {
+    const { page, Check, Close } = await OpenPage("?seed=777&stats=1", { clock: true });
+    const Stats = () => page.evaluate(() => document.getElementById("stats")?.textContent ?? "");
+    await RunUntil(page, () => (document.getElementById("stats")?.textContent ?? "") !== "");
+    const first = await Stats();
+    // A second more of display frames 16 ms apart: about 62.5 of them, and 70 passes.
+    await RunUntil(page, (text) => document.getElementById("stats").textContent !== text, first);
+    const shown = await Stats();
+    const m = /^step (\d+\.\d{3}) ms, present (\d+\.\d{3}) ms, (\d+\.\d) fps, (\d+\.\d) passes\/s$/.exec(shown);
+    assert.ok(m !== null, shown);
+    assert.ok(Math.abs(Number(m[3]) - 62.5) <= 1, `display frames a second: ${shown}`);
+    assert.ok(Math.abs(Number(m[4]) - 70) <= 1, `passes a second: ${shown}`);
+    Check();
+    await Close();
+
+    const plain = await OpenPage("?seed=777");
+    await WaitForFrames(plain.page, 5);
+    assert.equal(await plain.page.evaluate(() => document.getElementById("stats")), null);
+    plain.Check();
+    await plain.Close();
   });
 
   it("ends on Escape, says so, and starts again", async () => {

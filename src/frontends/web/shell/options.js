@@ -2,7 +2,8 @@
 // the start-up reseed, as the replay tool's --seed); hold=N stops after N passes and keeps that
 // picture; input=none ignores the pointer and the keyboard. Together they make a page whose
 // picture can be compared with the replay tool's, pixel for pixel. play=NAME plays the recording
-// NAME served next to the page; log=state keeps the state of every pass (for tests).
+// NAME served next to the page; log=state keeps the state of every pass (for tests); stats=1
+// shows the page's own timing figures.
 
 function WholeNumber(params, name, max, errors) {
   const text = params.get(name);
@@ -33,5 +34,7 @@ export function ParseOptions(search) {
   }
   const log = params.get("log");
   if (log !== null && log !== "state") errors.push(`log=${log} is not state; ignored`);
-  return { seed, hold, input: input !== "none", play, log_state: log === "state", errors };
+  const stats = params.get("stats");
+  if (stats !== null && stats !== "1") errors.push(`stats=${stats} is not 1; ignored`);
+  return { seed, hold, input: input !== "none", play, log_state: log === "state", stats: stats === "1", errors };
 }

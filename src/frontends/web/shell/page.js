@@ -9,8 +9,8 @@ import { LeftFullscreen, ToggleFullscreen } from "./fullscreen.js";
 import { GamepadPoll } from "./gamepad_poll.js";
 import { IsFullscreenKey, PageKey, TranslateKey } from "./keys.js";
 import { ParseOptions } from "./options.js";
-import { FramePacer } from "./pacing.js";
-import { ToRgba } from "./picture.js";
+import { PageStats } from "./page_stats.js";
+import { Picture } from "./picture.js";
 import { FetchRecording, ListenToRecordings, TooLarge } from "./recordings.js";
 import { SaveRecording, SaveScreenshot } from "./saving.js";
 import { SettingsPanel } from "./settings_panel.js";
@@ -39,22 +39,22 @@ const message_line = document.getElementById("message");
 const hits_line = document.getElementById("hits");
 const notes = document.getElementById("notes");
 
-// The game draws into a 320x200 picture; the visible canvas holds it enlarged by a whole factor
-// with nearest-neighbour pixels and is then scaled smoothly into its 4:3 box, as the window does.
-const picture = document.createElement("canvas");
-picture.width = kWidth;
-picture.height = kHeight;
-const picture_context = picture.getContext("2d", { willReadFrequently: true });
-const image = picture_context.createImageData(kWidth, kHeight);
-const rgb = new Uint8Array(256 * 3);
-const display = canvas.getContext("2d", { alpha: false });
+// ?stats=1: a line of the page's own timing under the status.
+const stats = options.stats ? new PageStats(document.createElement("p"), performance.now()) : null;
+if (stats !== null) {
+  stats.element.id = "stats";
+  status.after(stats.element);
+}
 const overlay_context = overlay.getContext("2d");
 // The module's texts are ASCII (the scripts' own rule); latin1 reads them byte for byte.
 const latin1 = new TextDecoder("latin1");
 
 let game = null;  // the module
+let picture = null;  // the canvas's picture, once the module is loaded
 let frame_request = 0;
-let area = { x: 0, y: 0, width: 0, height: 0 };  // the picture's box in the overlay, device pixels
+let area = { x: 0, y: 0, width: 0, height: 0 };  // the picture's box in the stage, device pixels
+let stage_size = { width: 0, height: 0 };  // device pixels
+let overlay_box = { x: 0, y: 0, width: -1, height: -1 };  // what the overlay covers (OverlayBox)
 let ratio = 1;
 
 const panel = new SettingsPanel(document.getElementById("settings-form"), document.getElementById("settings-note"), () =>
@@ -74,7 +74,6 @@ function NewFlight(name) {
     held: false,
     failed: false,
     was_captured: false,  // the pointer was captured, so that a freed pointer can be explained
-    pacer: null,
     // The module's picture and palette; the heap never grows, so these views stay valid for as
     // long as this game lives.
     framebuffer: null,
@@ -203,14 +202,8 @@ const page_state = {
   palette: () => Array.from(flight.palette),
   // The picture as drawn, 8-bit RGB, row-major, read back from the canvas.
   pictureRgb: () => {
-    const rgba = picture_context.getImageData(0, 0, kWidth, kHeight).data;
-    const out = new Array(kWidth * kHeight * 3);
-    for (let p = 0, o = 0; p < kWidth * kHeight; ++p, o += 3) {
-      out[o] = rgba[4 * p];
-      out[o + 1] = rgba[4 * p + 1];
-      out[o + 2] = rgba[4 * p + 2];
-    }
-    return out;
+    Draw();
+    return picture.Rgb();
   },
   mouse: () => ({ x: game._voxflight_mouse_x(), y: game._voxflight_mouse_y() }),
   seed: () => game._voxflight_seed(),
@@ -222,8 +215,13 @@ const page_state = {
   settings: () => ({ ...panel.settings }),
   hits: () => Echo(performance.now()).hits,
   queued: () => flight.key_queue.length,
-  // The crosshair's light bars, in device pixels of the overlay (empty when it is off).
-  crosshair: () => (panel.settings.crosshair ? Crosshair().light.filter((b) => b.width > 0 && b.height > 0) : []),
+  // The crosshair's light bars, in device pixels of the overlay canvas (empty when it is off).
+  crosshair: () =>
+    panel.settings.crosshair
+      ? Crosshair()
+          .light.filter((b) => b.width > 0 && b.height > 0)
+          .map((b) => ({ ...b, x: b.x - overlay_box.x, y: b.y - overlay_box.y }))
+      : [],
   restart: () => Start(),
   playRecording: (text, name) => PlayRecording(text, name),
 };
@@ -234,15 +232,44 @@ function Say(text) {
 }
 
 function Draw() {
-  ToRgba(flight.framebuffer, flight.palette, rgb, image.data);
-  picture_context.putImageData(image, 0, 0);
-  display.imageSmoothingEnabled = false;
-  display.drawImage(picture, 0, 0, canvas.width, canvas.height);
+  picture.Draw();
+}
+
+// The part of the stage the overlay covers, in device pixels: the crosshair's bars, or the whole
+// stage once the touch controls are shown. A transparent canvas over the whole picture would be
+// blended into every frame the browser composes (in headless Chromium about a tenth of a core in
+// its GPU process).
+function OverlayBox() {
+  if (touch.Shown()) return { x: 0, y: 0, width: stage_size.width, height: stage_size.height };
+  if (!panel.settings.crosshair || area.width <= 0) return { x: 0, y: 0, width: 0, height: 0 };
+  const bars = Crosshair();
+  const drawn = bars.dark.concat(bars.light).filter((b) => b.width > 0 && b.height > 0);
+  if (drawn.length === 0) return { x: 0, y: 0, width: 0, height: 0 };
+  const x = Math.min(...drawn.map((b) => b.x));
+  const y = Math.min(...drawn.map((b) => b.y));
+  const right = Math.max(...drawn.map((b) => b.x + b.width));
+  const bottom = Math.max(...drawn.map((b) => b.y + b.height));
+  return { x, y, width: right - x, height: bottom - y };
 }
 
 // The crosshair and the touch stick, over the picture.
 function DrawOverlay() {
-  overlay_context.clearRect(0, 0, overlay.width, overlay.height);
+  const box = OverlayBox();
+  if (box.x !== overlay_box.x || box.y !== overlay_box.y || box.width !== overlay_box.width ||
+      box.height !== overlay_box.height) {
+    overlay_box = box;
+    // An empty box keeps one clear pixel, hidden.
+    overlay.width = Math.max(1, box.width);
+    overlay.height = Math.max(1, box.height);
+    overlay.hidden = box.width === 0;
+    overlay.style.left = `${box.x / ratio}px`;
+    overlay.style.top = `${box.y / ratio}px`;
+    overlay.style.width = `${overlay.width / ratio}px`;
+    overlay.style.height = `${overlay.height / ratio}px`;
+  }
+  // Drawn in the stage's device pixels.
+  overlay_context.setTransform(1, 0, 0, 1, -box.x, -box.y);
+  overlay_context.clearRect(box.x, box.y, overlay.width, overlay.height);
   if (panel.settings.crosshair && area.width > 0) DrawCrosshair(overlay_context, Crosshair());
   touch.Draw(overlay_context, PictureBox(), ratio);
 }
@@ -260,18 +287,14 @@ function Layout() {
   const width = Math.max(1, Math.floor(box.width * ratio));
   const height = Math.max(1, Math.floor(box.height * ratio));
   const at = game._voxflight_presentation(width, height) >> 2;
-  const [prescale, x, y, area_width, area_height] = game.HEAP32.subarray(at, at + 5);
-  if (canvas.width !== kWidth * prescale || canvas.height !== kHeight * prescale) {
-    canvas.width = kWidth * prescale;
-    canvas.height = kHeight * prescale;
-  }
+  // The canvas stays 320x200; the browser scales it into the area (page.css).
+  const [, x, y, area_width, area_height] = game.HEAP32.subarray(at, at + 5);
   canvas.style.left = `${x / ratio}px`;
   canvas.style.top = `${y / ratio}px`;
   canvas.style.width = `${area_width / ratio}px`;
   canvas.style.height = `${area_height / ratio}px`;
   area = { x, y, width: area_width, height: area_height };
-  overlay.width = width;
-  overlay.height = height;
+  stage_size = { width, height };
   touch.Place(PictureBox(), box);
   if (flight.framebuffer !== null) Draw();
   DrawOverlay();
@@ -308,10 +331,16 @@ function Echo(now_ms) {
   return { message: Text(message_at, message_length), hits, hits_text: Text(hits_at, hits_length) };
 }
 
+// Called every display frame: a text is set only when it changes, since each setting makes the
+// browser lay out and paint the bar again.
 function ShowBar(now_ms) {
   const echo = Echo(now_ms);
-  message_line.textContent = echo.message;
-  hits_line.textContent = echo.hits_text;
+  SetText(message_line, echo.message);
+  SetText(hits_line, echo.hits_text);
+}
+
+function SetText(element, text) {
+  if (element.textContent !== text) element.textContent = text;
 }
 
 // Starts a game: a fresh one, or with `recording` ({ name, seed, no_mouse }) the one the
@@ -346,7 +375,7 @@ function Start(recording = null) {
   }
   flight.playing = true;
   SayPlaying();
-  flight.pacer = new FramePacer(performance.now());
+  game._voxflight_pacer_start(performance.now());
   frame_request = requestAnimationFrame(Tick);
 }
 
@@ -384,11 +413,20 @@ function Tick() {
   const now = performance.now();
   game._voxflight_set_now(now);
   if (options.input && !flight.recording) gamepad.Poll(now);
-  let due = Paused() ? 0 : flight.pacer.Due(now);
+  let due = Paused() ? 0 : game._voxflight_passes_due(now);
   if (options.hold >= 0) due = Math.min(due, options.hold - flight.frames);
   let outcome = "running";
-  for (let i = 0; i < due && outcome === "running"; ++i) outcome = Pass();
-  if (due > 0) Draw();
+  for (let i = 0; i < due && outcome === "running"; ++i) {
+    const before = stats !== null ? performance.now() : 0;
+    outcome = Pass();
+    if (stats !== null) stats.Step(performance.now() - before);
+  }
+  if (due > 0) {
+    const before = stats !== null ? performance.now() : 0;
+    Draw();
+    if (stats !== null) stats.Present(performance.now() - before);
+  }
+  if (stats !== null) stats.Show(now);
   ShowBar(now);
   if (outcome === "ended") End();
   else if (outcome === "over" || outcome === "differs") RecordingOver();
@@ -449,7 +487,7 @@ function ChangePause(change) {
     if (Captured()) document.exitPointerLock();
   } else {
     // No catching up on the time spent paused.
-    flight.pacer = new FramePacer(performance.now());
+    game._voxflight_pacer_start(performance.now());
   }
   SayPlaying();
 }
@@ -531,21 +569,21 @@ function OnVisibilityChange() {
 
 // The page's own keys (full screen, pause, crosshair), then the game's.
 function OnKeyDown(event) {
-  if (IsFullscreenKey(event) && document.fullscreenEnabled) {
+  if (IsFullscreenKey(game, event) && document.fullscreenEnabled) {
     event.preventDefault();
     if (!event.repeat) ToggleFullscreen(stage);
     return;
   }
   if (event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement) return;
   const reading_line = ReadingLine();
-  const page_key = PageKey(event, reading_line);
+  const page_key = PageKey(game, event, reading_line);
   if (page_key !== null) {
     event.preventDefault();
     if (!event.repeat) PageKeyPressed(page_key);
     return;
   }
   if (!flight.playing) return;
-  const keystroke = TranslateKey(event, reading_line);
+  const keystroke = TranslateKey(game, event, reading_line);
   if (keystroke === null) return;
   if (keystroke.prevent) event.preventDefault();
   GameKeyPressed(keystroke);
@@ -595,7 +633,6 @@ async function Main() {
     Layout();
     SayPlaying();
   });
-  panel.Listen();
   try {
     game = await window.createVoxflight({
       fromGame: (channel, at, size) => {
@@ -608,6 +645,8 @@ async function Main() {
     Say(`The game could not be loaded: ${error}`);
     return;
   }
+  panel.Listen(game);
+  picture = new Picture(canvas, game);
   new ResizeObserver(Layout).observe(stage);
   window.addEventListener("resize", Layout);
   if (options.input) {
@@ -618,7 +657,7 @@ async function Main() {
           if (flight.framebuffer !== null) SaveRecording(RecordingText());
         },
         screenshot: () => {
-          if (flight.framebuffer !== null) SaveScreenshot(picture);
+          if (flight.framebuffer !== null) SaveScreenshot(canvas);
         },
         play: (bytes, name) => PlayRecording(bytes, name),
       },

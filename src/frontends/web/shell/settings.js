@@ -1,72 +1,102 @@
-// The page's settings, kept in localStorage: the window's names, ranges and defaults, for those
-// that mean something in a browser.
+// The page's settings, kept in localStorage as a JSON object of the settings that differ from
+// their defaults. Which settings there are, their defaults, which values they take and the key
+// bindings' clashes are the settings table's: the settings in force live in the module, and here
+// they are only turned into the page's typed values (numbers, booleans and words) and back.
 
 export const kStorageKey = "voxflight.settings";
 
-// name: [kind, default, low, high] (kind "real", "int", "bool" or a list of words)
-// Looked up through HasRow only: a stored name such as "constructor" or "toString" is inherited
-// by every object and must not be taken for a row.
-const kRows = {
-  "mouse-sensitivity": ["real", 1.0, 0.1, 10],
-  invert: ["bool", false],
-  deadzone: ["real", 0.15, 0, 0.9],
-  "button-layout": [["triggers", "shoulders"], "triggers"],
-  "pause-on-focus-loss": ["bool", true],
-  crosshair: ["bool", true],
-  "start-mode": ["int", 1, 1, 8],
-};
+// settings::Kind, in its order.
+const kKinds = ["real", "whole", "bool", "word", "other", "key"];
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
 
-function HasRow(name) {
-  return Object.hasOwn(kRows, name);
-}
-
-export function DefaultSettings() {
-  const out = {};
-  for (const [name, row] of Object.entries(kRows)) out[name] = row[1];
-  return out;
-}
-
-// The value `value` would give setting `name`, or undefined when it is not one it can take.
-export function CheckSetting(name, value) {
-  if (!HasRow(name)) return undefined;
-  const [kind, , low, high] = kRows[name];
-  if (Array.isArray(kind)) return kind.includes(value) ? value : undefined;
-  if (kind === "bool") return typeof value === "boolean" ? value : undefined;
-  if (typeof value !== "number" || !Number.isFinite(value) || value < low || value > high) return undefined;
-  if (kind === "int" && !Number.isInteger(value)) return undefined;
-  return value;
-}
-
-// Reads what localStorage holds (a JSON object, or null when nothing was saved). Every setting
-// that is missing or bad keeps its default; `errors` says which were bad.
-export function ParseSettings(text) {
-  const settings = DefaultSettings();
-  const errors = [];
-  if (text === null || text === undefined) return { settings, errors };
-  let stored;
-  try {
-    stored = JSON.parse(text);
-  } catch {
-    return { settings, errors: ["the saved settings are not valid JSON; the defaults apply"] };
-  }
-  if (stored === null || typeof stored !== "object" || Array.isArray(stored)) {
-    return { settings, errors: ["the saved settings are not an object; the defaults apply"] };
-  }
-  for (const [name, value] of Object.entries(stored)) {
-    const checked = CheckSetting(name, value);
-    if (checked === undefined) {
-      errors.push(!HasRow(name) ? `unknown setting ${JSON.stringify(name)}` : `${name}: ${JSON.stringify(value)} is not a value it takes; ${JSON.stringify(settings[name])} applies`);
-    } else {
-      settings[name] = checked;
+export class SettingsTable {
+  constructor(game) {
+    this.game = game;
+    this.rows = new Map();  // name: { index, kind }
+    for (let i = 0; i < game._voxflight_setting_count(); ++i) {
+      if (game._voxflight_setting_on_page(i) === 0) continue;
+      this.rows.set(this.Text(game._voxflight_setting_name(i)), { index: i, kind: kKinds[game._voxflight_setting_kind(i)] });
     }
+    game._voxflight_settings_reset();
+    this.defaults = this.Values();
   }
-  return { settings, errors };
-}
 
-// What is saved: only the settings that differ from their defaults.
-export function SettingsText(settings) {
-  const defaults = DefaultSettings();
-  const changed = {};
-  for (const name of Object.keys(kRows)) if (settings[name] !== defaults[name]) changed[name] = settings[name];
-  return JSON.stringify(changed);
+  Text(length) {
+    const at = this.game._voxflight_settings_text();
+    return decoder.decode(this.game.HEAPU8.subarray(at, at + length));
+  }
+
+  Typed(name, text) {
+    const kind = this.rows.get(name).kind;
+    if (kind === "real" || kind === "whole") return Number(text);
+    if (kind === "bool") return text === "true";
+    return text;
+  }
+
+  // The settings in force, by name.
+  Values() {
+    const values = {};
+    for (const [name, row] of this.rows) values[name] = this.Typed(name, this.Text(this.game._voxflight_setting_value(row.index)));
+    return values;
+  }
+
+  // Sets `name` to `value` in the module; the line that says why not, or null when it is taken.
+  Set(name, value) {
+    const name_bytes = encoder.encode(String(name));
+    const value_bytes = encoder.encode(typeof value === "string" ? value : String(JSON.stringify(value)));
+    const at = this.game._voxflight_settings_buffer(name_bytes.length + value_bytes.length);
+    this.game.HEAPU8.set(name_bytes, at);
+    this.game.HEAPU8.set(value_bytes, at + name_bytes.length);
+    const taken = this.game._voxflight_setting_set(name_bytes.length) !== 0;
+    return taken ? null : this.Text(this.game._voxflight_settings_text_length());
+  }
+
+  // Two actions on one key: both go back to their defaults, one line for each such clash.
+  Resolve() {
+    if (this.game._voxflight_settings_resolve() === 0) return [];
+    return this.Text(this.game._voxflight_settings_text_length()).split("\n").filter((line) => line !== "");
+  }
+
+  // Setting `name` to `value`: { settings, message } (message null when it was taken).
+  Change(name, value) {
+    const refused = this.Set(name, value);
+    const clashes = refused === null ? this.Resolve() : [];
+    return { settings: this.Values(), message: refused ?? (clashes.length > 0 ? clashes.join(". ") : null) };
+  }
+
+  // Reads what localStorage holds (a JSON object, or null when nothing was saved). Every setting
+  // that is missing or bad keeps its default; `errors` has one line for each that was bad.
+  Parse(text) {
+    this.game._voxflight_settings_reset();
+    if (text === null || text === undefined) return { settings: this.Values(), errors: [] };
+    let stored;
+    try {
+      stored = JSON.parse(text);
+    } catch {
+      return { settings: this.Values(), errors: ["the saved settings are not valid JSON; the defaults apply"] };
+    }
+    if (stored === null || typeof stored !== "object" || Array.isArray(stored)) {
+      return { settings: this.Values(), errors: ["the saved settings are not an object; the defaults apply"] };
+    }
+    const errors = [];
+    for (const [name, value] of Object.entries(stored)) {
+      const refused = this.Set(name, value);
+      if (refused !== null) errors.push(refused);
+    }
+    errors.push(...this.Resolve());
+    return { settings: this.Values(), errors };
+  }
+
+  // What is saved: only the settings that differ from their defaults.
+  Stored(settings) {
+    const changed = {};
+    for (const name of this.rows.keys()) if (settings[name] !== this.defaults[name]) changed[name] = settings[name];
+    return JSON.stringify(changed);
+  }
+
+  // The key-ACTION rows the page has, in the table's order.
+  KeyRows() {
+    return [...this.rows].filter(([, row]) => row.kind === "key").map(([name]) => name);
+  }
 }

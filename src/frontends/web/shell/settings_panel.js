@@ -1,7 +1,8 @@
-// The settings panel: shows the settings (settings.js) in the page's form, checks each change the
-// player makes there (or by key) and keeps it in localStorage, and says in the panel's note what
-// was refused or could not be kept. The page reads the settings in force from `settings`.
-import { CheckSetting, ParseSettings, SettingsText, kStorageKey } from "./settings.js";
+// The settings panel: shows the settings (settings.js) in the page's form, with a field for the key
+// of each action, checks each change the player makes there (or by key) and keeps it in
+// localStorage, and says in the panel's note what was refused or could not be kept. The page reads
+// the settings in force from `settings`.
+import { SettingsTable, kStorageKey } from "./settings.js";
 
 function ReadStorage() {
   try {
@@ -12,47 +13,68 @@ function ReadStorage() {
 }
 
 export class SettingsPanel {
-  // Reads the stored settings at once. `changed()` runs after every change, taken or refused.
+  // `changed()` runs after every change, taken or refused. Until Listen, no setting is read.
   constructor(form, note, changed) {
     this.form = form;
     this.note = note;
     this.changed = changed;
-    this.stored = ParseSettings(ReadStorage());
-    this.settings = this.stored.settings;
+    this.table = null;
+    this.settings = {};
   }
 
   Show() {
     for (const element of this.form.elements) {
+      if (!Object.hasOwn(this.settings, element.name)) continue;
       const value = this.settings[element.name];
-      if (value === undefined) continue;
       if (element.type === "checkbox") element.checked = value;
       else element.value = String(value);
     }
   }
 
   Change(name, value) {
-    const checked = CheckSetting(name, value);
-    if (checked === undefined) {
-      this.note.textContent = `${name}: ${value} is not a value it takes; it stays ${this.settings[name]}.`;
-    } else {
-      this.settings = { ...this.settings, [name]: checked };
-      this.note.textContent = "";
-      try {
-        window.localStorage.setItem(kStorageKey, SettingsText(this.settings));
-      } catch {
-        this.note.textContent = "The browser keeps no settings for this page; they last until it is closed.";
-      }
+    if (this.table === null) return;
+    const { settings, message } = this.table.Change(name, value);
+    this.settings = settings;
+    this.note.textContent = message === null ? "" : `${message}.`;
+    try {
+      window.localStorage.setItem(kStorageKey, this.table.Stored(this.settings));
+    } catch {
+      this.note.textContent = "The browser keeps no settings for this page; they last until it is closed.";
     }
     this.Show();
     this.changed();
   }
 
-  // Fills the form, explains what was wrong with the stored settings, and takes the form's changes.
-  Listen() {
+  // A field for each key binding, before the note: "fire [space]".
+  AddKeyFields() {
+    const fields = document.createElement("fieldset");
+    const legend = document.createElement("legend");
+    legend.textContent = "Keys (a character, space, enter, tab, f1..f12, ...)";
+    fields.append(legend);
+    for (const name of this.table.KeyRows()) {
+      const label = document.createElement("label");
+      const input = document.createElement("input");
+      input.name = name;
+      input.type = "text";
+      input.size = 9;
+      input.autocomplete = "off";
+      label.append(`${name.slice("key-".length).replaceAll("-", " ")} `, input);
+      fields.append(label);
+    }
+    this.form.insertBefore(fields, this.note);
+  }
+
+  // Reads the stored settings through the module `game`'s table, fills the form, explains what was
+  // wrong with the stored settings, and takes the form's changes.
+  Listen(game) {
+    this.table = new SettingsTable(game);
+    this.AddKeyFields();
+    const stored = this.table.Parse(ReadStorage());
+    this.settings = stored.settings;
     this.Show();
     // One line for each thing the stored settings could not give.
     this.note.replaceChildren();
-    this.stored.errors.forEach((error, i) => {
+    stored.errors.forEach((error, i) => {
       if (i > 0) this.note.append(document.createElement("br"));
       this.note.append(`${error}.`);
     });
