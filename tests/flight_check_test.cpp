@@ -84,17 +84,17 @@ TEST(RecordingLinesTest, VersionAndCheckLinesAreReadOrRefused) {
       {"# voxflight 1.0 format 1\n" + frames, ""},
       {"# voxflight demo over the lake\n" + frames, ""},  // only a comment
       {"# checked by hand\n" + frames, ""},                // a comment, not a check
-      {"# voxflight 1.0 format 3\n" + frames, "line 1: the recording's format '3' is not one this version reads"},
-      {"# voxflight 1.0 format x\n" + frames, "line 1: the recording's format 'x'"},
-      {"# voxflight 1.0 format 2\n# voxflight 1.1 format 2\n" + frames, "line 2: a second '# voxflight' line"},
-      {frames + "# voxflight 1.0 format 2\n", "line 2: '# voxflight' after the first frame line (line 1)"},
-      {"# check 3 00000000deadbeef\n" + frames, "line 1: a '# check' line before the first frame line"},
-      {frames + "# check 3 deadbeef\n", "line 2: '# check 3 deadbeef': the hash is 16 hex digits"},
+      {"# voxflight 1.0 format 3\n" + frames, "line 1: the recording's format \"3\" is not one this version reads"},
+      {"# voxflight 1.0 format x\n" + frames, "line 1: the recording's format \"x\""},
+      {"# voxflight 1.0 format 2\n# voxflight 1.1 format 2\n" + frames, "line 2: a second \"# voxflight\" line"},
+      {frames + "# voxflight 1.0 format 2\n", "line 2: \"# voxflight\" after the first frame line (line 1)"},
+      {"# check 3 00000000deadbeef\n" + frames, "line 1: a \"# check\" line before the first frame line"},
+      {frames + "# check 3 deadbeef\n", "line 2: \"# check 3 deadbeef\": the hash is 16 hex digits"},
       {frames + "# check 3 00000000deadbeeg\n", "the hash is 16 hex digits"},
-      {frames + "# check 0 00000000deadbeef\n", "line 2: '# check 0 00000000deadbeef' is not '# check FRAME HASH'"},
-      {frames + "# check\n", "is not '# check FRAME HASH'"},
+      {frames + "# check 0 00000000deadbeef\n", "line 2: \"# check 0 00000000deadbeef\" is not \"# check FRAME HASH\""},
+      {frames + "# check\n", "is not \"# check FRAME HASH\""},
       {frames + "# check 3 00000000deadbeef\n" + frames + "# check 3 0000000000000001\n",
-       "line 4: '# check 3' after the check at frame 3 (line 2); checks go by rising frame"},
+       "line 4: \"# check 3\" after the check at frame 3 (line 2); checks go by rising frame"},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.text);

@@ -125,11 +125,11 @@ bool IsHeaderLine(std::string_view comment) {
 // "# check FRAME HASH" after the frame lines: FRAME a whole number past the last check's, HASH
 // 16 hex digits. Returns an error or "".
 std::string ParseCheck(std::string_view rest, int number, Script& script) {
-  const std::string quoted = "'# check " + std::string(rest.substr(0, 40)) + "'";
+  const std::string quoted = Quote("# check " + std::string(rest));
   const size_t blank = rest.find_first_of(" \t");
   int64_t frame = 0;
   if (blank == std::string_view::npos || !IsWholeNumberIn(rest.substr(0, blank), 1, kMaxCount * 64, frame)) {
-    return LineError(number, quoted + " is not '# check FRAME HASH' (FRAME a whole number from 1)");
+    return LineError(number, quoted + " is not \"# check FRAME HASH\" (FRAME a whole number from 1)");
   }
   const std::string_view hex = Trim(rest.substr(blank));
   uint64_t hash = 0;
@@ -137,9 +137,9 @@ std::string ParseCheck(std::string_view rest, int number, Script& script) {
   if (hex.size() != 16 || ec != std::errc() || end != hex.data() + hex.size()) {
     return LineError(number, quoted + ": the hash is 16 hex digits");
   }
-  if (script.lines.empty()) return LineError(number, "a '# check' line before the first frame line");
+  if (script.lines.empty()) return LineError(number, "a \"# check\" line before the first frame line");
   if (!script.checks.empty() && frame <= script.checks.back().frame) {
-    return LineError(number, "'# check " + std::to_string(frame) + "' after the check at frame " +
+    return LineError(number, "\"# check " + std::to_string(frame) + "\" after the check at frame " +
                                  std::to_string(script.checks.back().frame) + " (line " +
                                  std::to_string(script.checks.back().line_number) + "); checks go by rising frame");
   }
@@ -171,7 +171,7 @@ std::string ParseHeader(std::string_view comment, int number, Header& header, Ma
       return LineError(number, "the recording's format " + Quote(format) + " is not one this version reads (1 to " +
                                    std::to_string(kFormatVersion) + "); a newer voxflight wrote it");
     }
-    if (!made_by.version.empty()) return LineError(number, "a second '# voxflight' line");
+    if (!made_by.version.empty()) return LineError(number, "a second \"# voxflight\" line");
     made_by.version = std::string(rest.substr(0, blank));
     made_by.format = static_cast<int>(n);
   }
