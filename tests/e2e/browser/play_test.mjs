@@ -287,6 +287,36 @@ describe("recordings", () => {
     await Close();
   });
 
+  it("copies a link that holds the flight, and the link plays it to the same states", async () => {
+    const permissions = { permissions: ["clipboard-read", "clipboard-write"] };
+    const first = await OpenPage("?log=state", { context: permissions });
+    const page = first.page;
+    await WaitForFrames(page, 2);
+    for (const key of ["x", "4", "4", "+", "8", "8", " ", "m"]) {
+      await page.keyboard.press(key);
+      await WaitForFrames(page, 5);
+    }
+    await WaitForFrames(page, 60);
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => window.voxflight.ended, null, { timeout: 5000 });
+    const states = await PageStates(page);
+    await page.click("#copy-link");
+    await page.waitForFunction(() => /is copied/.test(document.getElementById("notes").textContent), null, { timeout: 5000 });
+    const link = await page.evaluate(() => navigator.clipboard.readText());
+    assert.match(link, /\?log=state#flight=[A-Za-z0-9_-]+$/);
+    first.Check();
+
+    const second = await OpenPage("", { context: permissions, url: link });
+    await second.page.waitForFunction(() => window.voxflight.ended, null, { timeout: 20000 });
+    assert.match(await second.page.locator("#status").innerText(), /^The game has ended; the recording: verified\.$/);
+    const played = await PageStates(second.page);
+    assert.equal(played.length, states.length, "every pass of the flight");
+    assert.equal(played.join("\n"), states.join("\n"), "the same state lines, byte for byte");
+    second.Check();
+    await second.Close();
+    await first.Close();
+  });
+
   it("reads recordings by the rules every host reads them by, ?seed= as the other hosts' --seed", async () => {
     const rules = JSON.parse(readFileSync(kScriptRules, "utf8"));
     const host_seeds = [...new Set(rules.map((r) => r.host_seed ?? null))];

@@ -13,6 +13,7 @@ import { PageStats } from "./page_stats.js";
 import { Picture } from "./picture.js";
 import { FetchRecording, ListenToRecordings, TooLarge } from "./recordings.js";
 import { SaveRecording, SaveScreenshot } from "./saving.js";
+import { FlightFromFragment, FlightLink, kLinkLimit } from "./links.js";
 import { SettingsPanel } from "./settings_panel.js";
 import { TouchControls } from "./touch_controls.js";
 
@@ -513,6 +514,25 @@ function PlayRecording(data, name) {
   return true;
 }
 
+// "Copy link": the flight so far into the clipboard as a link, or, past the length a link may
+// have, the file offered instead.
+async function CopyLink() {
+  const address = window.location.href.split("#")[0];
+  const result = await FlightLink(address, RecordingText());
+  if (result.link === undefined) {
+    notes.textContent = `A link to this flight would be ${result.too_long} characters, more than the ${kLinkLimit} ` +
+      "that chat programs and mail pass on whole; save the recording and send the file instead.";
+    document.getElementById("save-recording").focus();
+    return;
+  }
+  try {
+    await navigator.clipboard.writeText(result.link);
+    notes.textContent = `A link to this flight (${result.link.length} characters) is copied.`;
+  } catch (error) {
+    notes.textContent = `The link could not be copied (${error.message}).`;
+  }
+}
+
 function LiveInput() {
   return flight.playing && !flight.recording && !Paused();
 }
@@ -656,6 +676,9 @@ async function Main() {
         save: () => {
           if (flight.framebuffer !== null) SaveRecording(RecordingText());
         },
+        link: () => {
+          if (flight.framebuffer !== null) CopyLink();
+        },
         screenshot: () => {
           if (flight.framebuffer !== null) SaveScreenshot(canvas);
         },
@@ -667,6 +690,14 @@ async function Main() {
   }
   if (options.errors.length > 0) notes.textContent = options.errors.join(". ") + ".";
   Layout();
+  if (window.location.hash !== "") {
+    try {
+      const bytes = await FlightFromFragment(window.location.hash, game._voxflight_max_script_bytes());
+      if (bytes !== null && PlayRecording(bytes, "from the link")) return;
+    } catch (error) {
+      notes.textContent = `The link holds no flight that can be read (${error.message}).`;
+    }
+  }
   if (options.play !== null) {
     try {
       if (PlayRecording(await FetchRecording(options.play, game._voxflight_max_script_bytes()), options.play)) return;
