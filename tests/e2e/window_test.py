@@ -1292,6 +1292,56 @@ def case_record_verify(binary, replay):
         log("the window plays the recording given alone back verified, and stops the edited one at the failing check")
 
 
+def seed_of_the_day(day):
+    """The world of the day's seed, reckoned here on its own: FNV-1a 64 of "voxflight DATE",
+    its three 24-bit parts folded together."""
+    h = 0xcbf29ce484222325
+    for byte in f"voxflight {day}".encode():
+        h = ((h ^ byte) * 0x100000001b3) % (1 << 64)
+    return (h ^ (h >> 24) ^ (h >> 48)) & 0xFFFFFF
+
+
+def case_challenge(binary, replay):
+    """A round flown in the window ends by itself when its time is up, with Escape pressed for
+    the player and recorded; its recording, in the data folder, proves its score in the tool."""
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        env["XDG_DATA_HOME"] = os.path.join(d, "data")
+        try:
+            day = time.strftime("%Y-%m-%d", time.gmtime())
+            game = start_with(server, binary, env, "--challenge", "--round-seconds", "3", seed=False)
+            wait_for(lambda: "round 0:0" in game.title(), 2, what="the countdown in the title")
+            x = server.xdotool
+            x("key", "--delay", "80", "space", "4", "space")
+            status = game.wait_exit(6)
+            out = game.stdout()
+            if status != 0:
+                raise Failure(f"the round ended with status {status}: {game.stderr()}")
+        finally:
+            server.stop()
+        said = re.search(r"round over: (\d+) hits? \(seed (\d+)\)", out)
+        kept = re.search(r"the round's recording: (\S+)", out)
+        if not said or not kept:
+            raise Failure(f"the round said {out!r}")
+        score, seed, recording = int(said.group(1)), int(said.group(2)), kept.group(1)
+        if not recording.startswith(os.path.join(d, "data", "voxflight", "rounds", "round-")):
+            raise Failure(f"the round's recording {recording} is not in the data folder")
+        if seed != seed_of_the_day(day) and seed != seed_of_the_day(time.strftime("%Y-%m-%d", time.gmtime())):
+            raise Failure(f"the round flew seed {seed}, not the day's {seed_of_the_day(day)}")
+        lines = read_lines(recording)
+        frames = script_frames(lines)
+        if "# round 210" not in lines or frames != 211 or lines[-2].split()[-1] != "esc":
+            raise Failure(f"the recording of {frames} frames, ending {lines[-2:]}, is not a round of 210 frames "
+                          "ended by Escape")
+        result = subprocess.run([replay, "--verify", recording], capture_output=True, text=True, timeout=60)
+        want = f"score:   {score} hits in a round of 0:03 from seed {seed}, proved\n"
+        if result.returncode != 0 or want not in result.stdout:
+            raise Failure(f"--verify of the round: status {result.returncode}, {result.stdout!r}; want {want!r}")
+        log(f"a round of 3 s in the world of the day (seed {seed}) ended by itself with {score} hits; "
+            "the tool proves that score from its recording")
+
+
 def flight_kept(replay, folder, recording, states):
     """The recording and the state log are whole and agree: the replay tool, playing the
     recording, gives the state log line for line; `folder` holds nothing else but the home.

@@ -119,7 +119,7 @@ bool IsVersionLine(std::string_view word, std::string_view rest) {
 // one): any "# seed", "# no-mouse" alone and a version line.
 bool IsHeaderLine(std::string_view comment) {
   const auto [word, rest] = CommentWords(comment);
-  return word == "seed" || (word == "no-mouse" && rest.empty()) || IsVersionLine(word, rest);
+  return word == "seed" || word == "round" || (word == "no-mouse" && rest.empty()) || IsVersionLine(word, rest);
 }
 
 // "# check FRAME HASH" after the frame lines: FRAME a whole number past the last check's, HASH
@@ -163,6 +163,12 @@ std::string ParseHeader(std::string_view comment, int number, Header& header, Ma
     }
     header.seed = static_cast<uint32_t>(seed);
     header.seed_line = number;
+  } else if (word == "round") {
+    int64_t frames = 0;
+    if (!IsWholeNumberIn(rest, 1, kMaxCount, frames)) {
+      return LineError(number, "# round " + Quote(rest) + " is not a whole number of frames from 1");
+    }
+    made_by.round_frames = frames;
   } else if (IsVersionLine(word, rest)) {
     const size_t blank = rest.find_first_of(" \t");
     const std::string_view format = Trim(Trim(rest.substr(blank)).substr(7));
@@ -468,6 +474,15 @@ void ScriptRecorder::CheckAfterStep(const Game& game) {
 
 void ScriptRecorder::CheckAtEnd(const Game& game) {
   if (frames_ > last_check_) WriteCheck(game);
+}
+
+void ScriptRecorder::MarkRound(int64_t frames) {
+  if (frames_ != 0 || run_count_ != 0) return;
+  const size_t before = buffer_.size();
+  buffer_.append("# round ");
+  AppendNumber(frames, buffer_);
+  buffer_ += '\n';
+  bytes_ += buffer_.size() - before;
 }
 
 void ScriptRecorder::WriteCheck(const Game& game) {

@@ -45,6 +45,8 @@ struct Header {
 struct MadeBy {
   std::string version;
   int format = 1;
+  // "# round FRAMES": a round with a score, its length in frames; 0 for a free flight.
+  int64_t round_frames = 0;
 };
 
 // "# check FRAME HASH" after the frame lines: the state hash (16 hex digits) the game had after
@@ -143,6 +145,8 @@ class ScriptRecorder {
   void CheckAfterStep(const Game& game);
   // After the last step: a check line for the end, unless one stands at this frame already.
   void CheckAtEnd(const Game& game);
+  // Before the first frame: the header says the flight is a round of `frames` frames.
+  void MarkRound(int64_t frames);
   // Ends the open run and hands what is left to the sink. False when any write to the sink
   // failed. Recording may go on after it; the next frame starts a new run.
   bool Finish();

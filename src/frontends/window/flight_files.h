@@ -38,6 +38,8 @@ class FlightRecording {
   // saying why it is not there.
   std::string Finish(const Game& game);
   int64_t frames() const { return recorder_.frames(); }
+  // Before the first step: the recording is of a round of `frames` frames.
+  void MarkRound(int64_t frames) { recorder_.MarkRound(frames); }
   // The recording reached the size every host can read back and takes no more frames.
   bool full() const { return recorder_.full(); }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 #include "app/program.h"
@@ -114,6 +115,12 @@ bool WindowSession::StartGame() {
   // SDL cannot ask whether a pointing device is attached; every desktop video driver has one,
   // the displayless ones (chosen on purpose through SDL_VIDEODRIVER) do not.
   game_->machine.mouse.set_present(!no_mouse_ && !IsDisplaylessDriver());
+  // A round flies the world of the day unless --seed names another.
+  if (options_.challenge && !playback_) {
+    if (!options_.seed) seed_ = SeedOfToday(std::time(nullptr));
+    round_.emplace(DataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")), *seed_, std::time(nullptr),
+                   int64_t{options_.round_seconds} * kFramesPerSecond);
+  }
   // The seed is settled here even when it comes from the clock, so that a recording names it.
   if (!seed_) seed_ = SeedFromClock(SystemClock());
   StartUp(*game_, *seed_);
@@ -131,8 +138,18 @@ bool WindowSession::StartGame() {
 }
 
 bool WindowSession::OpenOutputFiles() {
-  if (options_.record) {
-    recording_.emplace(*options_.record, *seed_, !game_->machine.mouse.present());
+  if (round_) {
+    // A round is always recorded: the recording proves its score.
+    std::string error;
+    round_recording_ = options_.record ? *options_.record : round_->RecordingPath(error);
+    if (round_recording_.empty()) {
+      std::fprintf(stderr, "voxflight: %s\n", error.c_str());
+      return false;
+    }
+  }
+  if (options_.record || round_) {
+    recording_.emplace(round_ ? round_recording_ : *options_.record, *seed_, !game_->machine.mouse.present());
+    if (round_) recording_->MarkRound(round_->round_frames());
     if (!recording_->error().empty()) {
       std::fprintf(stderr, "voxflight: %s; flying on without recording\n", recording_->error().c_str());
       recording_.reset();
@@ -216,6 +233,11 @@ bool WindowSession::StepGame() {
     }
     if (state_file_) state_file_->AfterStep(steps_, *game_);
     if (playback_) CheckPlayback(running);
+    if (round_) {
+      // Time is up: the host presses Escape for the player, so that the round's end is recorded.
+      if (round_->AfterStep(steps_, *game_)) game_->machine.keyboard.Push(script::TypedKeystroke(kKeyEscape));
+      notices_.SetLasting(round_->Title());
+    }
   }
   return running;
 }
@@ -269,11 +291,18 @@ int WindowSession::Finish() {
 
 int WindowSession::WriteFiles() {
   if (recording_) {
-    if (const std::string error = recording_->Finish(*game_); !error.empty()) {
+    const std::string error = recording_->Finish(*game_);
+    if (!error.empty()) {
       std::fprintf(stderr, "voxflight: %s; the recording is lost\n", error.c_str());
       output_lost_ = true;
     }
     recording_.reset();
+    if (round_) {
+      std::printf("voxflight: %s\n", round_->Finish(round_recording_, error.empty()).c_str());
+      std::printf("voxflight: the round's recording: %s\n", round_recording_.c_str());
+      std::fflush(stdout);
+      round_.reset();
+    }
   }
   if (state_file_) {
     if (const std::string error = state_file_->Finish(); !error.empty()) {

@@ -13,6 +13,7 @@
 #include "frontends/common/flight_check.h"
 #include "frontends/common/frame_pacer.h"
 #include "frontends/common/script.h"
+#include "frontends/window/challenge_round.h"
 #include "frontends/window/flight_files.h"
 #include "frontends/window/frame_stats.h"
 #include "frontends/window/frame_wait.h"
@@ -83,6 +84,8 @@ class WindowSession {
   std::unique_ptr<Game> game_;
   std::optional<FlightRecording> recording_;
   std::optional<StateFile> state_file_;
+  std::optional<ChallengeRound> round_;
+  std::string round_recording_;
 
   TitleNotices notices_;
   // In playback the window's input goes to a machine of its own, where only the keys that end
