@@ -147,6 +147,11 @@ EMSCRIPTEN_KEEPALIVE void voxflight_start(int32_t seed, int32_t mouse_present, i
 
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_seed() { return g_seed; }
 
+// Before the first pass: this game's recording is of a round of `frames` frames.
+EMSCRIPTEN_KEEPALIVE void voxflight_mark_round(int32_t frames) {
+  if (g_recorder) g_recorder->MarkRound(frames);
+}
+
 // One pass of the game with the driver where it stands, these buttons, and the keystroke
 // (`has_key` 1: character code `ascii`, or 0 and the scan code `scan`). Returns 1 while the
 // game runs, 0 once it has ended.

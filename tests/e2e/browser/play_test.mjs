@@ -317,6 +317,30 @@ describe("recordings", () => {
     await first.Close();
   });
 
+  it("flies a round of the day to its end, keeps its score and saves the recording that proves it", async () => {
+    const { page, Check, Close } = await OpenPage("", { clock: true });
+    await page.evaluate(() => window.voxflight.startRound());
+    const download = page.waitForEvent("download", { timeout: 120000 });
+    for (let i = 0; i < 400 && !(await page.evaluate(() => window.voxflight.ended)); ++i) await page.clock.runFor(500);
+    assert.ok(await page.evaluate(() => window.voxflight.ended), "the round ends by itself");
+    const said = (await page.locator("#status").innerText()).match(/^Round over: (\d+) hits? \(seed (\d+)\), number 1 of the best rounds\./);
+    assert.ok(said, await page.locator("#status").innerText());
+    // The page's own date (its clock stands in the test); the world of that day, reckoned here.
+    const day = await page.evaluate(() => new Date().toISOString().slice(0, 10));
+    let hash = 0xcbf29ce484222325n;
+    for (const byte of new TextEncoder().encode(`voxflight ${day}`)) hash = ((hash ^ BigInt(byte)) * 0x100000001b3n) & ((1n << 64n) - 1n);
+    assert.equal(Number((hash ^ (hash >> 24n) ^ (hash >> 48n)) & 0xffffffn), Number(said[2]), `the world of ${day}`);
+    const file = path.join(dir, (await download).suggestedFilename());
+    await (await download).saveAs(file);
+    assert.match(path.basename(file), /^voxflight-round-\d{12}\.voxflight$/);
+    assert.match(await page.evaluate(() => window.voxflight.bestRounds()),
+                 new RegExp(`^${said[1]}\t${day} \\d\\d:\\d\\d\t${said[2]}\t${path.basename(file)}\n$`));
+    const verified = execFileSync(replay, ["--verify", file], { encoding: "utf8" });
+    assert.match(verified, new RegExp(`\nscore:   ${said[1]} hits in a round of 2:00 from seed ${said[2]}, proved\n`));
+    Check();
+    await Close();
+  });
+
   it("reads recordings by the rules every host reads them by, ?seed= as the other hosts' --seed", async () => {
     const rules = JSON.parse(readFileSync(kScriptRules, "utf8"));
     const host_seeds = [...new Set(rules.map((r) => r.host_seed ?? null))];

@@ -27,6 +27,8 @@ const kKeyQueueSize = 15;
 // What voxflight_play_pass reports when the recording is over, and when it differs from its check.
 const kRecordingOver = 2;
 const kRecordingDiffers = 3;
+// Where the page keeps the best rounds, as the window's table file holds them.
+const kBestRoundsKey = "voxflight-best-rounds";
 
 const options = ParseOptions(window.location.search);
 const stage = document.getElementById("stage");
@@ -68,6 +70,7 @@ const panel = new SettingsPanel(document.getElementById("settings-form"), docume
 function NewFlight(name) {
   return {
     recording: name !== null,  // a recording plays
+    round: false,  // a round with a score is flown
     name: name ?? "",
     playing: false,  // passes run: neither held, ended nor failed
     frames: 0,  // passes run
@@ -225,6 +228,8 @@ const page_state = {
       : [],
   restart: () => Start(),
   playRecording: (text, name) => PlayRecording(text, name),
+  startRound: () => Start(null, true),
+  bestRounds: () => window.localStorage.getItem(kBestRoundsKey) ?? "",
 };
 window.voxflight = page_state;
 
@@ -337,7 +342,44 @@ function Echo(now_ms) {
 function ShowBar(now_ms) {
   const echo = Echo(now_ms);
   SetText(message_line, echo.message);
-  SetText(hits_line, echo.hits_text);
+  SetText(hits_line, flight.round ? `round ${Countdown()} - ${echo.hits_text}` : echo.hits_text);
+}
+
+function Countdown() {
+  const at = game._voxflight_round_countdown();
+  let end = at;
+  while (game.HEAPU8[end] !== 0) ++end;
+  return latin1.decode(game.HEAPU8.subarray(at, end));
+}
+
+// The round is over: its score into the best rounds kept in the page's storage, its recording
+// saved as a file. Returns the line to say.
+function RoundOver() {
+  const hits = Echo(performance.now()).hits;
+  const score = `${hits} hit${hits === 1 ? "" : "s"}`;
+  if (game._voxflight_round_time_up() === 0) return `The round ended early with ${score}; it is not a score.`;
+  const when = new Date().toISOString().slice(0, 16).replace("T", " ");
+  const name = `voxflight-round-${when.replace(/[-: ]/g, "")}.voxflight`;
+  const stored = (() => {
+    try {
+      return window.localStorage.getItem(kBestRoundsKey) ?? "";
+    } catch {
+      return "";
+    }
+  })();
+  const bytes = new TextEncoder().encode(`${stored}${when}\t${name}\n`);
+  game.HEAPU8.set(bytes, game._voxflight_round_table_buffer(bytes.length));
+  const rank = game._voxflight_best_rounds_add(hits, game._voxflight_seed());
+  const at = game._voxflight_round_table();
+  const table = latin1.decode(game.HEAPU8.subarray(at, at + game._voxflight_round_table_length()));
+  try {
+    window.localStorage.setItem(kBestRoundsKey, table);
+  } catch {
+    // Storage refused (a private window): the round is still saved as a file.
+  }
+  SaveRecording(RecordingText(), name);
+  return `Round over: ${score} (seed ${game._voxflight_seed()})` +
+    (rank > 0 ? `, number ${rank} of the best rounds.` : ".") + ` Its recording is saved as ${name}.`;
 }
 
 function SetText(element, text) {
@@ -346,12 +388,20 @@ function SetText(element, text) {
 
 // Starts a game: a fresh one, or with `recording` ({ name, seed, no_mouse }) the one the
 // recording loaded into the module was made in, played from its start.
-function Start(recording = null) {
+function Start(recording = null, round = false) {
   cancelAnimationFrame(frame_request);
   flight = NewFlight(recording !== null ? recording.name : null);
-  const seed = flight.recording && recording.seed >= 0 ? recording.seed : options.seed;
+  flight.round = round;
+  let seed = flight.recording && recording.seed >= 0 ? recording.seed : options.seed;
+  // A round flies the world of the day (its UTC date), unless ?seed= names another.
+  const today = new Date();
+  if (round && seed < 0) seed = game._voxflight_seed_of_the_day(today.getUTCFullYear(), today.getUTCMonth() + 1, today.getUTCDate());
   const mouse_present = flight.recording && recording.no_mouse ? 0 : 1;
   game._voxflight_start(seed, mouse_present, flight.recording ? 1 : 0, options.log_state ? 1 : 0);
+  if (round) {
+    game._voxflight_mark_round(game._voxflight_round_frames());
+    game._voxflight_round_begin();
+  }
   const framebuffer_at = game._voxflight_framebuffer();
   const palette_at = game._voxflight_palette();
   flight.framebuffer = game.HEAPU8.subarray(framebuffer_at, framebuffer_at + kWidth * kHeight);
@@ -421,6 +471,8 @@ function Tick() {
     const before = stats !== null ? performance.now() : 0;
     outcome = Pass();
     if (stats !== null) stats.Step(performance.now() - before);
+    // Time is up: Escape pressed for the player, so that the round's end is in its recording.
+    if (flight.round && outcome === "running" && game._voxflight_round_after_pass(flight.frames) !== 0) QueueKey(kEscape, 0);
   }
   if (due > 0) {
     const before = stats !== null ? performance.now() : 0;
@@ -456,7 +508,8 @@ function End() {
   Stop();
   flight.ended = true;
   ended_box.hidden = false;
-  Say(verdict === "" ? "The game has ended." : `The game has ended; the recording: ${verdict}.`);
+  if (flight.round) Say(RoundOver());
+  else Say(verdict === "" ? "The game has ended." : `The game has ended; the recording: ${verdict}.`);
   restart_button.focus();
 }
 
@@ -679,6 +732,7 @@ async function Main() {
         link: () => {
           if (flight.framebuffer !== null) CopyLink();
         },
+        challenge: () => Start(null, true),
         screenshot: () => {
           if (flight.framebuffer !== null) SaveScreenshot(canvas);
         },
