@@ -262,12 +262,12 @@ TEST_F(SoundBankTest, EffectsAreShortLoudEnoughAndNeverClip) {
     // Each ends in silence, so that it does not end in a click.
     EXPECT_LT(std::abs(samples.back()), 0.02F) << name;
   }
-  // Every effect and the loudest wind at once stays under the output's limit.
-  float sum = 0.0F;
-  for (int e = 0; e < kSoundEffects; ++e) sum += Peak(bank().Effect(static_cast<SoundEffect>(e)));
-  EXPECT_LT(sum - Peak(bank().Effect(SoundEffect::kHit)) + Peak(Wind(1.0F)), 2.0F);
-  EXPECT_LT(Peak(bank().Effect(SoundEffect::kShot)) + Peak(bank().Effect(SoundEffect::kHit)) + Peak(Wind(1.0F)),
-            1.5F);
+  // A shot that hits starts both in one pass: together, over the loudest wind, at full volume,
+  // they stay under the output's limit.
+  const std::span<const float> shot = bank().Effect(SoundEffect::kShot);
+  std::vector<float> together(bank().Effect(SoundEffect::kHit).begin(), bank().Effect(SoundEffect::kHit).end());
+  for (size_t i = 0; i < shot.size(); ++i) together[i] += shot[i];
+  EXPECT_LT(Peak(together) + Peak(Wind(1.0F)), 1.0F);
 }
 
 TEST_F(SoundBankTest, EachEffectSoundsWhereItShould) {

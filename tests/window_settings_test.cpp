@@ -39,6 +39,8 @@ TEST(WindowSettingsTest, DefaultsComeFromTheTable) {
   EXPECT_FALSE(settings.seed.has_value());
   EXPECT_TRUE(settings.pause_on_focus_loss);
   EXPECT_TRUE(settings.crosshair);
+  EXPECT_TRUE(settings.beams);
+  EXPECT_EQ(settings.overlay, CornerShown::kFullscreen);
   EXPECT_EQ(settings.start_mode, 1);
   // That each default reads and formats back the same: SettingsTableTest.
 }
@@ -74,6 +76,9 @@ TEST(WindowSettingsTest, ReadsGoodValuesAndNamesEachBadOne) {
       {"seed = 16777215\n", "seed", "16777215", nullptr},
       {"seed =\n", "seed", "", nullptr},
       {"start-mode = 8\n", "start-mode", "8", nullptr},
+      {"beams = false\n", "beams", "false", nullptr},
+      {"overlay = On\n", "overlay", "on", nullptr},
+      {"overlay = off\n", "overlay", "off", nullptr},
       // Out of range: each end of each range.
       {"mouse-sensitivity = 0.09\n", "mouse-sensitivity", "1.0", "settings.ini:1: mouse-sensitivity: \"0.09\" is out of range 0.1..10; keeping 1.0"},
       {"mouse-sensitivity = 10.01\n", "mouse-sensitivity", "1.0", "out of range 0.1..10"},
@@ -98,6 +103,7 @@ TEST(WindowSettingsTest, ReadsGoodValuesAndNamesEachBadOne) {
       {"invert = maybe\n", "invert", "false", "invert: \"maybe\" is not true or false; keeping false"},
       {"scaling = sharp\n", "scaling", "smooth", "not one of smooth whole"},
       {"button-layout = bumpers\n", "button-layout", "triggers", "not one of triggers shoulders"},
+      {"overlay = full\n", "overlay", "fullscreen", "not one of on off fullscreen"},
       {"window-size = big\n", "window-size", "auto", "not auto or WIDTHxHEIGHT"},
       {"window-size = 800x\n", "window-size", "auto", "not auto or WIDTHxHEIGHT"},
       // Unknown keys, keys in a section, lines that are not INI.

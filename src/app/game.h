@@ -1,6 +1,7 @@
 // The one object that owns everything a running game keeps: state, tables, world and devices.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,12 @@ struct Game {
   Random rng;
   Machine machine;
   LineInput line_input;
+
+  // Set by a host that draws the high-resolution picture: each frame then keeps a copy of the
+  // framebuffer as the landscape left it, before the map, the dots and the message line, so
+  // the picture can tell the 2-D layers from the landscape. The frame itself does not change.
+  bool keep_landscape = false;
+  std::array<uint8_t, kFramebufferSize> landscape{};
 
   Phase phase = Phase::kLoaded;
   std::string startup_error;

@@ -80,6 +80,7 @@ bool RunFrame(Game& game) {
   ApplyKeys(s, game.tables, screen, world.targets, game.rng);
   CountDownLaser(s, screen);
   RenderView(s, game.tables, world, screen);
+  if (game.keep_landscape) game.landscape = screen.framebuffer();
   if (s.map_shown != 0) {
     PlotMap(s, screen, world.targets, game.rng);
   } else {

@@ -5,11 +5,14 @@
 #include <string_view>
 
 #include "app/game.h"
+#include "app/picture_workers.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
 #include "play/controls.h"
 #include "play/weapon.h"
+#include "render/cast_high.h"
 #include "render/cast_view.h"
+#include "tables/palette.h"
 
 namespace voxflight {
 
@@ -25,6 +28,13 @@ inline constexpr std::string_view kHitMessage = kMessageTargetTerminated;
 // point (kMouseLargestX, kMouseLargestY, kMouseRestX, kMouseRestY), and the pixel a shot tests:
 inline constexpr int kAimColumn = kCrosshairColumn;
 inline constexpr int kAimRow = kCrosshairRow;
+// The two beams a shot draws (kBeamLines, each from_column, from_row to to_column, to_row), in
+// the beams' colour, for laser_timer's frames; a host that shows the shot outside the frame
+// draws the same lines.
+inline constexpr const BeamLine (&kShotBeams)[2] = kBeamLines;
+inline constexpr int kShotColour = kColourBeam;
+// The colour the game paints its targets in.
+inline constexpr int kTargetColour = kColourTarget;
 
 // The start-up sequence; leaves the game running, reading the no-mouse line, or failed. The
 // generator takes `seed` (masked to its 24 bits) as its state when start-up reseeds it.
@@ -37,5 +47,15 @@ bool RunFrame(Game& game);
 // What a backend calls once per frame: a pass of the frame loop, or the no-mouse line input
 // fed with the keys waiting. Returns false once the program has ended (or failed).
 bool Step(Game& game);
+
+// The picture a host shows the player: 320 * scale x 200 * scale colour indices, row-major, in
+// a buffer the host owns (kLargestPictureBytes holds every scale). At scale 1 it is the game's
+// frame, byte for byte. At 2..kLargestRenderScale it is the landscape drawn again at that size
+// from the frame's state, every pixel painted, with the frame's own 2-D layers (the map panel
+// and its dots, the beams, the message line, the text) over it as blocks of scale x scale.
+// For the layers the host sets game.keep_landscape before the frames it draws from.
+inline constexpr int kLargestPictureBytes = kFramebufferSize * kLargestRenderScale * kLargestRenderScale;
+// With `workers`, the landscape's columns are shared among their threads.
+void DrawPicture(const Game& game, int scale, uint8_t* picture, PictureWorkers* workers = nullptr);
 
 }  // namespace voxflight

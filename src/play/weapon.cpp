@@ -26,8 +26,9 @@ static_assert(kMessageWidth <= kBlankedColumns);
 }  // namespace
 
 void DrawBeams(Screen& screen, int colour) {
-  screen.DrawLine(0, 199, 158, 100, colour);
-  screen.DrawLine(319, 199, 162, 100, colour);
+  for (const BeamLine& beam : kBeamLines) {
+    screen.DrawLine(beam.from_column, beam.from_row, beam.to_column, beam.to_row, colour);
+  }
 }
 
 void FireLaser(GameState& s, Screen& screen, Targets& targets, Random& rng) {

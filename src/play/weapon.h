@@ -15,6 +15,15 @@ class Screen;
 // Frames the beams stay on screen after a shot.
 inline constexpr int16_t kLaserFrames = 2;
 
+// A beam's line in frame pixels, from the picture's lower corner up to beside the aimed pixel.
+struct BeamLine {
+  int from_column;
+  int from_row;
+  int to_column;
+  int to_row;
+};
+inline constexpr BeamLine kBeamLines[2] = {{0, 199, 158, 100}, {319, 199, 162, 100}};
+
 // Where a hit target starts again: the open area's low corner when the hit's random number
 // is above one half, otherwise further along the low-y edge.
 struct RestartPoint {

@@ -1,47 +1,23 @@
-// Recording a flight allocates nothing per frame: every heap allocation is counted while a
-// recorder takes a long flight, in memory and through a sink. A binary of its own, so that the
-// replaced operator new touches no other test.
+// Recording a flight, and composing what is drawn over the picture, allocate nothing per frame:
+// every heap allocation is counted while a recorder takes a long flight, in memory and through a
+// sink, and while the overlay follows one.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "allocation_count.h"
+#include "frontends/common/picture_overlay.h"
 #include "frontends/common/script.h"
-
-namespace {
-
-bool g_counting = false;
-uint64_t g_allocations = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "frontends/common/shot_overlay.h"
 
 namespace voxflight::script {
 namespace {
 
-// Allocations made by `body`.
-template <typename Body>
-uint64_t Allocations(Body body) {
-  g_allocations = 0;
-  g_counting = true;
-  body();
-  g_counting = false;
-  return g_allocations;
-}
+using allocation::Allocations;
 
 // A flight whose input changes nearly every frame: the most lines a flight can give.
 std::vector<FrameInput> BusyFlight(int frames) {
@@ -97,3 +73,32 @@ TEST(RecorderAllocationTest, ThroughASink) {
 
 }  // namespace
 }  // namespace voxflight::script
+
+// What the hosts draw over the picture is decided in the frame loop: after the picture's place
+// is set, no shot, flash, pause or text allocates, the longest corner included.
+namespace voxflight {
+namespace {
+
+TEST(OverlayAllocationTest, ComposingTheOverlayAllocatesNothing) {
+  PictureOverlay overlay;
+  overlay.SetArea({0, 0, 1920, 1440});
+  ShotWatch shots;
+  Screen::Palette palette{};
+  const std::string longest_text(CornerLines::kLineChars, 'W');
+  const std::string_view longest = longest_text;
+  const std::string_view hit = "Target terminated";
+  const uint64_t count = script::Allocations([&] {
+    for (int frame = 0; frame < 2000; ++frame) {
+      const uint64_t now = 14u * static_cast<uint64_t>(frame);
+      shots.AfterFrame(static_cast<int16_t>(frame % 2), frame / 300, now);
+      OverlayScene scene{shots.beam_alpha(now), shots.hit_flash(now), {}};
+      scene.corner = CornerText(CornerShown::kOn, false, frame % 500 < 100, frame % 3 == 0 ? longest : hit,
+                                frame / 300, longest);
+      overlay.Compose(scene, palette);
+    }
+  });
+  EXPECT_EQ(count, 0u);
+}
+
+}  // namespace
+}  // namespace voxflight

@@ -10,3 +10,9 @@ foreach(script ${VOXFLIGHT_GOLDEN_SCRIPTS})
                    --out ${CMAKE_BINARY_DIR}/golden-failures ${name})
   set_tests_properties(golden.${name} PROPERTIES LABELS golden TIMEOUT 300)
 endforeach()
+
+# The high-resolution pictures of fixed views (regenerate with tools/golden_scaled.sh --update).
+add_test(NAME golden.scaled
+         COMMAND ${PROJECT_SOURCE_DIR}/tools/golden_scaled.sh --replay $<TARGET_FILE:voxflight-replay>
+                 --out ${CMAKE_BINARY_DIR}/golden-failures/scaled)
+set_tests_properties(golden.scaled PROPERTIES LABELS golden TIMEOUT 300)

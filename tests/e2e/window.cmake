@@ -17,6 +17,15 @@ if(TARGET voxflight AND TARGET voxflight-replay)
                        --binary $<TARGET_FILE:voxflight> --replay $<TARGET_FILE:voxflight-replay> ${case})
       set_tests_properties(window.${case} PROPERTIES LABELS window TIMEOUT 60 SKIP_RETURN_CODE 77)
     endforeach()
+    # The sound, through SDL's file-writing and failing audio drivers (tests/e2e/window_sound.py).
+    foreach(case stream focus no_device)
+      add_test(NAME window.sound_${case}
+               COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/window_sound.py
+                       --binary $<TARGET_FILE:voxflight> --replay $<TARGET_FILE:voxflight-replay> ${case})
+      set_tests_properties(window.sound_${case} PROPERTIES LABELS window TIMEOUT 90 SKIP_RETURN_CODE 77)
+    endforeach()
+    # Checks the sounds' timing against the frames': alone, as the pacing case is.
+    set_tests_properties(window.sound_stream PROPERTIES RUN_SERIAL TRUE)
     # Measures frame rate and processor time: alone, so the other cases do not skew it.
     set_tests_properties(window.pacing PROPERTIES RUN_SERIAL TRUE)
   else()

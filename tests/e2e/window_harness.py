@@ -76,6 +76,9 @@ class XServer:
         self.env = dict(os.environ, DISPLAY=self.display, XDG_CONFIG_HOME=self.config.name)
         for name in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
             self.env.pop(name, None)
+        # Sound goes nowhere unless a case asks for a driver: the test machine may have no sound
+        # card, and a desktop's would play the tests aloud.
+        self.env["SDL_AUDIODRIVER"] = "dummy"
 
     def log_text(self):
         self.log.seek(0)

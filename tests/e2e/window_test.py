@@ -15,10 +15,12 @@ import json
 import os
 import re
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_harness import (Failure, Game, XServer, expand6to8, missing_tools,  # noqa: E402
@@ -905,6 +907,31 @@ def case_hits(binary, replay):
             server.stop()
 
 
+def case_hit_flash(binary, replay):
+    """A hit played back shows the crosshair in the targets' red for a moment, then white again."""
+    red = (255, 0, 0)
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        script = os.path.join(d, "hit.txt")
+        with open(script, "w") as f:
+            f.write("\n".join(HIT_SCRIPT) + "\n")
+        try:
+            game = start(server, binary, "--playback", script)
+            wait_for(lambda: "Target terminated" in game.title(), 12, interval=0.01, what="the hit in the title")
+            image = game.screenshot()
+            area = expected_area(image.width, image.height)
+            flashed = sum(any(image.pixel(*p) == red for p in window_pixels_of(area, *bar)) for bar in CROSSHAIR_BARS)
+            keep_screenshot(image, "hit_flash")
+            if flashed < 3:
+                raise Failure(f"at the hit {flashed} of the crosshair's 4 bars show red")
+            log(f"at the hit {flashed} of the crosshair's 4 bars show the targets' red")
+            wait_for(lambda: crosshair_bars_shown(game.screenshot(), area) == 4, 1.0, what="the crosshair white again")
+            log("and within a second it is white again")
+            end_with_escape(server, game)
+        finally:
+            server.stop()
+
+
 def case_display_lost(binary, replay):
     """The X server dies under the running game: a clear message and an exit, not a hang; the
     recording and the state log of the flight so far are written whole, no temporary is left."""
@@ -1583,6 +1610,184 @@ def case_gamepad(binary, replay):
             raise Failure(f"the game ended after frame {last} (want the second Start press, 451); "
                           f"title asked: {asked}")
         log(f"Start asked in the title, a press 2.3 s later asked again, one 0.3 s after that ended it at frame {last}")
+
+
+# --- Over the picture: the shot and the corner ------------------------------------------------
+
+# The game's two beams in frame pixels (play/weapon.h), and their colour (palette entry 254).
+BEAMS = ((0, 199, 158, 100), (319, 199, 162, 100))
+BEAM_RGB = (255, 255, 0)
+
+
+def beam_points():
+    """Frame pixels along both beams, away from their ends and the message line's rows."""
+    points = []
+    for x0, y0, x1, y1 in BEAMS:
+        for i in range(2, 19):
+            t = i / 20
+            sy = round(y0 + t * (y1 - y0))
+            if 182 <= sy <= 193:
+                continue
+            points.append((round(x0 + t * (x1 - x0)), sy))
+    return points
+
+
+def yellowish(rgb):
+    return rgb[0] >= 160 and rgb[1] >= 160 and rgb[2] <= 110
+
+
+def beam_share(image, area, points):
+    """The share of `points` (frame pixels) the window shows in a yellow of the beams."""
+    return sum(yellowish(image.pixel(*source_to_window(area, *p))) for p in points) / len(points)
+
+
+def save_png(image, path):
+    """A screenshot as a PNG, to look at."""
+    rows = b"".join(b"\0" + bytes(v for x in range(image.width) for v in image.pixel(x, y))
+                    for y in range(image.height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", image.width, image.height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b""))
+
+
+def keep_screenshot(image, name):
+    """With VOXFLIGHT_E2E_PICTURES set, the screenshot is kept there as NAME.png."""
+    folder = os.environ.get("VOXFLIGHT_E2E_PICTURES")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        save_png(image, os.path.join(folder, name + ".png"))
+
+
+def shows_a_shot(server, binary, replay, env, what):
+    """Starts the game in mode 2, fires until a screenshot shows the beams over the picture and
+    checks that they have gone 0.4 s later. Returns the game, still running."""
+    game = start_with(server, binary, env, "--start-mode", "2")
+    image, area = await_picture(game, reference(replay, ["y"], passes_after=4), f"{what}: the first picture in mode 2")
+    points = beam_points()
+    before = beam_share(image, area, points)
+    if before > 0.2:
+        raise Failure(f"{what}: {before:.0%} of the beams' line is yellow before any shot: the check proves nothing")
+    best = 0.0
+    for attempt in range(10):
+        server.xdotool("key", "space")
+        shot = game.screenshot()
+        best = max(best, beam_share(shot, area, points))
+        if best >= 0.8:
+            break
+        time.sleep(0.2)
+    if best < 0.8:
+        raise Failure(f"{what}: after Space at best {best:.0%} of the beams' line shows yellow in the window")
+    keep_screenshot(shot, "shot_overlay_mode2_" + what.replace(" ", "_"))
+    log(f"{what}: a shot in mode 2 shows its beams over the picture ({best:.0%} of the line, "
+        f"attempt {attempt + 1}); {before:.0%} before")
+    time.sleep(0.4)
+    after = beam_share(game.screenshot(), area, points)
+    if after > 0.2:
+        raise Failure(f"{what}: 0.4 s after the shot {after:.0%} of the beams' line is still yellow")
+    log(f"{what}: 0.4 s later they are gone ({after:.0%})")
+    return game, area, points
+
+
+def case_shot_overlay(binary, replay):
+    """In mode 2, whose landscape paints over the game's own beams, a shot shows its beams in
+    the window for a moment, drawn into the window's pixels or by a renderer; they fade and go,
+    and the F12 screenshot of the frame has none."""
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        try:
+            game, area, points = shows_a_shot(server, binary, replay, private_places(os.path.join(d, "a")),
+                                              "the window's pixels")
+            server.xdotool("key", "space", "F12")
+            seen = beam_share(game.screenshot(), area, points)
+            wait_for(lambda: any(line.startswith("voxflight: screenshot saved to ") for line in game.stdout().splitlines()),
+                     3, what="the F12 screenshot")
+            saved = [line.rsplit(" ", 1)[1] for line in game.stdout().splitlines()
+                     if line.startswith("voxflight: screenshot saved to ")]
+            end_with_escape(server, game)
+            env = dict(private_places(os.path.join(d, "b")), SDL_RENDER_DRIVER="software")
+            game, _, _ = shows_a_shot(server, binary, replay, env, "a renderer")
+            end_with_escape(server, game)
+        finally:
+            server.stop()
+        width, height, rows = read_png_rgb(saved[0])
+        pixels = b"".join(rows)
+        colours = {tuple(pixels[i:i + 3]) for i in range(0, len(pixels), 3)}
+        if (width, height) != (SCREEN_W, SCREEN_H) or BEAM_RGB in colours:
+            raise Failure(f"the F12 screenshot ({width}x{height}) holds the beams' colour")
+        log(f"the F12 screenshot taken with a shot ({seen:.0%} of the line yellow in the window then) "
+            "has no pixel of the beams' colour")
+
+
+def font_glyphs():
+    """The game's 8x8 glyphs from its font source: character -> 8 rows of 8 booleans."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "platform", "font.cpp")
+    with open(source) as f:
+        text = f.read()
+    glyphs = {}
+    for m in re.finditer(r"\{'(\\.|.)', Draw\(((?:\s*\"[.#]{8}\",?){8})\)\}", text):
+        rows = re.findall(r"\"([.#]{8})\"", m.group(2))
+        glyphs[m.group(1)[-1]] = [[c == "#" for c in row] for row in rows]
+    return glyphs
+
+
+def corner_shows(image, area, text, glyphs):
+    """Whether the corner's first line is `text` in white on black, each font pixel a square of
+    one output pixel for every 300 rows of the picture; the share of its pixels that agree."""
+    scale = max(1, area[3] // 300)
+    left, top = area[0] + 6 * scale, area[1] + 6 * scale
+    right = total = 0
+    for k, c in enumerate(text):
+        for row in range(8):
+            for col in range(8):
+                want = WHITE if glyphs[c][row][col] else BLACK
+                for dy in range(scale):
+                    for dx in range(scale):
+                        total += 1
+                        right += image.pixel(left + (8 * k + col) * scale + dx, top + row * scale + dy) == want
+    return right / total
+
+
+def case_corner_overlay(binary, replay):
+    """The pause shown in the picture's corner in the game's font: in full screen by default,
+    in a window only with --overlay on; gone again when the game goes on."""
+    server = XServer(1280, 1024)
+    glyphs = font_glyphs()
+    if len(glyphs) < 90:
+        raise Failure(f"only {len(glyphs)} glyphs read from the font's source")
+    frame = reference(replay, [])
+    try:
+        for args, fullscreen, shown in (((), False, False), (("--overlay", "on"), False, True),
+                                        (("--fullscreen", "true"), True, True)):
+            game = start(server, binary, *args)
+            if fullscreen:
+                wait_for(lambda: game.geometry() == (1280, 1024), 3, what="full screen")
+            image, area = await_picture(game, frame, "the first picture")
+            if corner_shows(image, area, "paused", glyphs) > 0.9:
+                raise Failure(f"{' '.join(args)}: the corner says paused before the pause")
+            server.xdotool("key", "p")
+            wait_for(lambda: "paused" in game.title(), 2, what="the pause")
+            time.sleep(0.2)
+            image = game.screenshot()
+            share = corner_shows(image, area, "paused", glyphs)
+            keep_screenshot(image, "corner_" + ("fullscreen" if fullscreen else "_".join(args) or "window"))
+            if shown and share < 1.0:
+                raise Failure(f"{' '.join(args)}: only {share:.1%} of the corner's pixels spell paused")
+            if not shown and share > 0.9:
+                raise Failure(f"{' '.join(args) or 'by default'} in a window the corner says paused")
+            log(f"{' '.join(args) or 'a window by default'}: paused in the corner {'shown' if shown else 'not shown'} "
+                f"({share:.1%} of its pixels agree)")
+            if shown:
+                server.xdotool("key", "p")
+                wait_for(lambda: "paused" not in game.title(), 2, what="the end of the pause")
+                keeps_picture(game, frame, 0.3, "the picture going on")
+                if corner_shows(game.screenshot(), area, "paused", glyphs) > 0.9:
+                    raise Failure(f"{' '.join(args)}: the corner still says paused after the pause")
+            end_with_escape(server, game)
+    finally:
+        server.stop()
 
 
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}

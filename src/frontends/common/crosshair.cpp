@@ -19,15 +19,6 @@ int Edge(int start, int extent, int c, int size) {
   return start + static_cast<int>(static_cast<int64_t>(c) * extent / size);
 }
 
-PixelRect Clip(PixelRect r, const PixelRect& area) {
-  const int left = std::max(r.x, area.x);
-  const int top = std::max(r.y, area.y);
-  const int right = std::min(r.x + r.width, area.x + area.width);
-  const int bottom = std::min(r.y + r.height, area.y + area.height);
-  if (right <= left || bottom <= top) return {};
-  return {left, top, right - left, bottom - top};
-}
-
 PixelRect Grow(const PixelRect& r, int by) {
   return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
 }
@@ -61,8 +52,8 @@ CrosshairBars CrosshairFor(const PixelRect& area) {
   const int edge = (thickness + 1) / 2;
   for (size_t i = 0; i < cores.size(); ++i) {
     if (cores[i].width <= 0 || cores[i].height <= 0) continue;
-    bars.light[i] = Clip(cores[i], area);
-    bars.dark[i] = Clip(Grow(cores[i], edge), area);
+    bars.light[i] = Intersect(cores[i], area);
+    bars.dark[i] = Intersect(Grow(cores[i], edge), area);
   }
   return bars;
 }

@@ -33,6 +33,7 @@ const std::array<ActionRow, kActionCount> kRows = {{
     {Action::kCrosshair, "crosshair", "crosshair on / off", {}, Extended(scan::kF1 + 1)},
     {Action::kScreenshot, "screenshot", "save a screenshot of the frame", {}, Extended(scan::kF12)},
     {Action::kFullscreen, "fullscreen", "window / full screen (Alt+Enter too)", {}, Extended(scan::kF11)},
+    {Action::kMute, "mute", "sound muted / on for this run", {}, Extended(scan::kF1 + 8)},
 }};
 
 struct NamedScan {

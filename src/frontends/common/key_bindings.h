@@ -33,13 +33,14 @@ enum class Action : uint8_t {
   kTurnRight,
   kStepForward,
   kStepBack,
-  // The host's own keys, which the game never sees. (Mute joins them with sound.)
+  // The host's own keys, which the game never sees.
   kPause,
   kCrosshair,
   kScreenshot,
   kFullscreen,
+  kMute,
 };
-inline constexpr size_t kActionCount = 20;
+inline constexpr size_t kActionCount = 21;
 
 struct ActionRow {
   Action action;

@@ -7,6 +7,15 @@
 
 namespace voxflight {
 
+PixelRect Intersect(const PixelRect& r, const PixelRect& area) {
+  const int left = std::max(r.x, area.x);
+  const int top = std::max(r.y, area.y);
+  const int right = std::min(r.x + r.width, area.x + area.width);
+  const int bottom = std::min(r.y + r.height, area.y + area.height);
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
+}
+
 PixelRect FitFourByThree(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);

@@ -13,6 +13,9 @@ struct PixelRect {
   friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
+// The part of `r` inside `area`; an empty rectangle when they do not overlap.
+PixelRect Intersect(const PixelRect& r, const PixelRect& area);
+
 struct Presentation {
   int prescale = 1;  // the 320x200 frame is first enlarged by this whole factor, nearest-neighbour
   PixelRect area;    // where the enlarged frame is drawn, smoothly scaled, centred in the output

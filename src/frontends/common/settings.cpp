@@ -180,6 +180,10 @@ struct Choice {
   Enum value;
 };
 
+constexpr std::array<Choice<CornerShown>, 3> kCornerChoices{{{CornerShownName(CornerShown::kOn), CornerShown::kOn},
+                                                              {CornerShownName(CornerShown::kOff), CornerShown::kOff},
+                                                              {CornerShownName(CornerShown::kFullscreen),
+                                                               CornerShown::kFullscreen}}};
 constexpr std::array<Choice<Scaling>, 2> kScalingChoices{{{"smooth", Scaling::kSmooth}, {"whole", Scaling::kWhole}}};
 constexpr std::array<Choice<ButtonLayout>, 2> kButtonLayoutChoices{
     {{"triggers", ButtonLayout::kTriggers}, {"shoulders", ButtonLayout::kShoulders}}};
@@ -353,7 +357,12 @@ std::vector<SettingRow> MakeTable() {
       BoolRow<&Settings::pause_on_focus_loss>("pause-on-focus-loss", "true", true,
                                               "pause when another window takes the keyboard"),
       BoolRow<&Settings::crosshair>("crosshair", "true", true, "a crosshair over the centre of the picture"),
+      BoolRow<&Settings::beams>("beams", "true", true, "a shot's beams drawn over the picture for a moment, a hit flashing"),
+      ChoiceRow<&Settings::overlay, kCornerChoices>(
+          "overlay", "fullscreen", true, "pause, messages and hits in the picture's corner: on, off, or in full screen only"),
       IntegerRow<&Settings::start_mode>("start-mode", "1", 1, 8, "the view mode at start (its key pressed first)"),
+      IntegerRow<&Settings::volume>("volume", "70", 0, 100, "the sound's loudness"),
+      BoolRow<&Settings::sound>("sound", "true", true, "sound effects and the wind (the mute key silences them for the run)"),
   };
   AddKeyRows(rows, std::make_index_sequence<keys::kActionCount>());
   return rows;

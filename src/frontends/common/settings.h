@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/common/corner_overlay.h"
 #include "frontends/common/gamepad.h"
 #include "frontends/common/key_bindings.h"
 
@@ -39,7 +40,11 @@ struct Settings {
   std::optional<uint32_t> seed;           // none: from the clock
   bool pause_on_focus_loss;
   bool crosshair;
+  bool beams;                             // a shot's beams drawn over the picture, a hit flashing
+  CornerShown overlay;                    // when the corner shows the pause, messages and hits
   int32_t start_mode;                     // view mode 1..8 at start
+  int32_t volume;                         // of the sound, 0..100
+  bool sound;                             // sound effects and the wind
   keys::Bindings keys;                    // the key-ACTION rows
 };
 

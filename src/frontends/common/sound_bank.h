@@ -40,9 +40,9 @@ class SoundBank {
       kSoundRate * 5 / 100,   // map: 0.05 s
       kSoundRate * 8 / 100,   // view mode: 0.08 s
   };
-  // The loudest sample of each effect, under 1 so that a few at once stay under the output's
-  // limit.
-  static constexpr std::array<float, kSoundEffects> kPeaks = {0.55F, 0.7F, 0.4F, 0.4F, 0.25F, 0.25F};
+  // The loudest sample of each effect: low enough that a shot that hits (the shot and the hit
+  // start together) over the loudest wind stays under the output's limit at full volume.
+  static constexpr std::array<float, kSoundEffects> kPeaks = {0.45F, 0.5F, 0.4F, 0.4F, 0.25F, 0.25F};
 
   // Synthesises every effect.
   SoundBank();

@@ -117,10 +117,17 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
   values.push_back(app.add_option("--state", o.state_path, "one JSON line of game state per frame pass (- for standard output)")
                        ->type_name("FILE")
                        ->check(kNotAnOption));
-  values.push_back(
+  CLI::Option* png =
       app.add_option("--png", o.png_path, "the last picture as a 320x200 PNG (- for standard output)")
           ->type_name("FILE")
-          ->check(kNotAnOption));
+          ->check(kNotAnOption);
+  values.push_back(png);
+  app.add_option("--render-scale", o.render_scale,
+                 "the --png picture at 320N x 200N, the landscape drawn again at that size under the frame's "
+                 "map, beams and text (1..9; 1, the default, is the game's own frame)")
+      ->type_name("N")
+      ->check(CLI::Range(1, kLargestRenderScale))
+      ->needs(png);
   CLI::Option* timedemo =
       app.add_option("--timedemo", o.timedemo_path,
                      "play FILE (a script or recording) as fast as it goes, write nothing, and print frames, "

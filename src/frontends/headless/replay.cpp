@@ -191,6 +191,8 @@ int RunReplay(const Options& o, std::ostream& err) {
     }
   }
 
+  // The high-resolution picture tells the frame's 2-D layers from its landscape.
+  game->keep_landscape = o.render_scale > 1;
   std::optional<state_log::Writer> state_log;
   if (state_file) state_log.emplace(*state_file);
   script::ScriptPlayer player(flight.script);
@@ -216,10 +218,13 @@ int RunReplay(const Options& o, std::ostream& err) {
     if (std::string error = DumpPalette(*o.dump_dir, game->machine.screen); !error.empty()) return fail(error);
   }
   if (png_file) {
-    auto rgb = std::make_unique<RgbImage>();
-    ToRgb(game->machine.screen, *rgb);
+    const int n = o.render_scale;
+    std::vector<uint8_t> picture(static_cast<size_t>(kFramebufferSize) * static_cast<size_t>(n * n));
+    DrawPicture(*game, n, picture.data());
+    std::vector<uint8_t> rgb;
+    ToRgb(game->machine.screen.palette(), picture, rgb);
     std::vector<uint8_t> bytes;
-    if (std::string error = png::Encode(kScreenWidth, kScreenHeight, rgb->data(), bytes); !error.empty()) {
+    if (std::string error = png::Encode(kScreenWidth * n, kScreenHeight * n, rgb.data(), bytes); !error.empty()) {
       return fail("cannot write picture " + png_file->path() + ": " + error);
     }
     if (!png_file->Write(bytes.data(), bytes.size())) return fail(Named("picture", png_file->error()));

@@ -29,6 +29,7 @@ struct Options {
   bool replace_dump = false;  // frames already in dump_dir are removed first, not refused
   std::optional<std::string> state_path;
   std::optional<std::string> png_path;
+  int render_scale = 1;  // the --png picture at 320 * N x 200 * N; 1 is the game's own frame
   std::optional<std::string> timedemo_path;
   std::optional<std::string> verify_path;
   std::optional<Thumbnail> thumbnail;

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "app/program.h"
+#include "frontends/common/message_echo.h"
+#include "frontends/common/pause_state.h"
 #include "frontends/common/script.h"
 
 namespace voxflight::web {
@@ -16,6 +18,18 @@ Game* RunningGame();
 void GameStarted();
 // A pass has run; `frame_pass` when it was a pass of the frame loop (not the no-mouse line).
 void AfterPass(const Game& game, bool frame_pass);
+// The same two moments for the sound (web_sound.cpp).
+void SoundGameStarted(const Game& game);
+void SoundAfterPass(const Game& game, bool frame_pass);
+
+// The flight's message echo and pause (web_rules.cpp), and the page's time of the passes.
+const MessageEcho& FlightEcho();
+const PauseState& FlightPause();
+uint64_t PassTimeMs();
+// What the shot drawn over the picture hears of (web_overlay.cpp): a new game, and a frame pass
+// after the echo has taken it.
+void ShotsStarted();
+void ShotsAfterFrame(const Game& game);
 
 // The recording played from the next pass on (null: none), whose checks are compared.
 void PlaybackStarted(const script::Script* script);

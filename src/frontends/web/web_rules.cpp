@@ -55,11 +55,18 @@ int32_t Address(const void* p) { return static_cast<int32_t>(reinterpret_cast<ui
 void GameStarted() {
   g_echo = MessageEcho{};
   g_pause = PauseState{};
+  ShotsStarted();
 }
 
 void AfterPass(const Game& game, bool frame_pass) {
-  if (frame_pass) g_echo.AfterFrame(game.state.message, game.state.message_timer, g_now_ms);
+  if (!frame_pass) return;
+  g_echo.AfterFrame(game.state.message, game.state.message_timer, g_now_ms);
+  ShotsAfterFrame(game);
 }
+
+const MessageEcho& FlightEcho() { return g_echo; }
+const PauseState& FlightPause() { return g_pause; }
+uint64_t PassTimeMs() { return g_now_ms; }
 
 }  // namespace voxflight::web
 

@@ -30,7 +30,10 @@ std::string GameWindow::Open(const WindowSetup& setup, PresentPath path) {
     x = usable.x + (usable.w - size.width) / 2;
     y = usable.y + (usable.h - size.height) / 2;
   }
-  window_ = SDL_CreateWindow("voxflight", x, y, size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Hidden until a way of drawing is chosen: trying a renderer may make the window anew, and
+  // the player would see one window close and another open.
+  window_ = SDL_CreateWindow("voxflight", x, y, size.width, size.height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) return SDL_GetError();
   // The frame rate is the program's own; a renderer waiting for the monitor would impose its rate.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -47,6 +50,7 @@ std::string GameWindow::Open(const WindowSetup& setup, PresentPath path) {
   // new window the keyboard, nothing else would, and the game would see no key and could not
   // hold the pointer until the player found out to click. Only now: trying a renderer may
   // have made the window anew, and the keyboard would have gone with the old one.
+  SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   SDL_SetWindowInputFocus(window_);
   SizeChanged();
@@ -137,6 +141,13 @@ bool GameWindow::Present(const Screen& screen) {
     stale_ = true;
   }
   presenter_->set_crosshair(crosshair_ ? &crosshair_bars_ : nullptr);
+  overlay_.SetArea(layout_.area);
+  // What was drawn over the picture must not stay under a new overlay, nor be blended twice.
+  if (overlay_.Compose(scene_, screen.palette()) || overlay_.translucent()) {
+    presenter_->RedrawWhole();
+    stale_ = true;
+  }
+  presenter_->set_overlay(overlay_.empty() ? nullptr : &overlay_);
   const bool redraw_all = presenter_->NeedsWholeFrame(screen.palette());
   const bool any_changed = changes_.Take(screen.framebuffer(), redraw_all);
   if (!changes_.Due(any_changed, stale_)) return false;
@@ -178,6 +189,10 @@ void GameWindow::ToggleFullscreen() {
       break;
   }
   SizeChanged();
+}
+
+bool GameWindow::fullscreen() const {
+  return covering_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 PixelRect GameWindow::PictureInWindow() const { return OutputToWindow(layout_.area, drawable_, WindowPoints()); }

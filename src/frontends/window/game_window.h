@@ -12,6 +12,7 @@
 
 #include "platform/screen.h"
 #include "frontends/common/crosshair.h"
+#include "frontends/common/picture_overlay.h"
 #include "frontends/common/presentation.h"
 #include "frontends/window/frame_changes.h"
 #include "frontends/window/present_choice.h"
@@ -52,6 +53,11 @@ class GameWindow {
   void ToggleFullscreen();
   // Whether the crosshair is drawn over the picture (never into the frame).
   void SetCrosshair(bool shown);
+  // What is drawn over the picture at the next present besides the crosshair (never into the
+  // frame).
+  void SetOverlay(const OverlayScene& scene) { scene_ = scene; }
+  // Full screen, or covering the display where there is no window manager to ask for it.
+  bool fullscreen() const;
   // The textures' contents or the textures themselves are gone (a lost device); make them anew.
   void RecreateTextures();
 
@@ -77,6 +83,8 @@ class GameWindow {
   Presentation layout_;
   bool crosshair_ = false;
   CrosshairBars crosshair_bars_;  // for layout_
+  OverlayScene scene_;
+  PictureOverlay overlay_;        // for layout_ and scene_
   FrameChanges changes_;
   bool stale_ = true;      // the window must be shown again whole
 };

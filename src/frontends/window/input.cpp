@@ -109,6 +109,9 @@ bool InputPump::WindowKey(const SDL_KeyboardEvent& key, GameWindow& window, cons
     case keys::Action::kCrosshair:
       if (key.repeat == 0) crosshair_toggled_ = true;
       break;
+    case keys::Action::kMute:
+      if (key.repeat == 0) mute_toggled_ = true;
+      break;
     case keys::Action::kPause:
       // No pause while the game reads a line, whatever the key.
       if (phase.reading_line) return false;

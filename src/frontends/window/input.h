@@ -63,6 +63,8 @@ class InputPump {
   }
   // F2, the crosshair key, was pressed since the last call.
   bool TakeCrosshairToggle() { return std::exchange(crosshair_toggled_, false); }
+  // F9, the mute key, was pressed since the last call.
+  bool TakeMuteToggle() { return std::exchange(mute_toggled_, false); }
   // Where to report what input reached the game and when (for --frame-stats), or nullptr.
   void set_latency(InputLatency* latency) { latency_ = latency; }
 
@@ -75,7 +77,7 @@ class InputPump {
   // The pointer is captured at the first event or frame if the window has the focus then.
   void StartOnce(GameWindow& window);
   void Carry(PointerCapture::Request request);
-  // A window key (full screen, screenshot, pause, crosshair) that the game never sees: true
+  // A window key (full screen, screenshot, pause, crosshair, mute) that the game never sees: true
   // when taken.
   bool WindowKey(const SDL_KeyboardEvent& key, GameWindow& window, const Phase& phase);
   void OnKeyDown(const SDL_KeyboardEvent& key, GameWindow& window, Keyboard& keyboard, const Phase& phase);
@@ -104,6 +106,7 @@ class InputPump {
   const keys::Bindings* bindings_ = nullptr;  // nullptr: the default keys
   Keyboard paused_keys_;
   bool crosshair_toggled_ = false;
+  bool mute_toggled_ = false;
   InputLatency* latency_ = nullptr;
   uint32_t last_key_stamp_ms_ = 0;  // of the last key-down, for a keypad key held back
 };

@@ -1,7 +1,5 @@
 // voxflight: the game in a window, at 70 frames a second.
 #include <SDL.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -14,57 +12,10 @@
 
 #include "frontends/common/end_signals.h"
 #include "frontends/window/flight_files.h"
+#include "frontends/window/held_stderr.h"
 #include "frontends/window/options.h"
 #include "frontends/window/session.h"
 #include "frontends/window/settings.h"
-
-namespace voxflight::window {
-namespace {
-
-// What the libraries under SDL write to standard error while SDL looks for a display, held
-// back: when there is none, the video layers each say so in their own words (a missing
-// XDG_RUNTIME_DIR, a refused connection) before the program's one line; when there is one,
-// what they said is let through.
-class HeldStandardError {
- public:
-  HeldStandardError() {
-    std::fflush(stderr);
-    held_ = memfd_create("voxflight-stderr", MFD_CLOEXEC);
-    saved_ = held_ >= 0 ? dup(STDERR_FILENO) : -1;
-    if (saved_ < 0 || dup2(held_, STDERR_FILENO) < 0) Close();
-  }
-  HeldStandardError(const HeldStandardError&) = delete;
-  HeldStandardError& operator=(const HeldStandardError&) = delete;
-  ~HeldStandardError() { Release(true); }
-
-  // Standard error back as it was; with `pass`, what was held is written to it.
-  void Release(bool pass) {
-    if (saved_ < 0) return;
-    std::fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    if (pass && lseek(held_, 0, SEEK_SET) == 0) {
-      char buffer[4096];
-      ssize_t n = 0;
-      while ((n = read(held_, buffer, sizeof buffer)) > 0) {
-        if (write(STDERR_FILENO, buffer, static_cast<size_t>(n)) != n) break;
-      }
-    }
-    Close();
-  }
-
- private:
-  void Close() {
-    if (saved_ >= 0) close(saved_);
-    if (held_ >= 0) close(held_);
-    saved_ = held_ = -1;
-  }
-
-  int held_ = -1;
-  int saved_ = -1;
-};
-
-}  // namespace
-}  // namespace voxflight::window
 
 int main(int argc, char** argv) {
   using namespace voxflight::window;

@@ -48,6 +48,43 @@ void FillRect(SDL_Renderer* renderer, const PixelRect& r) {
   SDL_RenderFillRect(renderer, &rect);
 }
 
+// One layer over the window's pixels: filled where opaque, else each pixel mixed with the colour.
+void DrawLayer(SDL_Surface* surface, const OverlayLayer& layer) {
+  const SDL_PixelFormat* f = surface->format;
+  if (layer.alpha == 255) {
+    const uint32_t colour = SDL_MapRGB(f, layer.red, layer.green, layer.blue);
+    for (const PixelRect& r : layer.rects) FillRect(surface, r, colour);
+    return;
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  const uint32_t a = layer.alpha;
+  const uint32_t keep = 255 - a;
+  auto mix = [&](uint32_t pixel, int shift, uint32_t c) {
+    const uint32_t under = (pixel >> shift) & 0xFFu;
+    return ((under * keep + c * a + 127) / 255) << shift;
+  };
+  const uint32_t channels = (0xFFu << f->Rshift) | (0xFFu << f->Gshift) | (0xFFu << f->Bshift);
+  for (const PixelRect& r : layer.rects) {
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                              static_cast<ptrdiff_t>(y) * surface->pitch);
+      for (int x = r.x; x < r.x + r.width; ++x) {
+        const uint32_t p = row[x];
+        row[x] = (p & ~channels) | mix(p, f->Rshift, layer.red) | mix(p, f->Gshift, layer.green) |
+                 mix(p, f->Bshift, layer.blue);
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+void DrawLayer(SDL_Renderer* renderer, const OverlayLayer& layer) {
+  SDL_SetRenderDrawBlendMode(renderer, layer.alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer, layer.red, layer.green, layer.blue, layer.alpha);
+  for (const PixelRect& r : layer.rects) FillRect(renderer, r);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+}
+
 // The processor scales the frame into the window's pixels. SDL makes them anew when the window
 // changes size, so they are asked for at every present and compared with the ones drawn into
 // last, and taken anew on every size event.
@@ -126,6 +163,10 @@ class SurfacePresenter final : public Presenter {
       for (const PixelRect& r : crosshair_->dark) FillRect(surface_, r, dark);
       for (const PixelRect& r : crosshair_->light) FillRect(surface_, r, light);
     }
+    // Over every row: a change of it has had the whole picture drawn again under it.
+    if (overlay_ != nullptr) {
+      for (const OverlayLayer& layer : overlay_->layers()) DrawLayer(surface_, layer);
+    }
     int result = 0;
     if (whole) {
       result = SDL_UpdateWindowSurface(window_);
@@ -134,6 +175,8 @@ class SurfacePresenter final : public Presenter {
     }
     return {true, result != 0};
   }
+
+  void RedrawWhole() override { picture_current_ = false; }
 
   void Lost() override {
     surface_ = nullptr;  // taken again, bars and all
@@ -257,6 +300,9 @@ class RendererPresenter final : public Presenter {
       for (const PixelRect& r : crosshair_->dark) FillRect(renderer_, r);
       SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
       for (const PixelRect& r : crosshair_->light) FillRect(renderer_, r);
+    }
+    if (overlay_ != nullptr) {
+      for (const OverlayLayer& layer : overlay_->layers()) DrawLayer(renderer_, layer);
     }
     SDL_RenderPresent(renderer_);
     return {true, false};

@@ -11,6 +11,7 @@
 
 #include "platform/screen.h"
 #include "frontends/common/crosshair.h"
+#include "frontends/common/picture_overlay.h"
 #include "frontends/common/presentation.h"
 #include "frontends/window/frame_changes.h"
 #include "frontends/window/frame_scaler.h"
@@ -53,9 +54,15 @@ class Presenter {
   // The crosshair drawn over the picture at each show, or none. Only the window's pixels get
   // it; the frame, and everything made from it, never does.
   void set_crosshair(const CrosshairBars* bars) { crosshair_ = bars; }
+  // The shot, the hit's flash and the corner, drawn over the crosshair in the same way.
+  void set_overlay(const PictureOverlay* overlay) { overlay_ = overlay; }
+  // At the next show every row of the picture is drawn again, so that nothing drawn over it
+  // before stays or is blended twice.
+  virtual void RedrawWhole() {}
 
  protected:
   const CrosshairBars* crosshair_ = nullptr;
+  const PictureOverlay* overlay_ = nullptr;
 };
 
 // The window's pixels, or nullptr when the window has none the scaler can write.

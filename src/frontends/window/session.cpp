@@ -64,6 +64,7 @@ int WindowSession::Run() {
     if (input_->paused()) {
       // No frame runs and none is recorded: the picture stays, shown again only when the
       // window needs it.
+      aids_.ShowOverPicture(*input_, window_);
       window_.Present(game_->machine.screen);
       KeepFilesAndTitle();
     } else {
@@ -180,6 +181,7 @@ void WindowSession::StartLoop() {
   pacer_.Start(first_frame);
   in_frame_loop = this;
   std::atexit(ReportLostDisplay);
+  if (settings_.sound && game_->phase == Phase::kRunning) sound_.Open(game_->state);
 }
 
 bool WindowSession::TakeInput() {
@@ -199,6 +201,13 @@ bool WindowSession::TakeInput() {
     input_->Pump(window_, game_->machine, GamePhase());
   }
   aids_.AfterEvents(*input_, window_, *game_);
+  if (input_->TakeMuteToggle()) {
+    muted_ = !muted_;
+    notices_.Flash(muted_ ? "sound muted" : "sound on", SDL_GetTicks64(), 2000);
+  }
+  // A pause stops the sound; so does leaving the window, paused or not.
+  const bool focused = (SDL_GetWindowFlags(window_.handle()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  sound_.SetGain(SoundGain(settings_.volume, settings_.sound, muted_, input_->paused() || !focused));
   return true;
 }
 
@@ -223,6 +232,7 @@ bool WindowSession::StepGame() {
     running = Step(*game_);
     ++steps_;
     aids_.AfterStep(*game_);
+    sound_.AfterPass(game_->state);
     if (recording_) {
       recording_->AfterStep(*game_);
       if (recording_->full() && !output_lost_) {
@@ -238,6 +248,8 @@ bool WindowSession::StepGame() {
       if (round_->AfterStep(steps_, *game_)) game_->machine.keyboard.Push(script::TypedKeystroke(kKeyEscape));
       notices_.SetLasting(round_->Title());
     }
+  } else {
+    sound_.NoPass();
   }
   return running;
 }
@@ -262,6 +274,7 @@ void WindowSession::CheckPlayback(bool running) {
 }
 
 void WindowSession::Present() {
+  aids_.ShowOverPicture(*input_, window_);
   stats_.PresentBegins();
   const bool drawn = window_.Present(game_->machine.screen);
   stats_.PresentEnds(drawn, game_->machine.keyboard.pending(), options_.frame_stats ? SDL_GetTicks() : 0);

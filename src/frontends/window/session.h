@@ -21,6 +21,7 @@
 #include "frontends/window/input.h"
 #include "frontends/window/options.h"
 #include "frontends/window/settings.h"
+#include "frontends/window/sound_output.h"
 #include "frontends/window/test_pad.h"
 #include "frontends/window/title_notices.h"
 #include "frontends/window/window_aids.h"
@@ -93,6 +94,8 @@ class WindowSession {
   Machine window_only_;
   std::optional<InputPump> input_;
   WindowAids aids_;
+  SoundOutput sound_;
+  bool muted_ = false;  // F9, for this run only
   Screenshots screenshots_;
   uint64_t frequency_;
   FramePacer pacer_;

@@ -53,7 +53,21 @@ void WindowAids::AfterEvents(InputPump& input, GameWindow& window, const Game& g
 }
 
 void WindowAids::AfterStep(const Game& game) {
-  echo_.AfterFrame(game.state.message, game.state.message_timer, SDL_GetTicks64());
+  const uint64_t now_ms = SDL_GetTicks64();
+  echo_.AfterFrame(game.state.message, game.state.message_timer, now_ms);
+  shots_.AfterFrame(game.state.laser_timer, echo_.hits(), now_ms);
+}
+
+void WindowAids::ShowOverPicture(const InputPump& input, GameWindow& window) {
+  const uint64_t now_ms = SDL_GetTicks64();
+  OverlayScene scene;
+  if (settings_.beams) {
+    scene.beam_alpha = shots_.beam_alpha(now_ms);
+    scene.hit_flash = shots_.hit_flash(now_ms);
+  }
+  scene.corner = CornerText(settings_.overlay, window.fullscreen(), input.paused(), echo_.Shown(now_ms), echo_.hits(),
+                            echo_.hits_text());
+  window.SetOverlay(scene);
 }
 
 void WindowAids::ShowTitle(const InputPump& input, GameWindow& window, TitleNotices& notices) {

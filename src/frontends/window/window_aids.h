@@ -8,6 +8,7 @@
 
 #include "app/program.h"
 #include "platform/screen.h"
+#include "frontends/common/shot_overlay.h"
 #include "frontends/window/game_window.h"
 #include "frontends/window/input.h"
 #include "frontends/window/message_echo.h"
@@ -44,6 +45,8 @@ class WindowAids {
   void AfterEvents(InputPump& input, GameWindow& window, const Game& game);
   void AfterStep(const Game& game);
   void ShowTitle(const InputPump& input, GameWindow& window, TitleNotices& notices);
+  // The shot, the hit's flash and the corner over the picture, for the present that follows.
+  void ShowOverPicture(const InputPump& input, GameWindow& window);
   // A change of a setting could not be saved.
   bool settings_lost() const { return settings_lost_; }
 
@@ -52,6 +55,7 @@ class WindowAids {
   std::optional<std::string> settings_path_;
   bool settings_lost_ = false;
   MessageEcho echo_;
+  ShotWatch shots_;
   WindowTitle title_;
 };
 

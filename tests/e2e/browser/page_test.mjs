@@ -13,8 +13,12 @@ import { ReadRgbPng } from "./png.mjs";
 // Recording and playback, pause, crosshair, messages, touch and gamepad: in the same browser.
 import "./play_test.mjs";
 import "./stored_settings_test.mjs";
+// The sound, through Web Audio.
+import "./sound_test.mjs";
 // The page at the screen sizes players use.
 import "./layout_test.mjs";
+// What is drawn over the picture: the shot and the corner.
+import "./overlay_test.mjs";
 
 const kSky = [4, 255, 255];
 const kMapPanel = [0, 0, 69];

@@ -46,8 +46,8 @@ export function IsFullscreenKey(game, event) {
 
 // The page's own keys, which the game never sees (the window has the same): "pause" (P unless
 // bound elsewhere; while the game waits for a line of input it is typed like any other key),
-// "crosshair" (F2), or null.
+// "crosshair" (F2), "mute" (F9), or null.
 export function PageKey(game, event, reading_line = false) {
   const host = Press(game, event, reading_line)?.host;
-  return host === "pause" || host === "crosshair" ? host : null;
+  return host === "pause" || host === "crosshair" || host === "mute" ? host : null;
 }

@@ -11,10 +11,12 @@ import { IsFullscreenKey, PageKey, TranslateKey } from "./keys.js";
 import { ParseOptions } from "./options.js";
 import { PageStats } from "./page_stats.js";
 import { Picture } from "./picture.js";
+import { DrawOverlayLayers, ReadOverlay } from "./picture_overlay.js";
 import { FetchRecording, ListenToRecordings, TooLarge } from "./recordings.js";
 import { SaveRecording, SaveScreenshot } from "./saving.js";
 import { FlightFromFragment, FlightLink, kLinkLimit } from "./links.js";
 import { SettingsPanel } from "./settings_panel.js";
+import { PageSound } from "./sound.js";
 import { TouchControls } from "./touch_controls.js";
 
 const kWidth = 320;
@@ -54,10 +56,12 @@ const latin1 = new TextDecoder("latin1");
 
 let game = null;  // the module
 let picture = null;  // the canvas's picture, once the module is loaded
+let sound = null;  // its sound, once the module is loaded
 let frame_request = 0;
 let area = { x: 0, y: 0, width: 0, height: 0 };  // the picture's box in the stage, device pixels
 let stage_size = { width: 0, height: 0 };  // device pixels
 let overlay_box = { x: 0, y: 0, width: -1, height: -1 };  // what the overlay covers (OverlayBox)
+let over_picture = [];  // the shot, the hit's flash and the corner: layers from the module
 let ratio = 1;
 
 const panel = new SettingsPanel(document.getElementById("settings-form"), document.getElementById("settings-note"), () =>
@@ -219,6 +223,14 @@ const page_state = {
   settings: () => ({ ...panel.settings }),
   hits: () => Echo(performance.now()).hits,
   queued: () => flight.key_queue.length,
+  // The layers over the picture (the shot, the hit's flash, the corner) as last drawn, and an
+  // overlay pixel's RGBA at (x, y) in device pixels of the stage.
+  overPicture: () => over_picture,
+  overlayPixel: (x, y) =>
+    overlay.hidden || x < overlay_box.x || y < overlay_box.y || x >= overlay_box.x + overlay_box.width ||
+    y >= overlay_box.y + overlay_box.height
+      ? [0, 0, 0, 0]
+      : Array.from(overlay_context.getImageData(x - overlay_box.x, y - overlay_box.y, 1, 1).data),
   // The crosshair's light bars, in device pixels of the overlay canvas (empty when it is off).
   crosshair: () =>
     panel.settings.crosshair
@@ -226,6 +238,15 @@ const page_state = {
           .light.filter((b) => b.width > 0 && b.height > 0)
           .map((b) => ({ ...b, x: b.x - overlay_box.x, y: b.y - overlay_box.y }))
       : [],
+  // The sound: the audio context's state, the loudest sample its worklet has played (ever, and
+  // in its last tenth of a second), and how many of each effect this flight has started (shot,
+  // hit, ground, radar, map, view mode).
+  sound: () => ({
+    state: sound.State(),
+    loudest: sound.loudest_played,
+    lately: sound.loudest_lately,
+    started: Array.from({ length: 6 }, (_, e) => game._voxflight_sound_started(e)),
+  }),
   restart: () => Start(),
   playRecording: (text, name) => PlayRecording(text, name),
   startRound: () => Start(null, true),
@@ -241,20 +262,26 @@ function Draw() {
   picture.Draw();
 }
 
-// The part of the stage the overlay covers, in device pixels: the crosshair's bars, or the whole
-// stage once the touch controls are shown. A transparent canvas over the whole picture would be
+// The part of the stage the overlay covers, in device pixels: the crosshair's bars and the
+// layers over the picture (a shot's beams, the corner), or the whole stage once the touch
+// controls are shown. A transparent canvas over the whole picture would be
 // blended into every frame the browser composes (in headless Chromium about a tenth of a core in
 // its GPU process).
 function OverlayBox() {
   if (touch.Shown()) return { x: 0, y: 0, width: stage_size.width, height: stage_size.height };
-  if (!panel.settings.crosshair || area.width <= 0) return { x: 0, y: 0, width: 0, height: 0 };
-  const bars = Crosshair();
-  const drawn = bars.dark.concat(bars.light).filter((b) => b.width > 0 && b.height > 0);
+  if (area.width <= 0) return { x: 0, y: 0, width: 0, height: 0 };
+  const bars = panel.settings.crosshair ? Crosshair() : { dark: [], light: [] };
+  const drawn = bars.dark
+    .concat(bars.light, ...over_picture.map((l) => l.rects))
+    .filter((b) => b.width > 0 && b.height > 0);
   if (drawn.length === 0) return { x: 0, y: 0, width: 0, height: 0 };
-  const x = Math.min(...drawn.map((b) => b.x));
-  const y = Math.min(...drawn.map((b) => b.y));
-  const right = Math.max(...drawn.map((b) => b.x + b.width));
-  const bottom = Math.max(...drawn.map((b) => b.y + b.height));
+  let [x, y, right, bottom] = [Infinity, Infinity, -Infinity, -Infinity];
+  for (const b of drawn) {
+    x = Math.min(x, b.x);
+    y = Math.min(y, b.y);
+    right = Math.max(right, b.x + b.width);
+    bottom = Math.max(bottom, b.y + b.height);
+  }
   return { x, y, width: right - x, height: bottom - y };
 }
 
@@ -277,7 +304,17 @@ function DrawOverlay() {
   overlay_context.setTransform(1, 0, 0, 1, -box.x, -box.y);
   overlay_context.clearRect(box.x, box.y, overlay.width, overlay.height);
   if (panel.settings.crosshair && area.width > 0) DrawCrosshair(overlay_context, Crosshair());
+  DrawOverlayLayers(overlay_context, over_picture);
   touch.Draw(overlay_context, PictureBox(), ratio);
+}
+
+// Asks the module what is over the picture now; draws the overlay again when that changed.
+function ShowOverPicture(now_ms) {
+  if (game === null || area.width <= 0) return;
+  const over = ReadOverlay(game, area, panel.settings, document.fullscreenElement !== null, now_ms);
+  if (!over.changed) return;
+  over_picture = over.layers;
+  DrawOverlay();
 }
 
 // The picture's box within the stage, in CSS pixels.
@@ -481,6 +518,8 @@ function Tick() {
   }
   if (stats !== null) stats.Show(now);
   ShowBar(now);
+  ShowOverPicture(now);
+  sound.Feed(panel.settings, document.visibilityState === "visible" && document.hasFocus());
   if (outcome === "ended") End();
   else if (outcome === "over" || outcome === "differs") RecordingOver();
   else if (options.hold >= 0 && flight.frames >= options.hold) Hold();
@@ -665,6 +704,7 @@ function OnKeyDown(event) {
 function PageKeyPressed(page_key) {
   if (page_key === "pause") ChangePause(() => game._voxflight_pause_key());
   if (page_key === "crosshair") panel.Change("crosshair", !panel.settings.crosshair);
+  if (page_key === "mute") Say(sound.ToggleMute() ? "Sound muted." : "Sound on.");
 }
 
 // A key for the game while a flight is on: Escape resumes a paused game and stops a recording;
@@ -720,6 +760,11 @@ async function Main() {
   }
   panel.Listen(game);
   picture = new Picture(canvas, game);
+  sound = new PageSound(game);
+  // Browsers let a page sound only from a click, key or touch.
+  for (const type of ["pointerdown", "keydown", "touchend"]) {
+    document.addEventListener(type, () => sound.Start(), { capture: true });
+  }
   new ResizeObserver(Layout).observe(stage);
   window.addEventListener("resize", Layout);
   if (options.input) {

@@ -1,0 +1,251 @@
+// The high-resolution caster. Positions are kept in 1/65536 world units so that a step N
+// times finer than the frame's loses nothing to rounding; the perspective of each step comes
+// from its distance in the frame's own steps, as a real, so the scale tables' rounding to whole
+// rows does not show at N times the rows.
+#include "render/cast_high.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/screen.h"
+#include "state/game_state.h"
+#include "tables/lookup_tables.h"
+#include "world/cast_cache.h"
+#include "world/map_grid.h"
+#include "world/targets.h"
+#include "world/world.h"
+
+namespace voxflight {
+
+namespace {
+
+constexpr uint8_t kSkyColour = 125;
+constexpr uint8_t kTargetColour = 255;
+constexpr int kFixedShift = 16;
+
+// The height under the rule and the colour before fog at a texel, from the cast cache when it
+// is built and from the grids otherwise.
+struct Texel {
+  int height;
+  int colour;
+};
+
+// Reads texels for one height rule: from the cast cache when it is built, from the grids
+// otherwise.
+class TexelReader {
+ public:
+  TexelReader(const ViewProfile& p, const LookupTables& t, const World& w) : p_(p), t_(t), w_(w) {
+    const auto& rule = w.cast_cache.texel[static_cast<size_t>(p.height_rule)];
+    fine_ = rule[0].data();
+    coarse_ = rule[1].data();
+  }
+
+  Texel At(bool coarse, int row, int col) const {
+    const auto index = static_cast<size_t>(row * kTileSize + col);
+    if (w_.cast_cache.ready) {
+      const uint8_t* bytes = (coarse ? coarse_ : fine_) + 2 * index;
+      return {bytes[0], bytes[1]};
+    }
+    const TileTexture& tile = coarse ? w_.coarse_tile : w_.fine_tile;
+    const int tile_value = tile[static_cast<size_t>(row)][static_cast<size_t>(col)];
+    const int ground = w_.height_map[static_cast<size_t>(row)][static_cast<size_t>(col)];
+    int height = 0;
+    switch (p_.height_rule) {
+      case HeightRule::kGroundPlusLift: height = ground + t_.LiftTable[static_cast<size_t>(tile_value)]; break;
+      case HeightRule::kLift: height = t_.LiftTable[static_cast<size_t>(tile_value)]; break;
+      case HeightRule::kHalfGroundPlusTile: height = t_.HalfTable[static_cast<size_t>(ground)] + tile_value; break;
+      case HeightRule::kTile: height = tile_value; break;
+    }
+    return {height, ground + tile_value};
+  }
+
+ private:
+  const ViewProfile& p_;
+  const LookupTables& t_;
+  const World& w_;
+  const uint8_t* fine_ = nullptr;
+  const uint8_t* coarse_ = nullptr;
+};
+
+constexpr int kStrips = 16;
+using Strips = std::array<std::array<uint8_t, kScreenHeight * kLargestRenderScale>, kStrips>;
+
+#if defined(__SSE2__)
+// Rows first..first + 15 of the sixteen strips, turned into sixteen rows of sixteen bytes: four
+// rounds of interleaving, each moving byte j of vector k to byte (2j + k / 8) mod 16 of vector
+// 2 (k mod 8) + j / 8, which after four rounds has swapped k and j.
+void WriteBlock(const Strips& strips, int first, uint8_t* out, int width) {
+  __m128i v[kStrips];
+  for (size_t k = 0; k < kStrips; ++k) {
+    v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(strips[k].data() + first));
+  }
+  for (int round = 0; round < 4; ++round) {
+    __m128i u[kStrips];
+    for (size_t m = 0; m < kStrips / 2; ++m) {
+      u[2 * m] = _mm_unpacklo_epi8(v[m], v[m + kStrips / 2]);
+      u[2 * m + 1] = _mm_unpackhi_epi8(v[m], v[m + kStrips / 2]);
+    }
+    std::memcpy(v, u, sizeof v);
+  }
+  for (size_t j = 0; j < kStrips; ++j) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + static_cast<ptrdiff_t>(j) * width), v[j]);
+  }
+}
+#endif
+
+// Whether the segment from (px, py) along (dx, dy) passes through some target's box (slab
+// test, a unit of slack each way): rays that meet none need no target test per sample.
+bool MeetsABox(const Targets& targets, int last_target, int32_t px, int32_t py, double dx, double dy) {
+  for (int i = 0; i <= last_target; ++i) {
+    const TargetBox& b = targets.boxes[static_cast<size_t>(i)];
+    double low = 0.0;
+    double high = 1.0;
+    const auto clip = [&](double from, double along, double lo, double hi) {
+      if (along == 0.0) return from >= lo && from <= hi;
+      double a = (lo - from) / along;
+      double c = (hi - from) / along;
+      if (a > c) std::swap(a, c);
+      low = std::max(low, a);
+      high = std::min(high, c);
+      return low <= high;
+    };
+    if (clip(px, dx, b.xmin - 1.0, b.xmax + 1.0) && clip(py, dy, b.ymin - 1.0, b.ymax + 1.0)) return true;
+  }
+  return false;
+}
+
+// The whole-number step the frame's ray at this angle takes.
+std::pair<double, double> FrameStep(StepSource source, const LookupTables& t, int angle) {
+  const int a = angle;
+  switch (source) {
+    case StepSource::kStepDiv5: return {t.StepX[a] / 5, t.StepY[a] / 5};
+    case StepSource::kStepDiv2: return {t.StepX[a] / 2, t.StepY[a] / 2};
+    case StepSource::kStepFine: return {t.StepXFine[a], t.StepYFine[a]};
+  }
+  return {0, 0};
+}
+
+}  // namespace
+
+void CastHighResolution(const ViewProfile& p, const GameState& state, const LookupTables& t, const World& w,
+                        int scale, uint8_t* picture, int first_column, int end_column) {
+  const int n = scale;
+  const TexelReader texels(p, t, w);
+  const int width = kScreenWidth * n;
+  const int height = kScreenHeight * n;
+  // Per step j of a ray: its distance in the frame's samples, the row of height 0 below the
+  // horizon, and the rows one unit of height lifts it, all at N rows a frame row.
+  constexpr int kMostSteps = (210 + 1) * kLargestRenderScale;
+  std::array<float, kMostSteps + 1> ground_row{};
+  std::array<float, kMostSteps + 1> lift_rows{};
+  std::array<int16_t, kMostSteps + 1> fog{};
+  const auto& scale_table = p.scale_table == ScaleTable::kNear ? t.NearScale : t.FarScale;
+  const double numerator = p.scale_table == ScaleTable::kNear ? 4000.0 : 8000.0;
+  const double horizon = static_cast<double>(state.vertical_offset) * n;
+  // The ray ends after the step whose sample count exceeds the limit, as in the frame.
+  const int last_step = (p.sample_limit * n) / p.sample_step + 1;
+  for (int j = 1; j <= last_step; ++j) {
+    // Between the frame's samples the perspective runs between their table entries, so that
+    // at each of them it is the frame's own; nearer than the first it is the plain quotient.
+    const double sample = static_cast<double>(p.sample_step) * j / n;
+    const int whole = static_cast<int>(sample);
+    const double part = sample - whole;
+    const double table_rows =
+        whole < 1 ? numerator / sample
+                  : scale_table[static_cast<size_t>(whole)] +
+                        part * (whole + 1 < static_cast<int>(scale_table.size())
+                                    ? scale_table[static_cast<size_t>(whole + 1)] - scale_table[static_cast<size_t>(whole)]
+                                    : 0);
+    const double rows = table_rows * n;
+    ground_row[static_cast<size_t>(j)] = static_cast<float>(horizon + rows);
+    lift_rows[static_cast<size_t>(j)] = static_cast<float>(rows / p.height_divisor);
+    fog[static_cast<size_t>(j)] = static_cast<int16_t>(sample > p.fog_start ? std::floor(sample - p.fog_start) : 0);
+  }
+  const double unit = static_cast<double>(1 << kFixedShift) / n;
+  const int64_t start_x = int64_t{state.player_x} << kFixedShift;
+  const int64_t start_y = int64_t{state.player_y} << kFixedShift;
+  const Targets& targets = w.targets;
+  const int last_target = state.last_target;
+
+  // Each ray paints a strip, the column top to bottom; kStrips strips at a time are then
+  // written to the picture row by row, so that the picture is written in whole runs of bytes.
+  static thread_local Strips strips;
+  for (int group = first_column; group < end_column; group += kStrips) {
+    const int count = std::min(kStrips, end_column - group);
+    for (int k = 0; k < count; ++k) {
+      const int c = group + k;
+      uint8_t* strip = strips[static_cast<size_t>(k)].data();
+      // Column c spans frame columns c / N .. (c + 1) / N; at its centre, frame column u looks
+      // along heading + 160 - u. Its step is the frame's whole-number step of the rays on
+      // either side, in proportion, and N times finer: the landscape stands where the frame
+      // draws it.
+      const double frame_column = (c + 0.5) / n - 0.5;
+      const double angle = static_cast<double>(state.heading) + 160.0 - frame_column;
+      const int low = static_cast<int>(std::floor(angle));
+      const double part = angle - low;
+      const auto [low_x, low_y] = FrameStep(p.step_source, t, low);
+      const auto [high_x, high_y] = FrameStep(p.step_source, t, low + 1);
+      const auto step_x = static_cast<int64_t>(std::llround((low_x + part * (high_x - low_x)) * unit));
+      const auto step_y = static_cast<int64_t>(std::llround((low_y + part * (high_y - low_y)) * unit));
+      int64_t ray_x = start_x;
+      int64_t ray_y = start_y;
+      int free_row = height - 1;
+      const bool meets_box =
+          MeetsABox(targets, last_target, state.player_x, state.player_y,
+                    -static_cast<double>(step_x) / (1 << kFixedShift) * last_step,
+                    -static_cast<double>(step_y) / (1 << kFixedShift) * last_step);
+      for (int j = 1; j <= last_step; ++j) {
+        ray_x -= step_x;
+        ray_y -= step_y;
+        const auto x = static_cast<int32_t>(ray_x >> kFixedShift);
+        const auto y = static_cast<int32_t>(ray_y >> kFixedShift);
+        const bool outside = x > kFieldHigh || x < kFieldLow || y > kFieldHigh || y < kFieldLow;
+        const int32_t cell_col = x / kCellSize;
+        const int32_t cell_row = y / kCellSize;
+        const int16_t cell = w.map_grid[static_cast<size_t>(cell_row)][static_cast<size_t>(cell_col)];
+        const int texel_col = (x - t.CellBase[static_cast<size_t>(cell_col)]) / 79;
+        const int texel_row = (y - t.CellBase[static_cast<size_t>(cell_row)]) / 79;
+        const Texel texel = texels.At(UsesCoarseTile(cell), texel_row, texel_col);
+        const float top_real = ground_row[static_cast<size_t>(j)] -
+                               lift_rows[static_cast<size_t>(j)] * static_cast<float>(texel.height);
+        // The first whole row at or below the sample's top.
+        int top = 0;
+        if (top_real > 0.0F) {
+          top = static_cast<int>(top_real);
+          if (static_cast<float>(top) < top_real) ++top;
+        }
+        if (top < free_row) {
+          uint8_t colour = kTargetColour;
+          if (!meets_box || TargetAt(targets, last_target, x, y) == kNoTarget) {
+            const int raised = texel.colour + fog[static_cast<size_t>(j)];
+            colour = static_cast<uint8_t>(fog[static_cast<size_t>(j)] > 0 && raised > 127 ? 127 : raised);
+          }
+          std::memset(strip + top, colour, static_cast<size_t>(free_row - top + 1));
+          free_row = top - 1;
+        }
+        if (outside || free_row < 0) break;
+      }
+      if (free_row >= 0) std::memset(strip, kSkyColour, static_cast<size_t>(free_row + 1));
+    }
+    int r = 0;
+#if defined(__SSE2__)
+    if (count == kStrips) {
+      for (; r + kStrips <= height; r += kStrips) WriteBlock(strips, r, picture + static_cast<ptrdiff_t>(r) * width + group, width);
+    }
+#endif
+    uint8_t* out = picture + static_cast<ptrdiff_t>(r) * width + group;
+    for (; r < height; ++r, out += width) {
+      for (int k = 0; k < count; ++k) out[k] = strips[static_cast<size_t>(k)][static_cast<size_t>(r)];
+    }
+  }
+}
+
+}  // namespace voxflight
