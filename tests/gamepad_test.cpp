@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -107,6 +108,32 @@ TEST(PadButtonsTest, ViewModesCycleThroughTheModeKeys) {
   }
   EXPECT_EQ(ViewModeKey(0, +1), 'y');  // not a mode: counts as mode 1
   EXPECT_EQ(ViewModeKey(99, -1), 'V');
+}
+
+TEST(PadButtonsTest, PressesNotYetReadStepOnFromTheModeTheySelect) {
+  struct Case {
+    const char* name;
+    int game_mode;
+    std::initializer_list<int> steps;  // the presses of one frame's input
+    const char* keys;
+  };
+  const Case cases[] = {
+      {"one press steps from the game's mode", 3, {+1}, "v"},
+      {"two presses of B go two modes on", 3, {+1, +1}, "vX"},
+      {"X then B comes back", 3, {-1, +1}, "yc"},
+      {"on round the end", 7, {+1, +1, +1}, "Vxy"},
+      {"back round the start", 2, {-1, -1}, "xV"},
+      {"a game mode outside 1..8 counts as 1", 0, {+1, +1}, "yc"},
+  };
+  for (const Case& c : cases) {
+    ViewModeSteps steps;
+    steps.Begin(5);
+    steps.Step(+1);  // a press of an earlier frame, which the game has read since
+    steps.Begin(c.game_mode);
+    std::string keys;
+    for (const int step : c.steps) keys += steps.Step(step);
+    EXPECT_EQ(keys, c.keys) << c.name;
+  }
 }
 
 TEST(PadButtonsTest, TriggersPressHalfWayAndLetGoBelowAThird) {

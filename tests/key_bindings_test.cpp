@@ -37,6 +37,19 @@ TEST(KeyNamesTest, ReadAndWriteBack) {
   }
 }
 
+TEST(KeyNamesTest, AHostKeyIsNamedAsItsKeycapShowsIt) {
+  struct Case {
+    Keystroke key;
+    const char* label;
+  };
+  const Case cases[] = {
+      {Char('p'), "P"},       {Char('P'), "P"},          {Char('+'), "+"},
+      {Char('7'), "7"},       {Char(' '), "Space"},      {Char(13), "Enter"},
+      {Extended(0x3F), "F5"}, {Extended(0x49), "Pageup"}, {Keystroke{}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HostKeyLabel(c.key), c.label) << c.label;
+}
+
 TEST(KeyBindingsTest, DefaultsAreTheGamesOwnKeysWithoutAClash) {
   Bindings bindings;
   for (const ActionRow& row : ActionRows()) {

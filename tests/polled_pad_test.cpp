@@ -57,7 +57,8 @@ TEST(PolledPadTest, EachButtonTypesItsKeyOncePerPressInButtonOrder) {
       {{1}, 8, "x"},
       {{2}, 6, "X"},
       {{0, 3, 12}, 1, " m8"},
-      {{2, 0, 1}, 3, " yv"},         // keys, then X and B
+      {{2, 0, 1}, 3, " yc"},         // keys, then X (3 to 2), then B from the 2 X selected
+      {{1, 2}, 8, "CV"},             // X back to 7, then B on to 8 from there
       {{8, 10, 11, 16}, 1, ""},      // the other buttons do nothing
       {{4, 5, 6, 7}, 1, ""},         // the mouse's buttons type nothing
   };

@@ -19,9 +19,9 @@ TEST(TitleNoticesTest, BriefAndLasting) {
   EXPECT_EQ(t.text(), "");
 
   t.SetLasting("recording ended, Escape closes");
-  t.Flash("press Start again to quit", 3000, 2000);
+  t.Flash("press Start again to end the game", 3000, 2000);
   EXPECT_TRUE(t.Update(3000));
-  EXPECT_EQ(t.text(), "press Start again to quit - recording ended, Escape closes");
+  EXPECT_EQ(t.text(), "press Start again to end the game - recording ended, Escape closes");
   t.Unflash();
   EXPECT_TRUE(t.Update(3001));
   EXPECT_EQ(t.text(), "recording ended, Escape closes");

@@ -1545,7 +1545,7 @@ def case_gamepad(binary, replay):
             game = start_with(server, binary, env, "--state", states)
             shown, moved, asked = time.monotonic(), False, False
             while game.running():
-                asked = asked or "press Start again" in game.title()
+                asked = asked or "press Start again to end the game" in game.title()
                 # Once the pad is back and at rest (about frame 280), the mouse moves: it steers.
                 if not moved and time.monotonic() - shown > 4.0:
                     server.xdotool("mousemove_relative", "--", "400", "0", check=False)

@@ -80,6 +80,14 @@ char ViewModeKey(int mode, int step) {
   return kViewModeKeys[static_cast<size_t>(to)];
 }
 
+char ViewModeSteps::Step(int step) {
+  const char key = ViewModeKey(mode_, step);
+  for (size_t m = 0; m < kViewModeKeys.size(); ++m) {
+    if (kViewModeKeys[m] == key) mode_ = static_cast<int>(m) + 1;
+  }
+  return key;
+}
+
 void HeldKeyRepeat::Press(char key, uint64_t now_ms) {
   key_ = key;
   next_ms_ = now_ms + kDelayMs;

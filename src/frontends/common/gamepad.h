@@ -80,6 +80,20 @@ bool Repeats(PadButton button);
 // keys x y c v X Y C V, wrapping at both ends. A mode outside 1..8 counts as 1.
 char ViewModeKey(int mode, int step);
 
+// X and B step through the view modes. A press steps from the game's mode, or, when an earlier
+// press of the same frame's input has not been read by the game yet, from the mode that press
+// selects: two quick presses of B go two modes on, as they would once the game had read each.
+class ViewModeSteps {
+ public:
+  // A frame's input begins with the game in `game_mode`.
+  void Begin(int game_mode) { mode_ = game_mode; }
+  // The key for a press that steps `step` places.
+  char Step(int step);
+
+ private:
+  int mode_ = 1;
+};
+
 // A d-pad direction held down repeats its key as a held key on a keyboard does: first after
 // kDelayMs, then every kIntervalMs. Only the direction pressed last repeats.
 class HeldKeyRepeat {
@@ -146,6 +160,8 @@ class Steering {
 class StartConfirmation {
  public:
   static constexpr uint64_t kWindowMs = 2000;
+  // What a host shows while the first press waits for the second.
+  static constexpr const char* kQuestion = "press Start again to end the game";
 
   // True when this press confirms.
   bool Press(uint64_t now_ms);

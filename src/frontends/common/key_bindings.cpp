@@ -96,6 +96,12 @@ std::string KeyName(Keystroke key) {
   return key.scan == 0 && IsGameCharacter(key.ascii) ? std::string(1, static_cast<char>(key.ascii)) : std::string();
 }
 
+std::string HostKeyLabel(Keystroke key) {
+  std::string label = KeyName(key);
+  if (!label.empty()) label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+  return label;
+}
+
 const char* KeyNameForm() { return "a character, space, enter, tab, backspace, home, end, pageup, pagedown, insert, delete or f1..f12"; }
 
 Bindings::Bindings() {

@@ -8,6 +8,9 @@
 
 namespace voxflight {
 
+// The key that ends the game in its phase: Escape in flight, Enter while it reads its line.
+uint8_t EndingKey(bool reading_line);
+
 class PauseState {
  public:
   enum class Cause : uint8_t {
@@ -18,9 +21,11 @@ class PauseState {
 
   // The pause key: pauses a running game, resumes a paused one whatever paused it.
   void PauseKey();
-  // The window lost the focus: pauses a running game unless the player turned that off. A game
-  // the player paused stays paused for the key.
-  void FocusLost(bool pause_on_focus_loss);
+  // The window lost the focus: pauses a running game unless the player turned that off or the
+  // game is reading its line (a game without a mouse asks for one at the start, typed or played
+  // back). A game reading its line only waits for keys, so there is nothing to hold still, and
+  // a pause would keep the line's keys from it. A game the player paused stays paused for the key.
+  void FocusLost(bool pause_on_focus_loss, bool reading_line);
   // The window has the focus again: ends a pause that losing it began. The player did not ask
   // for that pause, and nothing in the game can go wrong while it runs on, so coming back to
   // the window is the natural way out of it.
@@ -29,6 +34,13 @@ class PauseState {
   void Resume() { cause_ = Cause::kNone; }
   // The game is to end (Escape, the window closed): frames must run for it to read its key.
   void End() { Resume(); }
+  // Escape pressed while paused: the game ends on its very next pass. Ends the pause and returns
+  // the key the host puts in place of every key it still holds for the game, so that nothing
+  // typed before the pause is read first (and a full queue cannot lose the Escape).
+  uint8_t EscapeWhilePaused(bool reading_line) {
+    End();
+    return EndingKey(reading_line);
+  }
 
   bool paused() const { return cause_ != Cause::kNone; }
   Cause cause() const { return cause_; }

@@ -36,6 +36,8 @@ PolledPad::Poll PolledPad::Update(const PadReading& pad, const PadFeel& feel, in
   };
   auto pressed = [&pad](int index) { return (pad.pressed >> index & 1U) != 0; };
   using Kind = PadAction::Kind;
+  ViewModeSteps view_modes;
+  view_modes.Begin(view_mode);
   // Keys first, then the repeats of a held direction, then the view modes, then Start.
   for (const Kind kind : {Kind::kKey, Kind::kViewMode, Kind::kStart}) {
     for (const StandardButton& b : kStandard) {
@@ -48,7 +50,7 @@ PolledPad::Poll PolledPad::Update(const PadReading& pad, const PadFeel& feel, in
           add(static_cast<uint8_t>(action.key));
           if (Repeats(b.button)) repeat_.Press(action.key, now_ms);
         } else if (kind == Kind::kViewMode) {
-          add(static_cast<uint8_t>(ViewModeKey(view_mode, action.step)));
+          add(static_cast<uint8_t>(view_modes.Step(action.step)));
         } else if (start_.Press(now_ms)) {
           add(kKeyEscape);
         }

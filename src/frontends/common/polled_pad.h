@@ -42,7 +42,7 @@ class PolledPad {
     bool asking = false;      // Start was pressed once and waits for the second press
   };
 
-  // `view_mode` is the game's mode, which X and B step from.
+  // `view_mode` is the game's mode, which X and B step from (ViewModeSteps).
   Poll Update(const PadReading& pad, const PadFeel& feel, int view_mode, uint64_t now_ms);
   // The pad is gone (unplugged): nothing held any more. Returns whether its stick was pushed,
   // so that the driver it steered can come back to the rest point.

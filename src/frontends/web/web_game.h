@@ -8,6 +8,7 @@
 #include "frontends/common/message_echo.h"
 #include "frontends/common/pause_state.h"
 #include "frontends/common/script.h"
+#include "frontends/common/settings.h"
 
 namespace voxflight::web {
 
@@ -30,6 +31,8 @@ uint64_t PassTimeMs();
 // after the echo has taken it.
 void ShotsStarted();
 void ShotsAfterFrame(const Game& game);
+// The settings in force on the page, as its storage and its panel set them (web_settings.cpp).
+const settings::Settings& PageSettings();
 
 // The recording played from the next pass on (null: none), whose checks are compared.
 void PlaybackStarted(const script::Script* script);

@@ -97,12 +97,17 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_pause_key() {
 }
 // The page was hidden or lost the focus. It does not resume by itself when it comes back.
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_focus_lost(int32_t pause_on_focus_loss) {
-  g_pause.FocusLost(pause_on_focus_loss != 0);
+  g_pause.FocusLost(pause_on_focus_loss != 0, voxflight_reading_line() != 0);
   return voxflight_paused();
 }
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_resume() {
   g_pause.Resume();
   return voxflight_paused();
+}
+// Escape while paused: the pause ends, and the key returned (the one that ends the game in its
+// phase) takes the place of every key the page still holds for the game.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_escape_while_paused() {
+  return g_pause.EscapeWhilePaused(voxflight_reading_line() != 0);
 }
 
 // The echoed message at `now_ms` (its address and length, empty when none) and this game's hits,

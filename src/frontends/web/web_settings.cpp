@@ -13,6 +13,7 @@
 
 #include "frontends/common/key_bindings.h"
 #include "frontends/common/settings.h"
+#include "frontends/web/web_game.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ int32_t Answer(std::string text) {
 }
 
 }  // namespace
+
+const voxflight::settings::Settings& voxflight::web::PageSettings() { return g_settings; }
 
 extern "C" {
 

@@ -145,14 +145,13 @@ void InputPump::OnText(const char* text, Keyboard& keyboard) {
   translator_.Text(text, keyboard);
 }
 
-void InputPump::EndPauseOnEscape(Machine& machine, uint8_t ending_key) {
+void InputPump::EndPauseOnEscape(Machine& machine, bool reading_line) {
   bool escape = false;
   for (KeyText k = paused_keys_.PollKey(); !k.empty(); k = paused_keys_.PollKey()) {
     escape = escape || k.Is(static_cast<char>(kKeyEscape));
   }
   if (!escape) return;
-  // Read in the very next pass, which ends the game, whatever was queued before the pause.
-  pause_.End();
+  const uint8_t ending_key = pause_.EscapeWhilePaused(reading_line);
   machine.keyboard.Clear();
   machine.keyboard.Push(script::TypedKeystroke(ending_key));
   if (latency_ != nullptr) latency_->KeysCleared();
@@ -174,7 +173,7 @@ void InputPump::OnWindowEvent(const SDL_WindowEvent& event, GameWindow& window, 
       Carry(capture_.FocusGained());
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      if (!phase.reading_line) pause_.FocusLost(pause_on_focus_loss_);
+      pause_.FocusLost(pause_on_focus_loss_, phase.reading_line);
       Carry(capture_.FocusLost());
       // Unfocused, the window hears nothing more from the pads: let go of them rather than
       // keep a pushed stick or a held trigger in force.
@@ -252,7 +251,7 @@ void InputPump::Take(const SDL_Event& e, GameWindow& window, Machine& machine, c
       pad_.OnEvent(e, steering_, keys, notices_);
       break;
   }
-  if (pause_.paused()) EndPauseOnEscape(machine, phase.ending_key);
+  if (pause_.paused()) EndPauseOnEscape(machine, phase.reading_line);
   NoteKeys(machine, pending_before, e.common.timestamp);
 }
 
@@ -271,7 +270,7 @@ void InputPump::Finish(GameWindow& window, Machine& machine, const Phase& phase)
   pending_before = machine.keyboard.pending();
   if (!close_requested_) pad_.Repeat(keys, SDL_GetTicks64());
   NoteKeys(machine, pending_before, SDL_GetTicks());
-  if (pause_.paused()) EndPauseOnEscape(machine, phase.ending_key);
+  if (pause_.paused()) EndPauseOnEscape(machine, phase.reading_line);
   if (close_requested_) pause_.End();
 
   MouseDriver& mouse = machine.mouse;

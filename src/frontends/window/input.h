@@ -84,7 +84,7 @@ class InputPump {
   void OnText(const char* text, Keyboard& keyboard);
   void OnWindowEvent(const SDL_WindowEvent& event, GameWindow& window, const Phase& phase);
   // While paused the keys go to a buffer of their own: only Escape from it counts.
-  void EndPauseOnEscape(Machine& machine, uint8_t ending_key);
+  void EndPauseOnEscape(Machine& machine, bool reading_line);
   // Keystrokes that reached the game's buffer since `pending_before`, for the latency.
   void NoteKeys(const Machine& machine, int pending_before, uint32_t stamp_ms);
 

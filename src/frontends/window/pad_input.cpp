@@ -102,12 +102,7 @@ void PadInput::Press(PadButton button, Pad& pad, Keyboard& keyboard, TitleNotice
       if (Repeats(button)) repeat_.Press(action.key, SDL_GetTicks64());
       break;
     case PadAction::Kind::kViewMode: {
-      const char key = ViewModeKey(view_mode_, action.step);
-      keyboard.Push(script::TypedKeystroke(static_cast<uint8_t>(key)));
-      // A second press before the game has read the first steps on from the mode it selects.
-      for (size_t m = 0; m < kViewModeKeys.size(); ++m) {
-        if (kViewModeKeys[m] == key) view_mode_ = static_cast<int>(m) + 1;
-      }
+      keyboard.Push(script::TypedKeystroke(static_cast<uint8_t>(view_modes_.Step(action.step))));
       break;
     }
     case PadAction::Kind::kMouseButton:
@@ -120,7 +115,7 @@ void PadInput::Press(PadButton button, Pad& pad, Keyboard& keyboard, TitleNotice
         title.Unflash();
         keyboard.Push(script::TypedKeystroke(kKeyEscape));
       } else {
-        title.Flash("press Start again to quit", now, kQuitQuestionMs);
+        title.Flash(StartConfirmation::kQuestion, now, kQuitQuestionMs);
       }
       break;
     }

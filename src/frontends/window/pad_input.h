@@ -24,7 +24,7 @@ class PadInput {
   ~PadInput();
 
   // The game's view mode as this frame begins, which X and B step from.
-  void BeginFrame(int view_mode) { view_mode_ = view_mode; }
+  void BeginFrame(int view_mode) { view_modes_.Begin(view_mode); }
   // Takes a controller event (false for any other); keys go to `keyboard`, the stick to
   // `steering`, Start's question to `title`.
   bool OnEvent(const SDL_Event& e, Steering& steering, Keyboard& keyboard, TitleNotices& title);
@@ -57,7 +57,7 @@ class PadInput {
 
   PadFeel feel_;
   std::array<Pad, kMostPads> pads_{};
-  int view_mode_ = 1;
+  ViewModeSteps view_modes_;
   int pressed_ = 0;  // mouse-button bits pressed since the last frame
   StartConfirmation start_;
   HeldKeyRepeat repeat_;

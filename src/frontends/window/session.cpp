@@ -329,7 +329,7 @@ int WindowSession::WriteFiles() {
 
 InputPump::Phase WindowSession::GamePhase() const {
   const bool reading_line = game_->phase == Phase::kReadingLine;
-  return InputPump::Phase{reading_line, reading_line ? kKeyEnter : kKeyEscape};
+  return InputPump::Phase{reading_line, EndingKey(reading_line)};
 }
 
 }  // namespace voxflight::window

@@ -464,6 +464,47 @@ describe("around the game", () => {
     await Close();
   });
 
+  it("names the pause key as bound; Escape while paused drops the keys queued before it", async () => {
+    const init = () => window.localStorage.setItem("voxflight.settings", JSON.stringify({ "key-pause": "o" }));
+    const { page, Check, Close } = await OpenPage("?seed=777", { init });
+    await WaitForFrames(page, 3);
+    await page.keyboard.press("o");
+    assert.equal(await page.evaluate(() => window.voxflight.paused()), true, "the bound key pauses");
+    assert.match(await page.locator("#status").innerText(), /^Paused\. O resumes; Escape ends the game\.$/);
+    assert.match(await page.locator("#paused").innerText(), /O resumes/);
+    assert.match(await page.locator("dl kbd.pause-key").innerText(), /^O$/, "the help names it too");
+    await page.keyboard.press("o");
+    assert.equal(await page.evaluate(() => window.voxflight.paused()), false);
+
+    // Twenty keys typed at once (more than the page queues), the pause, then Escape, all before
+    // a pass: the game reads the Escape on its very next pass.
+    const frames = await page.evaluate(() => {
+      const Key = (key) => document.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true }));
+      for (let i = 0; i < 20; ++i) Key("4");
+      Key("o");
+      Key("Escape");
+      return { at: window.voxflight.frames, queued: window.voxflight.queued(), paused: window.voxflight.paused() };
+    });
+    assert.deepEqual([frames.queued, frames.paused], [1, false], "only the Escape waits, and the pause is over");
+    await page.waitForFunction(() => window.voxflight.ended, null, { timeout: 5000 });
+    assert.equal(await page.evaluate(() => window.voxflight.frames), frames.at + 1, "ended on the next pass");
+    assert.match(await page.evaluate(() => window.voxflight.recording()), / esc\n$/);
+    Check();
+    await Close();
+  });
+
+  it("keeps a no-mouse recording running while it reads its line, though the page loses focus", async () => {
+    const { page, Check, Close } = await OpenPage("?seed=777");
+    await WaitForFrames(page, 3);
+    assert.ok(await page.evaluate(() => window.voxflight.playRecording("# no-mouse\n3000 320 100 - none\n", "line.txt")));
+    await WaitForFrames(page, 3);
+    await page.evaluate(() => window.dispatchEvent(new Event("blur")));
+    assert.equal(await page.evaluate(() => window.voxflight.paused()), false, "the line's wait is no flight to hold");
+    await WaitForFrames(page, 3);
+    Check();
+    await Close();
+  });
+
   it("draws the crosshair over the picture and never into it; F2 turns it off, the settings panel shows it, and it stays off", async () => {
     const passes = 20;
     const script = path.join(dir, "crosshair.txt");
@@ -693,6 +734,16 @@ describe("touch and gamepad", () => {
     assert.equal((await Last()).view_mode, 2);
     await Press(2);  // X: back
     assert.equal((await Last()).view_mode, 1);
+    // X and B read together: B steps on from the mode X selects, so the view comes back to 1.
+    const Both = (v) => page.evaluate((value) => {
+      for (const b of [1, 2]) window.test_pad.buttons[b] = { pressed: value > 0, touched: value > 0, value };
+    }, v);
+    await Both(1);
+    await WaitForFrames(page, 3);
+    await Both(0);
+    await WaitForFrames(page, 3);
+    assert.match(await page.evaluate(() => window.voxflight.recording()), / - V\n1 \d+ \d+ - x\n/);
+    assert.equal((await Last()).view_mode, 1, "X then B in one reading");
     const heading = (await Last()).heading;
     await Press(14);  // d-pad left: 4
     assert.equal((await Last()).heading, (heading + 30) % 1800);
@@ -706,7 +757,7 @@ describe("touch and gamepad", () => {
     await page.keyboard.press("p");
     assert.equal(await page.evaluate(() => window.voxflight.paused()), true);
     await Button(9, 1);
-    await page.waitForFunction(() => /Start again/.test(document.getElementById("status").textContent));
+    await page.waitForFunction(() => /press Start again to end the game/.test(document.getElementById("status").textContent));
     await Button(9, 0);
     await page.waitForTimeout(100);
     assert.equal(await page.evaluate(() => window.voxflight.ended), false, "one Start only asks");

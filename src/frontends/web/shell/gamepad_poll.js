@@ -32,11 +32,10 @@ export class GamepadPoll {
     this.held.right = out.right;
     // Escape still ends a paused game.
     if (page.flying() && page.paused() && out.keys.includes("escape")) {
-      page.resume();
-      page.queue("escape");
+      page.endThroughPause();
       return;
     }
-    if (out.asking && page.flying()) page.say("Press Start again within two seconds to end the game.");
+    if (out.asking && page.flying()) page.say(page.startQuestion());
     if (!page.live()) return;
     for (const key of out.keys) page.queue(key);
     if (out.moved || page.steering() === "pad") page.steer("pad", out.position.x, out.position.y);

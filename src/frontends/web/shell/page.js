@@ -21,12 +21,14 @@ import { TouchControls } from "./touch_controls.js";
 
 const kWidth = 320;
 const kHeight = 200;
-const kEscape = 27;
 // Pointer motion goes to the game in hundredths of a CSS pixel, so fractional movement adds up.
 const kMotionUnit = 100;
 // The host's own queue holds no more keys than the PC's buffer would.
 const kKeyQueueSize = 15;
 // What voxflight_play_pass reports when the recording is over, and when it differs from its check.
+}
+
+// What voxflight_play_pass reports when the recording is over.
 const kRecordingOver = 2;
 const kRecordingDiffers = 3;
 // Where the page keeps the best rounds, as the window's table file holds them.
@@ -55,6 +57,9 @@ const overlay_context = overlay.getContext("2d");
 const latin1 = new TextDecoder("latin1");
 
 let game = null;  // the module
+// The character Escape types, and how many keys the page holds for the game (the module's).
+let escape_key = 0;
+let key_queue_size = 0;
 let picture = null;  // the canvas's picture, once the module is loaded
 let sound = null;  // its sound, once the module is loaded
 let frame_request = 0;
@@ -64,9 +69,10 @@ let overlay_box = { x: 0, y: 0, width: -1, height: -1 };  // what the overlay co
 let over_picture = [];  // the shot, the hit's flash and the corner: layers from the module
 let ratio = 1;
 
-const panel = new SettingsPanel(document.getElementById("settings-form"), document.getElementById("settings-note"), () =>
-  DrawOverlay(),
-);
+const panel = new SettingsPanel(document.getElementById("settings-form"), document.getElementById("settings-note"), () => {
+  DrawOverlay();
+  ShowPauseKey();
+});
 
 // One game from its start: everything the page keeps of it. Start replaces it whole, so nothing
 // of an earlier game lingers. `name` is the recording played, or null for the player's own
@@ -120,6 +126,8 @@ const input_page = {
   // The gamepad is gone: whether its stick was pushed.
   padGone: () => game._voxflight_pad_gone() !== 0,
   queue: (key) => QueueChar(key),
+  endThroughPause: () => EndThroughPause(),
+  startQuestion: () => PairText(game._voxflight_start_question()),
   say: (text) => Say(text),
   sayPlaying: () => SayPlaying(),
   pictureBox: () => PictureBox(),
@@ -162,7 +170,7 @@ function MapPad(pad, now_ms) {
   ) >> 2;
   const [left, right, moved, x, y, asking, count] = game.HEAP32.subarray(at, at + 7);
   const codes = game.HEAP32.subarray(at + 7, at + 7 + count);
-  const keys = Array.from(codes, (k) => (k === kEscape ? "escape" : String.fromCharCode(k)));
+  const keys = Array.from(codes, (k) => (k === escape_key ? "escape" : String.fromCharCode(k)));
   return { keys, left: left !== 0, right: right !== 0, position: { x, y }, moved: moved !== 0, asking: asking !== 0 };
 }
 
@@ -185,6 +193,25 @@ function ModuleText(length) {
 function Verdict() {
   const at = game._voxflight_verdict();
   return latin1.decode(game.HEAPU8.subarray(at, at + game._voxflight_verdict_length()));
+}
+
+// A text the module hands out as its address and length, at `at`.
+function PairText(at) {
+  const [from, length] = game.HEAP32.subarray(at >> 2, (at >> 2) + 2);
+  return latin1.decode(game.HEAPU8.subarray(from, from + length));
+}
+
+// The pause key as the player bound it, named as on its keycap.
+function PauseKey() {
+  return PairText(game._voxflight_pause_key_label());
+}
+
+// The page's words that name the pause key follow the player's binding.
+function ShowPauseKey() {
+  if (game === null) return;
+  const key = PauseKey();
+  for (const element of document.querySelectorAll(".pause-key")) SetText(element, key);
+  SayPlaying();
 }
 
 function RecordingText() {
@@ -347,7 +374,7 @@ function SayPlaying() {
   if (!flight.playing) return;
   if (Paused()) {
     Say(touch.TouchFirst() ? "Paused. A touch on the picture resumes; esc, tapped twice, ends the game."
-                           : "Paused. P resumes; Escape ends the game.");
+                           : `Paused. ${PauseKey()} resumes; Escape ends the game.`);
   } else if (flight.recording) {
     Say(`Playing ${flight.name}. Escape ends it.`);
   } else if (!options.input) {
@@ -468,11 +495,11 @@ function Start(recording = null, round = false) {
 }
 
 function QueueKey(ascii, scan) {
-  if (flight.key_queue.length < kKeyQueueSize) flight.key_queue.push({ ascii, scan });
+  if (flight.key_queue.length < key_queue_size) flight.key_queue.push({ ascii, scan });
 }
 
 function QueueChar(c) {
-  if (c === "escape") QueueKey(kEscape, 0);
+  if (c === "escape") QueueKey(escape_key, 0);
   else QueueKey(c.charCodeAt(0), 0);
 }
 
@@ -707,22 +734,37 @@ function PageKeyPressed(page_key) {
   if (page_key === "mute") Say(sound.ToggleMute() ? "Sound muted." : "Sound on.");
 }
 
-// A key for the game while a flight is on: Escape resumes a paused game and stops a recording;
-// a paused game takes no other key.
+// A key for the game while a flight is on: Escape stops a recording and ends a paused game; a
+// paused game takes no other key.
 function GameKeyPressed(keystroke) {
-  const escape = keystroke.ascii === kEscape;
-  if (escape) Resume();
+  const escape = keystroke.ascii === escape_key;
   if (flight.recording) {
     // A recording plays on its own; Escape stops it where it is.
     if (escape) {
+      Resume();
       game._voxflight_stop_playing();
       RecordingOver();
     }
     return;
   }
-  if (Paused()) return;
+  if (Paused()) {
+    if (escape) EndThroughPause();
+    return;
+  }
   // Auto-repeat arrives as further keydowns and is queued like the PC's typematic repeat.
   QueueKey(keystroke.ascii, keystroke.scan);
+}
+
+// Escape while paused ends the game on the next pass, with the key the module's pause gives,
+// which takes the place of every key queued before the pause.
+function EndThroughPause() {
+  if (!flight.playing) return;
+  let key = escape_key;
+  ChangePause(() => {
+    key = game._voxflight_escape_while_paused();
+  });
+  flight.key_queue = [];
+  QueueKey(key, 0);
 }
 
 function ListenToInput() {
@@ -758,7 +800,10 @@ async function Main() {
     Say(`The game could not be loaded: ${error}`);
     return;
   }
+  escape_key = game._voxflight_escape_key();
+  key_queue_size = game._voxflight_key_queue_size();
   panel.Listen(game);
+  ShowPauseKey();
   picture = new Picture(canvas, game);
   sound = new PageSound(game);
   // Browsers let a page sound only from a click, key or touch.

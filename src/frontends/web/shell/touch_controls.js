@@ -48,12 +48,8 @@ export class TouchControls {
     if (action === "down") this.held.right = down && page.live();
     // Escape still ends a paused game (asking first, as always); the other buttons wait.
     if (down && action === "escape" && page.paused() && page.flying()) {
-      if (page.touchEscape()) {
-        page.resume();
-        page.queue("escape");
-      } else {
-        page.say("Tap esc again within two seconds to end the game.");
-      }
+      if (page.touchEscape()) page.endThroughPause();
+      else page.say("Tap esc again within two seconds to end the game.");
       return;
     }
     if (!down || !page.live()) return;

@@ -1,0 +1,47 @@
+// The page's entry points to what it shows and queues with the window's words and numbers: the
+// key that resumes a paused game as the player bound it, what the gamepad's first Start press
+// asks, the Escape key's code and how many keys wait for the game at most.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "frontends/common/gamepad.h"
+#include "frontends/common/key_bindings.h"
+#include "frontends/web/web_game.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+std::string g_text;
+// The text's address and length in the module's memory.
+int32_t g_text_out[2] = {};
+
+const int32_t* Text(std::string_view text) {
+  g_text.assign(text);
+  g_text_out[0] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(g_text.data()));
+  g_text_out[1] = static_cast<int32_t>(g_text.size());
+  return g_text_out;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The pause key as the page's settings bind it, named as on its keycap ("P", "F5", "Space").
+EMSCRIPTEN_KEEPALIVE const int32_t* voxflight_pause_key_label() {
+  const auto& bindings = voxflight::web::PageSettings().keys;
+  return Text(voxflight::keys::HostKeyLabel(bindings[voxflight::keys::Action::kPause]));
+}
+
+// What the first press of the gamepad's Start asks while it waits for the second.
+EMSCRIPTEN_KEEPALIVE const int32_t* voxflight_start_question() { return Text(voxflight::StartConfirmation::kQuestion); }
+
+// The character Escape types, which the page's queue and the pad's keys carry as a number.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_escape_key() { return voxflight::kKeyEscape; }
+
+// The page holds no more keys for the game than the keyboard's buffer would.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_key_queue_size() { return voxflight::Keyboard::kCapacity; }
+
+}  // extern "C"
