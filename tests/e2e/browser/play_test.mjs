@@ -488,7 +488,7 @@ describe("around the game", () => {
     assert.deepEqual([frames.queued, frames.paused], [1, false], "only the Escape waits, and the pause is over");
     await page.waitForFunction(() => window.voxflight.ended, null, { timeout: 5000 });
     assert.equal(await page.evaluate(() => window.voxflight.frames), frames.at + 1, "ended on the next pass");
-    assert.match(await page.evaluate(() => window.voxflight.recording()), / esc\n$/);
+    assert.match(WithoutChecks(await page.evaluate(() => window.voxflight.recording())), / esc\n$/);
     Check();
     await Close();
   });

@@ -23,12 +23,7 @@ const kWidth = 320;
 const kHeight = 200;
 // Pointer motion goes to the game in hundredths of a CSS pixel, so fractional movement adds up.
 const kMotionUnit = 100;
-// The host's own queue holds no more keys than the PC's buffer would.
-const kKeyQueueSize = 15;
 // What voxflight_play_pass reports when the recording is over, and when it differs from its check.
-}
-
-// What voxflight_play_pass reports when the recording is over.
 const kRecordingOver = 2;
 const kRecordingDiffers = 3;
 // Where the page keeps the best rounds, as the window's table file holds them.
@@ -536,7 +531,7 @@ function Tick() {
     outcome = Pass();
     if (stats !== null) stats.Step(performance.now() - before);
     // Time is up: Escape pressed for the player, so that the round's end is in its recording.
-    if (flight.round && outcome === "running" && game._voxflight_round_after_pass(flight.frames) !== 0) QueueKey(kEscape, 0);
+    if (flight.round && outcome === "running" && game._voxflight_round_after_pass(flight.frames) !== 0) QueueKey(escape_key, 0);
   }
   if (due > 0) {
     const before = stats !== null ? performance.now() : 0;
