@@ -1,5 +1,6 @@
 // The high-resolution picture: every pixel painted in every mode, a target wherever the
-// frame shows one and nowhere else, and the frame's state and target boxes untouched.
+// frame shows one and nowhere else, the frame's state and target boxes untouched, and the
+// frame's map panel and text over it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include "render/cast_high.h"
 #include "render/cast_view.h"
 #include "render/view_profile.h"
+#include "play/messages.h"
+#include "play/tactical_map.h"
 #include "tables/palette.h"
 
 namespace voxflight {
@@ -123,6 +126,53 @@ TEST_P(CastHigh, PaintsEveryPixelAndTheTargetsWhereTheFrameDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CastHigh, ::testing::Values(1, 2, 3, 4, 5, 7, 8));
+
+// The frame's 2-D layers over the picture: mode 1 leaves the map panel showing in the columns
+// it does not cast, and text printed after the cast lies over the landscape; each of their
+// pixels is a block of its colour in the picture, where the frame has it.
+TEST(DrawPicture, LaysTheFramesPanelAndTextOverTheLandscape) {
+  auto game = std::make_unique<Game>();
+  StartUp(*game, 4242);
+  game->keep_landscape = true;
+  Step(*game);  // mode 1, the map shown
+  Screen& screen = game->machine.screen;
+  screen.SetTextColour(kColourTarget);
+  screen.PrintAt(kMessageRow, 1, "LAYER");
+  screen.SetTextColour(kColourText);
+  const Screen::Framebuffer& frame = screen.framebuffer();
+  for (int scale : {2, 3}) {
+    const int width = kScreenWidth * scale;
+    std::vector<uint8_t> picture(static_cast<size_t>(kFramebufferSize) * static_cast<size_t>(scale * scale));
+    DrawPicture(*game, scale, picture.data());
+    const auto block_is = [&](int x, int y, uint8_t colour) {
+      for (int hy = y * scale; hy < (y + 1) * scale; ++hy) {
+        for (int hx = x * scale; hx < (x + 1) * scale; ++hx) {
+          if (picture[static_cast<size_t>(hy * width + hx)] != colour) return false;
+        }
+      }
+      return true;
+    };
+    int panel = 0;
+    int text = 0;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const uint8_t shown = frame[static_cast<size_t>(y * kScreenWidth + x)];
+        const bool in_panel = x >= kMapLeft && x <= kMapRight && y >= kMapTop && y <= kMapBottom;
+        const bool in_text = y >= (kMessageRow - 1) * 8 && y < kMessageRow * 8 && x < 5 * 8;
+        if (in_panel && x % 2 == 1 && shown == kColourMapPanel) {
+          ++panel;
+          EXPECT_TRUE(block_is(x, y, kColourMapPanel)) << "panel pixel (" << x << ", " << y << ") scale " << scale;
+        }
+        if (in_text && shown == kColourTarget) {
+          ++text;
+          EXPECT_TRUE(block_is(x, y, kColourTarget)) << "text pixel (" << x << ", " << y << ") scale " << scale;
+        }
+      }
+    }
+    EXPECT_GT(panel, 0);
+    EXPECT_GT(text, 0);
+  }
+}
 
 }  // namespace
 }  // namespace voxflight

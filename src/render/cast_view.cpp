@@ -146,6 +146,12 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
   const int64_t* const threshold = f.threshold.data() + end;
   const uint64_t* const rise_factor = f.rise_factor.data() + end;
   [[maybe_unused]] const int32_t* const fog = f.fog.data() + end;
+  // The first row of the free unit (every second row: of the unit below it), << 32.
+  const auto bound_of = [](ptrdiff_t free_unit) {
+    return (kEveryRow ? static_cast<int64_t>(free_unit) : 2 * static_cast<int64_t>(free_unit) + 2) *
+           (int64_t{1} << 32);
+  };
+  int64_t free_bound = bound_of(free);
   for (ptrdiff_t i = -count; i != 0; ++i) {
     // The texel's (height, colour) pair at 2 * (texel_row * 128 + texel_col). One small table
     // serves both axes, which keeps more of the grids in the first-level cache.
@@ -154,9 +160,12 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
     ox -= step_x;
     oy -= step_y;
     const auto lift = static_cast<int64_t>(texels[pair] * rise_factor[i]);
+    // Drawn when the top row lies above the free row's first row (every second row: above the
+    // row after the free one), that is when threshold - lift < row << 32: the bound is known
+    // before the texel arrives, so the branch waits only for the load and the multiplication.
+    if (lift <= threshold[i] - free_bound) continue;  // not drawn
     const int64_t top_row = (threshold[i] - lift) >> 32;
     const auto top = static_cast<ptrdiff_t>(kEveryRow ? top_row : top_row >> 1);  // the shift floors: top_row & ~1
-    if (kEveryRow ? top >= free : top > free) continue;  // not drawn
     uint8_t paint = kColourTarget;
     if constexpr (!kInTarget) {
       // Before the fog the cached colour is at most 127 already.
@@ -180,9 +189,11 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
         free_io = free;
         return false;
       }
+      free_bound = bound_of(free);
       continue;
     }
     free = top - 1;
+    free_bound = bound_of(free);
   }
   free_io = free;
   return true;
