@@ -293,6 +293,7 @@ TEST(ScriptRecorderTest, IdenticalFramesMakeOneLine) {
   ASSERT_TRUE(recorder.Finish());
   EXPECT_EQ(recorder.text(),
             "# seed 77\n"
+            "# voxflight " + std::string(kProgramVersion) + " format 2\n"
             "5 320 100 - none\n"
             "1 320 100 - code:35\n"
             "1 320 100 - none\n"

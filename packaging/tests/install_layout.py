@@ -17,7 +17,8 @@ ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 def expected(window):
     files = {"bin/voxflight-replay": "program", "share/man/man1/voxflight-replay.1.gz": "gzip",
-             "share/doc/voxflight/copyright": "text", "share/doc/voxflight/changelog.gz": "gzip"}
+             "share/doc/voxflight/copyright": "text", "share/doc/voxflight/changelog.gz": "gzip",
+             "share/mime/packages/voxflight-recording.xml": "text", "share/thumbnailers/voxflight.thumbnailer": "text"}
     if window:
         files["games/voxflight"] = "program"
         files["share/man/man6/voxflight.6.gz"] = "gzip"

@@ -1232,6 +1232,143 @@ def case_record_replay(binary, replay):
         log(f"closing the window ended the playback after {shown} of {frames} frames, status 0")
 
 
+def edited_at(lines, earliest):
+    """The recording with the key of the first keyless frame line that starts at `earliest` or
+    later turned into 'm' (the map) for its first frame; and that frame, 1 being the first."""
+    done, frame, out = None, 0, []
+    for line in lines:
+        fields = line.split()
+        if done is None and len(fields) == 5 and not line.startswith("#") and frame >= earliest and fields[4] == "none":
+            out.append(" ".join(["1"] + fields[1:4] + ["m"]))
+            if int(fields[0]) > 1:
+                out.append(" ".join([str(int(fields[0]) - 1)] + fields[1:]))
+            done = frame + 1
+        else:
+            out.append(line)
+        if len(fields) == 5 and not line.startswith("#"):
+            frame += int(fields[0])
+    return out, done
+
+
+def case_record_verify(binary, replay):
+    """A flight recorded in the window carries its checks: the replay tool verifies it, the
+    window's playback says so, and the same recording edited by hand fails at the first check
+    at or after the edited frame."""
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        recording = os.path.join(d, "flight.txt")
+        try:
+            game = start_with(server, binary, env, "--record", recording)
+            wait_for(server.pointer_grabbed, 2, what="the pointer to be captured")
+            x = server.xdotool
+            for dx, dy in ((50, -20), (-80, 10), (30, 30)):
+                x("mousemove_relative", "--", dx, dy)
+                time.sleep(0.4)
+            x("key", "--delay", "60", "c", "space", "plus", "m")
+            time.sleep(1.5)
+            x("key", "Escape")
+            status = game.wait_exit(3)
+            if status != 0:
+                raise Failure(f"the recorded flight ended with status {status}: {game.stderr()}")
+        finally:
+            server.stop()
+        lines = read_lines(recording)
+        frames = script_frames(lines)
+        if not any(re.fullmatch(r"# voxflight [0-9.]+ format 2", line) for line in lines):
+            raise Failure(f"the recording names no program and format: {lines[:3]}")
+        checks = [int(line.split()[2]) for line in lines if line.startswith("# check ")]
+        want = list(range(70, frames, 70)) + [frames]
+        if checks != want:
+            raise Failure(f"the recording of {frames} frames checks at {checks}, want {want}")
+
+        result = subprocess.run([replay, "--verify", recording], capture_output=True, text=True, timeout=60)
+        if result.returncode != 0 or f"frames:  {frames}\n" not in result.stdout or \
+                f"verdict: verified ({len(checks)} checks)" not in result.stdout:
+            raise Failure(f"--verify of the window's recording: status {result.returncode}, {result.stdout!r}")
+        log(f"the replay tool verifies the window's {frames} frames at {len(checks)} checks")
+
+        edited_lines, changed = edited_at(lines, 100)
+        if changed is None:
+            raise Failure("the recording has no keyless line to edit past frame 100")
+        edited = os.path.join(d, "edited.txt")
+        with open(edited, "w") as f:
+            f.write("\n".join(edited_lines) + "\n")
+        at = min(c for c in checks if c >= changed)
+        result = subprocess.run([replay, "--verify", edited], capture_output=True, text=True, timeout=60)
+        if result.returncode != 1 or f"differs from this version at frame {at}\n" not in result.stdout:
+            raise Failure(f"--verify of the recording edited at frame {changed}: status {result.returncode}, "
+                          f"{result.stdout!r}; want status 1 and frame {at}")
+        log(f"edited at frame {changed}, the recording fails --verify at frame {at}, status 1")
+
+        server = XServer()
+        try:
+            # A file alone, as a file manager opens it, is played back.
+            game = start_with(server, binary, env, recording, seed=False)
+            wait_for(lambda: "verified" in game.title(), frames / 70 + 10, what="the title to say verified")
+            end_with_escape(server, game)
+            game = start_with(server, binary, env, "--playback", edited, seed=False)
+            wait_for(lambda: f"at frame {at}" in game.title(), frames / 70 + 10,
+                     what=f"the title to say the edited recording differs at frame {at}")
+            server.xdotool("key", "Escape")
+            status = game.wait_exit(2)
+            if status != 1 or f"differs from this version at frame {at}" not in game.stderr():
+                raise Failure(f"the edited playback ended with status {status}, want 1: {game.stderr()}")
+        finally:
+            server.stop()
+        log("the window plays the recording given alone back verified, and stops the edited one at the failing check")
+
+
+def seed_of_the_day(day):
+    """The world of the day's seed, reckoned here on its own: FNV-1a 64 of "voxflight DATE",
+    its three 24-bit parts folded together."""
+    h = 0xcbf29ce484222325
+    for byte in f"voxflight {day}".encode():
+        h = ((h ^ byte) * 0x100000001b3) % (1 << 64)
+    return (h ^ (h >> 24) ^ (h >> 48)) & 0xFFFFFF
+
+
+def case_challenge(binary, replay):
+    """A round flown in the window ends by itself when its time is up, with Escape pressed for
+    the player and recorded; its recording, in the data folder, proves its score in the tool."""
+    server = XServer()
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        env["XDG_DATA_HOME"] = os.path.join(d, "data")
+        try:
+            day = time.strftime("%Y-%m-%d", time.gmtime())
+            game = start_with(server, binary, env, "--challenge", "--round-seconds", "3", seed=False)
+            wait_for(lambda: "round 0:0" in game.title(), 2, what="the countdown in the title")
+            x = server.xdotool
+            x("key", "--delay", "80", "space", "4", "space")
+            status = game.wait_exit(6)
+            out = game.stdout()
+            if status != 0:
+                raise Failure(f"the round ended with status {status}: {game.stderr()}")
+        finally:
+            server.stop()
+        said = re.search(r"round over: (\d+) hits? \(seed (\d+)\)", out)
+        kept = re.search(r"the round's recording: (\S+)", out)
+        if not said or not kept:
+            raise Failure(f"the round said {out!r}")
+        score, seed, recording = int(said.group(1)), int(said.group(2)), kept.group(1)
+        if not recording.startswith(os.path.join(d, "data", "voxflight", "rounds", "round-")):
+            raise Failure(f"the round's recording {recording} is not in the data folder")
+        if seed != seed_of_the_day(day) and seed != seed_of_the_day(time.strftime("%Y-%m-%d", time.gmtime())):
+            raise Failure(f"the round flew seed {seed}, not the day's {seed_of_the_day(day)}")
+        lines = read_lines(recording)
+        frames = script_frames(lines)
+        if "# round 210" not in lines or frames != 211 or lines[-2].split()[-1] != "esc":
+            raise Failure(f"the recording of {frames} frames, ending {lines[-2:]}, is not a round of 210 frames "
+                          "ended by Escape")
+        result = subprocess.run([replay, "--verify", recording], capture_output=True, text=True, timeout=60)
+        want = f"score:   {score} hits in a round of 0:03 from seed {seed}, proved\n"
+        if result.returncode != 0 or want not in result.stdout:
+            raise Failure(f"--verify of the round: status {result.returncode}, {result.stdout!r}; want {want!r}")
+        log(f"a round of 3 s in the world of the day (seed {seed}) ended by itself with {score} hits; "
+            "the tool proves that score from its recording")
+
+
 def flight_kept(replay, folder, recording, states):
     """The recording and the state log are whole and agree: the replay tool, playing the
     recording, gives the state log line for line; `folder` holds nothing else but the home.

@@ -6,9 +6,12 @@
 #include <utility>
 
 #include "app/program.h"
+#include "frontends/common/flight_check.h"
 #include "frontends/common/whole_number.h"
 
 namespace voxflight::script {
+
+const char* const kProgramVersion = VOXFLIGHT_VERSION;
 
 const char* const kKeyForms =
     "none (no key), space, esc, enter, one printable character (not #: that starts a comment), "
@@ -100,15 +103,52 @@ std::pair<std::string_view, std::string_view> CommentWords(std::string_view comm
   return {body.substr(0, word_end), Trim(body.substr(word_end))};
 }
 
+// The version line's words after "voxflight": "VERSION format N", VERSION one word of digits and
+// dots. Another comment that starts with "voxflight" is only a comment.
+bool IsVersionLine(std::string_view word, std::string_view rest) {
+  if (word != "voxflight") return false;
+  const size_t blank = rest.find_first_of(" \t");
+  if (blank == std::string_view::npos || blank == 0) return false;
+  for (const char c : rest.substr(0, blank)) {
+    if ((c < '0' || c > '9') && c != '.') return false;
+  }
+  return Trim(rest.substr(blank)).starts_with("format ");
+}
+
 // A comment that before the first frame line would be read as a header line (or refused as a bad
-// one): any "# seed", and "# no-mouse" alone.
+// one): any "# seed", "# no-mouse" alone and a version line.
 bool IsHeaderLine(std::string_view comment) {
   const auto [word, rest] = CommentWords(comment);
-  return word == "seed" || (word == "no-mouse" && rest.empty());
+  return word == "seed" || word == "round" || (word == "no-mouse" && rest.empty()) || IsVersionLine(word, rest);
+}
+
+// "# check FRAME HASH" after the frame lines: FRAME a whole number past the last check's, HASH
+// 16 hex digits. Returns an error or "".
+std::string ParseCheck(std::string_view rest, int number, Script& script) {
+  const std::string quoted = Quote("# check " + std::string(rest));
+  const size_t blank = rest.find_first_of(" \t");
+  int64_t frame = 0;
+  if (blank == std::string_view::npos || !IsWholeNumberIn(rest.substr(0, blank), 1, kMaxCount * 64, frame)) {
+    return LineError(number, quoted + " is not \"# check FRAME HASH\" (FRAME a whole number from 1)");
+  }
+  const std::string_view hex = Trim(rest.substr(blank));
+  uint64_t hash = 0;
+  const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), hash, 16);
+  if (hex.size() != 16 || ec != std::errc() || end != hex.data() + hex.size()) {
+    return LineError(number, quoted + ": the hash is 16 hex digits");
+  }
+  if (script.lines.empty()) return LineError(number, "a \"# check\" line before the first frame line");
+  if (!script.checks.empty() && frame <= script.checks.back().frame) {
+    return LineError(number, "\"# check " + std::to_string(frame) + "\" after the check at frame " +
+                                 std::to_string(script.checks.back().frame) + " (line " +
+                                 std::to_string(script.checks.back().line_number) + "); checks go by rising frame");
+  }
+  script.checks.push_back({number, frame, hash});
+  return {};
 }
 
 // A comment line before the first frame line may be a header line; returns an error or "".
-std::string ParseHeader(std::string_view comment, int number, Header& header) {
+std::string ParseHeader(std::string_view comment, int number, Header& header, MadeBy& made_by) {
   const auto [word, rest] = CommentWords(comment);
   if (word == "no-mouse" && rest.empty()) {
     header.no_mouse = true;
@@ -123,6 +163,23 @@ std::string ParseHeader(std::string_view comment, int number, Header& header) {
     }
     header.seed = static_cast<uint32_t>(seed);
     header.seed_line = number;
+  } else if (word == "round") {
+    int64_t frames = 0;
+    if (!IsWholeNumberIn(rest, 1, kMaxCount, frames)) {
+      return LineError(number, "# round " + Quote(rest) + " is not a whole number of frames from 1");
+    }
+    made_by.round_frames = frames;
+  } else if (IsVersionLine(word, rest)) {
+    const size_t blank = rest.find_first_of(" \t");
+    const std::string_view format = Trim(Trim(rest.substr(blank)).substr(7));
+    int64_t n = 0;
+    if (!IsWholeNumberIn(format, 1, kFormatVersion, n)) {
+      return LineError(number, "the recording's format " + Quote(format) + " is not one this version reads (1 to " +
+                                   std::to_string(kFormatVersion) + "); a newer voxflight wrote it");
+    }
+    if (!made_by.version.empty()) return LineError(number, "a second \"# voxflight\" line");
+    made_by.version = std::string(rest.substr(0, blank));
+    made_by.format = static_cast<int>(n);
   }
   return {};
 }
@@ -176,8 +233,11 @@ std::string ParseLine(std::string_view line, int number, Script& script) {
   if (std::string error = CheckText(line, hash, number); !error.empty()) return error;
   if (hash != std::string_view::npos) {
     if (Trim(line.substr(0, hash)).empty()) {
+      if (const auto [word, rest] = CommentWords(line.substr(hash)); word == "check") {
+        return ParseCheck(rest, number, script);
+      }
       if (script.lines.empty()) {
-        if (std::string error = ParseHeader(line.substr(hash), number, script.header); !error.empty()) return error;
+        if (std::string error = ParseHeader(line.substr(hash), number, script.header, script.made_by); !error.empty()) return error;
       } else if (IsHeaderLine(line.substr(hash))) {
         // Read late, it would be a header that is silently not one.
         return LineError(number, "\"# " + std::string(CommentWords(line.substr(hash)).first) + "\" after the first frame line (line " +
@@ -343,11 +403,24 @@ Keystroke TypedKeystroke(uint8_t ascii) {
   return {ascii, 0};
 }
 
-std::string FormatHeader(const Header& header) {
+std::string FormatHeader(const Header& header, const MadeBy& made_by) {
   std::string text;
   if (header.seed) text += "# seed " + std::to_string(*header.seed) + "\n";
   if (header.no_mouse) text += "# no-mouse\n";
+  if (!made_by.version.empty()) {
+    text += "# voxflight " + made_by.version + " format " + std::to_string(made_by.format) + "\n";
+  }
   return text;
+}
+
+void AppendCheck(int64_t frame, uint64_t hash, std::string& out) {
+  out.append("# check ");
+  AppendNumber(frame, out);
+  out += ' ';
+  char hex[16];
+  for (int i = 0; i < 16; ++i) hex[i] = "0123456789abcdef"[(hash >> (60 - 4 * i)) & 0xF];
+  out.append(hex, sizeof hex);
+  out += '\n';
 }
 
 void AppendLine(int64_t count, const FrameInput& input, std::string& out) {
@@ -373,16 +446,60 @@ std::string SeedDisagreement(std::optional<uint32_t> given, std::string_view opt
          "); leave out " + std::string(option) + " or give the same";
 }
 
+namespace {
+
+// What a recorder says of itself in its header.
+const MadeBy& ThisProgram() {
+  static const MadeBy made_by{kProgramVersion, kFormatVersion};
+  return made_by;
+}
+
+}  // namespace
+
 ScriptRecorder::ScriptRecorder(const Header& header, size_t reserve_bytes) {
   buffer_.reserve(reserve_bytes);
-  buffer_ += FormatHeader(header);
+  buffer_ += FormatHeader(header, ThisProgram());
   bytes_ = buffer_.size();
 }
 
 ScriptRecorder::ScriptRecorder(const Header& header, Sink sink) : sink_(std::move(sink)) {
   buffer_.reserve(kBlockBytes);
-  buffer_ += FormatHeader(header);
+  buffer_ += FormatHeader(header, ThisProgram());
   bytes_ = buffer_.size();
+}
+
+void ScriptRecorder::CheckAfterStep(const Game& game) {
+  if (frames_ - last_check_ >= kCheckInterval) WriteCheck(game);
+}
+
+void ScriptRecorder::CheckAtEnd(const Game& game) {
+  if (frames_ > last_check_) WriteCheck(game);
+}
+
+void ScriptRecorder::MarkRound(int64_t frames) {
+  if (frames_ != 0 || run_count_ != 0) return;
+  const size_t before = buffer_.size();
+  buffer_.append("# round ");
+  AppendNumber(frames, buffer_);
+  buffer_ += '\n';
+  bytes_ += buffer_.size() - before;
+}
+
+void ScriptRecorder::WriteCheck(const Game& game) {
+  if (full_) return;
+  CloseRun();
+  if (full_) return;
+  const size_t before = buffer_.size();
+  AppendCheck(frames_, StateHash(game), buffer_);
+  const size_t line = buffer_.size() - before;
+  if (bytes_ + line > kMaxScriptBytes) {
+    buffer_.resize(before);
+    full_ = true;
+    return;
+  }
+  bytes_ += line;
+  last_check_ = frames_;
+  if (sink_ && buffer_.size() + 64 > kBlockBytes) Hand();
 }
 
 void ScriptRecorder::Add(const FrameInput& input) {

@@ -12,5 +12,8 @@ int main(int argc, char** argv) {
   voxflight::signals::EndOnSignals();
   Options options;
   if (const int status = ParseCommandLine(argc, argv, options, std::cout, std::cerr); status >= 0) return status;
-  return options.timedemo_path ? RunTimedemo(options, std::cout, std::cerr) : RunReplay(options, std::cerr);
+  if (options.timedemo_path) return RunTimedemo(options, std::cout, std::cerr);
+  if (options.verify_path) return RunVerify(options, std::cout, std::cerr);
+  if (options.thumbnail) return RunThumbnail(options, std::cerr);
+  return RunReplay(options, std::cerr);
 }

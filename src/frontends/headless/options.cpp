@@ -62,14 +62,17 @@ A script has one line per run of identical frames: COUNT MOUSE_X MOUSE_Y BUTTONS
   KEY      one of:
 )") + Wrap(script::kKeyForms, 11, kHelpWidth) + R"(
 # starts a comment. Comment lines before the first frame line may say "# seed N" (the seed when
-no --seed is given; a --seed that differs is an error) and "# no-mouse" (as --no-mouse).
+no --seed is given; a --seed that differs is an error), "# no-mouse" (as --no-mouse) and
+"# voxflight VERSION format N" (what wrote a recording). A recording's "# check FRAME HASH" lines
+hold the state hash after FRAME frames; a replay that does not reach the same state stops there.
   # seed 4242
   50 320 40 - none
   1 320 100 - y
   1 320 100 - code:35
 
-Exit status: 0 normal end; 1 start-up failed or an output could not be written (no partial
-file is left); 2 a bad argument, script or output path, found before the game runs.
+Exit status: 0 normal end; 1 start-up failed, an output could not be written (no partial file
+is left) or the flight differs from a check line; 2 a bad argument, script or output path, found
+before the game runs.
 )";
 
 // An option given where a value should be ("--script --png x") means the value was left out.
@@ -132,7 +135,25 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
           ->type_name("FILE")
           ->check(kNotAnOption);
   values.push_back(timedemo);
-  for (const char* name : {"--script", "--dump", "--state", "--png"}) timedemo->excludes(name);
+  CLI::Option* verify =
+      app.add_option("--verify", o.verify_path,
+                     "play the recording FILE against its check lines, write nothing, and print frames, seconds, "
+                     "hits and the verdict; exit status 0 when every check holds, 1 when one does not or it has none")
+          ->type_name("FILE")
+          ->check(kNotAnOption);
+  values.push_back(verify);
+  std::vector<std::string> thumbnail_args;
+  CLI::Option* thumbnail =
+      app.add_option("--thumbnail", thumbnail_args,
+                     "write a PNG of the recording IN to OUT for a file manager: the picture a minute in (or "
+                     "at the end), SIZE pixels wide (1.." + std::to_string(kLargestThumbnail) + ") and 3/4 as high")
+          ->type_name("IN OUT SIZE")
+          ->expected(3)
+          ->check(kNotAnOption);
+  values.push_back(thumbnail);
+  for (const char* name : {"--script", "--dump", "--state", "--png", "--verify", "--thumbnail"}) timedemo->excludes(name);
+  for (const char* name : {"--script", "--dump", "--state", "--png", "--thumbnail"}) verify->excludes(name);
+  for (const char* name : {"--script", "--dump", "--state", "--png"}) thumbnail->excludes(name);
 
   try {
     app.parse(argc, argv);
@@ -146,6 +167,15 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
     // One line for one mistake; the usage is a --help away.
     err << "voxflight-replay: " << cli::Describe(e, app, values) << " (see voxflight-replay --help)\n";
     return 2;
+  }
+  if (!thumbnail_args.empty()) {
+    int64_t size = 0;
+    if (!IsWholeNumberIn(thumbnail_args[2], 1, kLargestThumbnail, size)) {
+      err << "voxflight-replay: --thumbnail SIZE '" << thumbnail_args[2] << "' is not a whole number from 1 to "
+          << kLargestThumbnail << " (try --help)\n";
+      return 2;
+    }
+    o.thumbnail = Thumbnail{thumbnail_args[0], thumbnail_args[1], static_cast<int>(size)};
   }
   return -1;
 }

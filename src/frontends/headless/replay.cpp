@@ -15,6 +15,7 @@
 #include <regex>
 #include <vector>
 
+#include "frontends/common/flight_check.h"
 #include "frontends/common/output_file.h"
 #include "frontends/common/palette_pixels.h"
 #include "frontends/common/png_file.h"
@@ -195,6 +196,7 @@ int RunReplay(const Options& o, std::ostream& err) {
   std::optional<state_log::Writer> state_log;
   if (state_file) state_log.emplace(*state_file);
   script::ScriptPlayer player(flight.script);
+  script::CheckPlayer checks(flight.script);
   FrameInput input;
   bool running = game->phase == Phase::kRunning || game->phase == Phase::kReadingLine;
   int64_t pass = 0;
@@ -207,7 +209,10 @@ int RunReplay(const Options& o, std::ostream& err) {
     if (o.dump_dir) {
       if (std::string error = DumpFrame(*o.dump_dir, pass, game->machine.screen); !error.empty()) return fail(error);
     }
+    // A recording this version flies differently stops at its first check that fails.
+    if (!checks.AfterFrame(player.frame(), *game)) return fail(checks.difference());
   }
+  if (!checks.AtEnd(player.frame())) return fail(checks.difference());
 
   if (o.dump_dir) {
     if (std::string error = DumpPalette(*o.dump_dir, game->machine.screen); !error.empty()) return fail(error);

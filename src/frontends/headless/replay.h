@@ -6,8 +6,20 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace voxflight::replay {
+
+// --thumbnail IN OUT SIZE.
+struct Thumbnail {
+  std::string in;
+  std::string out;
+  int size = 0;  // the picture's width, 1..kLargestThumbnail; its height is 3/4 of it
+};
+inline constexpr int kLargestThumbnail = 1024;
+// The frame a thumbnail shows: a minute into the flight, or its last when it is shorter, so that
+// a file manager waits at most for a minute's frames of any recording.
+inline constexpr int64_t kThumbnailFrame = 70 * 60;
 
 struct Options {
   std::optional<uint32_t> seed;
@@ -19,6 +31,8 @@ struct Options {
   std::optional<std::string> png_path;
   int render_scale = 1;  // the --png picture at 320 * N x 200 * N; 1 is the game's own frame
   std::optional<std::string> timedemo_path;
+  std::optional<std::string> verify_path;
+  std::optional<Thumbnail> thumbnail;
 };
 
 // "-" for an output: standard output; for the script: standard input.
@@ -34,5 +48,15 @@ int RunReplay(const Options& options, std::ostream& err);
 
 // Plays the flight as fast as it goes, writes nothing, and prints its timing to `out`.
 int RunTimedemo(const Options& options, std::ostream& out, std::ostream& err);
+
+// Plays a recording against its check lines and prints its frames, seconds, hits and the
+// verdict to `out`: 0 when every check holds, 1 when one does not (or there are none), 2 for a
+// file that cannot be read.
+int RunVerify(const Options& options, std::ostream& out, std::ostream& err);
+
+// Writes the thumbnail of options.thumbnail->in as a PNG: the picture at kThumbnailFrame (or
+// the flight's last), averaged down to SIZE x SIZE*3/4. 0, 1 (a failed run or write), 2 (a bad
+// recording or output path).
+int RunThumbnail(const Options& options, std::ostream& err);
 
 }  // namespace voxflight::replay

@@ -2,9 +2,12 @@
 // decisions around it (web_rules.cpp) hear of.
 #pragma once
 
+#include <cstdint>
+
 #include "app/program.h"
 #include "frontends/common/message_echo.h"
 #include "frontends/common/pause_state.h"
+#include "frontends/common/script.h"
 #include "frontends/common/settings.h"
 
 namespace voxflight::web {
@@ -30,5 +33,13 @@ void ShotsStarted();
 void ShotsAfterFrame(const Game& game);
 // The settings in force on the page, as its storage and its panel set them (web_settings.cpp).
 const settings::Settings& PageSettings();
+
+// The recording played from the next pass on (null: none), whose checks are compared.
+void PlaybackStarted(const script::Script* script);
+// After the played pass that made `frame` frames: false when a check there does not hold.
+bool PlayedFrameHolds(int64_t frame, const Game& game);
+// The recording has run out, or its game ended, after `frame` frames: false when a check was
+// never reached.
+bool PlaybackOver(int64_t frame);
 
 }  // namespace voxflight::web

@@ -69,6 +69,7 @@ int32_t RunPass(const FrameInput& input) {
   g_recorder->Add(input);
   const bool frame_pass = voxflight::state_log::StepRunsFramePass(*g_game);
   const bool running = voxflight::Step(*g_game);
+  g_recorder->CheckAfterStep(*g_game);
   ++g_steps;
   voxflight::web::AfterPass(*g_game, frame_pass);
   voxflight::web::SoundAfterPass(*g_game, frame_pass);
@@ -136,6 +137,7 @@ EMSCRIPTEN_KEEPALIVE void voxflight_start(int32_t seed, int32_t mouse_present, i
   } else {
     g_player.reset();
   }
+  voxflight::web::PlaybackStarted(play != 0 ? &g_loaded.script : nullptr);
   voxflight::StartUp(*g_game, static_cast<uint32_t>(g_seed));
   voxflight::script::Header header;
   header.seed = static_cast<uint32_t>(g_seed);
@@ -146,6 +148,11 @@ EMSCRIPTEN_KEEPALIVE void voxflight_start(int32_t seed, int32_t mouse_present, i
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_seed() { return g_seed; }
+
+// Before the first pass: this game's recording is of a round of `frames` frames.
+EMSCRIPTEN_KEEPALIVE void voxflight_mark_round(int32_t frames) {
+  if (g_recorder) g_recorder->MarkRound(frames);
+}
 
 // One pass of the game with the driver where it stands, these buttons, and the keystroke
 // (`has_key` 1: character code `ascii`, or 0 and the scan code `scan`). Returns 1 while the
@@ -165,12 +172,16 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_pass(int32_t left, int32_t right, int32_t
 }
 
 // The next pass of the recording being played: 1 while the game runs, 0 once it has ended, 2 when
-// the recording is over (no pass run).
+// the recording is over (no pass run), 3 when the pass left the game in a state that differs
+// from the recording's check (voxflight_verdict says where).
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_play_pass() {
   if (!g_game || !g_recorder || !g_player) return 2;
   FrameInput input;
-  if (!g_player->Next(input)) return 2;
-  return RunPass(input);
+  if (!g_player->Next(input)) return voxflight::web::PlaybackOver(g_player->frame()) ? 2 : 3;
+  const int32_t outcome = RunPass(input);
+  if (!voxflight::web::PlayedFrameHolds(g_player->frame(), *g_game)) return 3;
+  if (outcome == 0 && !voxflight::web::PlaybackOver(g_player->frame())) return 3;
+  return outcome;
 }
 
 // Stops playing: live input again from the next pass on.
@@ -179,6 +190,8 @@ EMSCRIPTEN_KEEPALIVE void voxflight_stop_playing() { g_player.reset(); }
 // What the page does not hold yet of this game's recording, the open run included, in
 // voxflight_text; returns its length. The recording so far is the blocks handed over, then this.
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_recording_rest() {
+  // The recording as it stands is checked where it stands.
+  if (g_recorder && g_game) g_recorder->CheckAtEnd(*g_game);
   g_text = g_recorder ? g_recorder->Snapshot() : std::string();
   return static_cast<int32_t>(g_text.size());
 }

@@ -66,9 +66,21 @@ void DefineOptions(CLI::App& app, Options& options, std::vector<std::string>& se
                "play as if no mouse driver answered: the start-up message and a line of input");
   app.add_flag("--frame-stats", options.frame_stats,
                "at the end, print the frames shown, their rate and what drawing them cost on standard error");
+  app.add_flag("--challenge", options.challenge,
+               "fly a round of two minutes in the world of the day (or --seed's) for a score; the round is recorded "
+               "and the best rounds are kept in the data folder");
+  app.add_option("--round-seconds", options.round_seconds,
+                 "the round's length in seconds, 1 to 600 (default 120); only rounds of 120 go into the best rounds")
+      ->type_name("N")
+      ->check(CLI::Range(int32_t{1}, int32_t{600}).description(""));
   app.add_option("--record", options.record, "write the run's input as a replay script")->type_name("FILE");
-  app.add_option("--playback", options.playback, "take the input from a replay script instead of the devices")
-      ->type_name("FILE");
+  CLI::Option* playback =
+      app.add_option("--playback", options.playback, "take the input from a replay script instead of the devices")
+          ->type_name("FILE");
+  // A file manager opens a recording with the file alone: "voxflight FILE" plays it back.
+  app.add_option("recording", options.playback, "a recording to play back, as --playback FILE")
+      ->type_name("FILE")
+      ->excludes(playback);
   app.add_option("--state", options.state, "write the game's state after every frame pass, one JSON line each")
       ->type_name("FILE");
   app.add_option("--screenshot-scale", options.screenshot_scale,

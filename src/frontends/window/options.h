@@ -17,6 +17,8 @@ struct Options {
   bool version = false;
   bool no_mouse = false;
   bool frame_stats = false;
+  bool challenge = false;                // --challenge: a round with a score
+  int32_t round_seconds = 120;           // --round-seconds N: its length
   std::optional<uint32_t> seed;          // --seed, also a setting; the option wins
   std::optional<std::string> record;     // --record FILE: the run as a replay script
   std::optional<std::string> playback;   // --playback FILE: input from a replay script

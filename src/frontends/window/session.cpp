@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 #include "app/program.h"
@@ -105,6 +106,8 @@ bool WindowSession::LoadRecordingToPlay() {
   if (header.seed && !options_.seed) seed_ = header.seed;
   no_mouse_ = no_mouse_ || header.no_mouse;
   playback_->player.emplace(playback_->script);
+  playback_->checks.emplace(playback_->script);
+  playback_->frames = playback_->script.frames();
   return true;
 }
 
@@ -113,6 +116,12 @@ bool WindowSession::StartGame() {
   // SDL cannot ask whether a pointing device is attached; every desktop video driver has one,
   // the displayless ones (chosen on purpose through SDL_VIDEODRIVER) do not.
   game_->machine.mouse.set_present(!no_mouse_ && !IsDisplaylessDriver());
+  // A round flies the world of the day unless --seed names another.
+  if (options_.challenge && !playback_) {
+    if (!options_.seed) seed_ = SeedOfToday(std::time(nullptr));
+    round_.emplace(DataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")), *seed_, std::time(nullptr),
+                   int64_t{options_.round_seconds} * kFramesPerSecond);
+  }
   // The seed is settled here even when it comes from the clock, so that a recording names it.
   if (!seed_) seed_ = SeedFromClock(SystemClock());
   StartUp(*game_, *seed_);
@@ -130,8 +139,18 @@ bool WindowSession::StartGame() {
 }
 
 bool WindowSession::OpenOutputFiles() {
-  if (options_.record) {
-    recording_.emplace(*options_.record, *seed_, !game_->machine.mouse.present());
+  if (round_) {
+    // A round is always recorded: the recording proves its score.
+    std::string error;
+    round_recording_ = options_.record ? *options_.record : round_->RecordingPath(error);
+    if (round_recording_.empty()) {
+      std::fprintf(stderr, "voxflight: %s\n", error.c_str());
+      return false;
+    }
+  }
+  if (options_.record || round_) {
+    recording_.emplace(round_ ? round_recording_ : *options_.record, *seed_, !game_->machine.mouse.present());
+    if (round_) recording_->MarkRound(round_->round_frames());
     if (!recording_->error().empty()) {
       std::fprintf(stderr, "voxflight: %s; flying on without recording\n", recording_->error().c_str());
       recording_.reset();
@@ -223,13 +242,35 @@ bool WindowSession::StepGame() {
       }
     }
     if (state_file_) state_file_->AfterStep(steps_, *game_);
-    // A recording that ends, or whose flight ends, leaves its last frame in view until Escape.
-    if (playback_ && !running) playback_->ended = true;
-    if (playback_ && playback_->ended) notices_.SetLasting("the recording has ended; Escape closes");
+    if (playback_) CheckPlayback(running);
+    if (round_) {
+      // Time is up: the host presses Escape for the player, so that the round's end is recorded.
+      if (round_->AfterStep(steps_, *game_)) game_->machine.keyboard.Push(script::TypedKeystroke(kKeyEscape));
+      notices_.SetLasting(round_->Title());
+    }
   } else {
     sound_.NoPass();
   }
   return running;
+}
+
+void WindowSession::CheckPlayback(bool running) {
+  script::CheckPlayer& checks = *playback_->checks;
+  const int64_t frame = playback_->player->frame();
+  // A recording that ends, or whose flight ends, or that no longer matches this version's game,
+  // leaves its last frame in view until Escape.
+  if (!playback_->ended && !checks.AfterFrame(frame, *game_)) playback_->ended = true;
+  if (!running || frame == playback_->frames) playback_->ended = true;
+  if (!playback_->ended) return;
+  checks.AtEnd(frame);
+  if (checks.differs()) {
+    std::fprintf(stderr, "voxflight: %s\n", checks.difference().c_str());
+    notices_.SetLasting(checks.difference() + "; Escape closes");
+    playback_differs_ = true;
+  } else {
+    notices_.SetLasting(checks.has_checks() ? "the recording has ended, verified; Escape closes"
+                                            : "the recording has ended; Escape closes");
+  }
 }
 
 void WindowSession::Present() {
@@ -263,11 +304,18 @@ int WindowSession::Finish() {
 
 int WindowSession::WriteFiles() {
   if (recording_) {
-    if (const std::string error = recording_->Finish(); !error.empty()) {
+    const std::string error = recording_->Finish(*game_);
+    if (!error.empty()) {
       std::fprintf(stderr, "voxflight: %s; the recording is lost\n", error.c_str());
       output_lost_ = true;
     }
     recording_.reset();
+    if (round_) {
+      std::printf("voxflight: %s\n", round_->Finish(round_recording_, error.empty()).c_str());
+      std::printf("voxflight: the round's recording: %s\n", round_recording_.c_str());
+      std::fflush(stdout);
+      round_.reset();
+    }
   }
   if (state_file_) {
     if (const std::string error = state_file_->Finish(); !error.empty()) {
@@ -276,7 +324,7 @@ int WindowSession::WriteFiles() {
     }
     state_file_.reset();
   }
-  return output_lost_ || screenshots_.any_lost() || aids_.settings_lost() ? 1 : 0;
+  return output_lost_ || playback_differs_ || screenshots_.any_lost() || aids_.settings_lost() ? 1 : 0;
 }
 
 InputPump::Phase WindowSession::GamePhase() const {

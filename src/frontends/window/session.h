@@ -9,8 +9,10 @@
 
 #include "app/program.h"
 #include "frontends/common/frame_input.h"
+#include "frontends/common/flight_check.h"
 #include "frontends/common/frame_pacer.h"
 #include "frontends/common/script.h"
+#include "frontends/window/files/challenge_round.h"
 #include "frontends/window/files/flight_files.h"
 #include "frontends/window/files/settings.h"
 #include "frontends/window/input/input.h"
@@ -33,6 +35,8 @@ bool IsDisplaylessDriver();
 struct Playback {
   script::Script script;
   std::optional<script::ScriptPlayer> player;
+  std::optional<script::CheckPlayer> checks;
+  int64_t frames = 0;  // the script's
   bool ended = false;
 };
 
@@ -63,6 +67,7 @@ class WindowSession {
   bool TakeInput();  // false when the events end a playback
   bool TakePlaybackInput();
   bool StepGame();  // false when the game has ended
+  void CheckPlayback(bool running);
   void Present();
   void KeepFilesAndTitle();
   void WaitForNextFrame();
@@ -80,6 +85,8 @@ class WindowSession {
   std::unique_ptr<Game> game_;
   std::optional<FlightRecording> recording_;
   std::optional<StateFile> state_file_;
+  std::optional<ChallengeRound> round_;
+  std::string round_recording_;
 
   TitleNotices notices_;
   // In playback the window's input goes to a machine of its own, where only the keys that end
@@ -98,6 +105,7 @@ class WindowSession {
   FrameInput played_;
   bool end_asked_ = false;     // a signal's request to end has been passed on
   bool output_lost_ = false;   // the recording or the state log could not be written
+  bool playback_differs_ = false;  // the recording played back failed one of its checks
 };
 
 }  // namespace voxflight::window

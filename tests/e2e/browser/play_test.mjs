@@ -56,6 +56,19 @@ function RuleBytes(text) {
   return Uint8Array.from(parts.flatMap((p) => Array.from(p)));
 }
 
+// A script's input frame by frame (its runs may be split differently), without its comments.
+function FrameByFrame(text) {
+  return text.split("\n").filter((l) => /^\d/.test(l)).flatMap((l) => {
+    const [count, ...input] = l.split(" ");
+    return Array(Number(count)).fill(input.join(" "));
+  });
+}
+
+// A recording without its check lines.
+function WithoutChecks(text) {
+  return text.replace(/^# check .*\n/gm, "");
+}
+
 // The states the page logged (?log=state), one line a pass.
 async function PageStates(page) {
   return (await page.evaluate(() => window.voxflight.stateLog())).split("\n").filter((l) => l !== "");
@@ -186,8 +199,11 @@ describe("recordings", () => {
       // Passes by the clock, 70 a second: the message shows once the shot has landed.
       await page.waitForFunction(() => document.getElementById("message").textContent === "Target terminated", null, { timeout: 20000 });
       await Played(page, "hit.txt");
-      // The recording played is the flight recorded.
-      assert.equal(await page.evaluate(() => window.voxflight.recording()), kHitFlight);
+      // The recording played is the flight recorded, now naming its program and checked.
+      const recorded = await page.evaluate(() => window.voxflight.recording());
+      assert.deepEqual(FrameByFrame(recorded), FrameByFrame(kHitFlight));
+      assert.match(recorded, /^# seed 777\n# voxflight [0-9.]+ format 2\n/);
+      assert.match(recorded, /\n# check 70 [0-9a-f]{16}\n[^]*\n# check 316 [0-9a-f]{16}\n$/);
       // A recording over the hosts' one limit is refused whole, with a line that says so.
       assert.equal(await page.evaluate(() => window.voxflight.playRecording(`# seed 1\n${"1 320 100 - none\n".repeat(500000)}`, "long.txt")), false);
       assert.match(await page.locator("#notes").innerText(), /^long\.txt: larger than 8 MiB; not played$/);
@@ -231,6 +247,98 @@ describe("recordings", () => {
         await new Promise((resolve) => server.close(resolve));
       }
     }
+  });
+
+  it("plays a window's recording verified, and stops an edited one at its first failing check", async () => {
+    const kWindowFlight = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../../data/window_flight.txt");
+    const text = readFileSync(kWindowFlight, "latin1");
+    const checks = [...text.matchAll(/^# check (\d+) /gm)].map((m) => Number(m[1]));
+    const expected = Replay(kWindowFlight, "window");
+    const { page, Check, Close } = await OpenPage("?log=state");
+    await WaitForFrames(page, 2);
+    assert.equal(await page.evaluate((t) => window.voxflight.playRecording(t, "window.txt"), text), true);
+    await page.waitForFunction(() => window.voxflight.ended, null, { timeout: 20000 });
+    assert.equal(await page.evaluate(() => window.voxflight.verdict()), "verified");
+    // The recorded flight ends with Escape: the game ends, its recording proved.
+    assert.match(await page.locator("#status").innerText(), /^The game has ended; the recording: verified\.$/);
+    assert.equal(FirstDifference(await PageStates(page), expected.states), "");
+
+    // The first keyless line past frame 80 takes the map key for its first frame.
+    let frame = 0;
+    let changed = 0;
+    const edited = text.split("\n").map((line) => {
+      const f = line.split(" ");
+      if (line.startsWith("#") || f.length !== 5) return line;
+      const start = frame;
+      frame += Number(f[0]);
+      if (changed !== 0 || start < 80 || f[4] !== "none") return line;
+      changed = start + 1;
+      return `1 ${f[1]} ${f[2]} ${f[3]} m` + (Number(f[0]) > 1 ? `\n${Number(f[0]) - 1} ${f[1]} ${f[2]} ${f[3]} none` : "");
+    }).join("\n");
+    assert.notEqual(changed, 0, "a line to edit");
+    const at = checks.find((c) => c >= changed);
+    assert.equal(await page.evaluate((t) => window.voxflight.playRecording(t, "edited.txt"), edited), true);
+    await page.waitForFunction(() => window.voxflight.ended, null, { timeout: 20000 });
+    const verdict = await page.evaluate(() => window.voxflight.verdict());
+    assert.match(verdict, new RegExp(`^the recording was made by voxflight [0-9.]+ and differs from this version at frame ${at}$`));
+    assert.equal(await page.evaluate(() => window.voxflight.frames), at, "the playing stops at the failing check");
+    assert.match(await page.locator("#ended").innerText(), new RegExp(`edited\\.txt stopped: .*frame ${at}`));
+    Check();
+    await Close();
+  });
+
+  it("copies a link that holds the flight, and the link plays it to the same states", async () => {
+    const permissions = { permissions: ["clipboard-read", "clipboard-write"] };
+    const first = await OpenPage("?log=state", { context: permissions });
+    const page = first.page;
+    await WaitForFrames(page, 2);
+    for (const key of ["x", "4", "4", "+", "8", "8", " ", "m"]) {
+      await page.keyboard.press(key);
+      await WaitForFrames(page, 5);
+    }
+    await WaitForFrames(page, 60);
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => window.voxflight.ended, null, { timeout: 5000 });
+    const states = await PageStates(page);
+    await page.click("#copy-link");
+    await page.waitForFunction(() => /is copied/.test(document.getElementById("notes").textContent), null, { timeout: 5000 });
+    const link = await page.evaluate(() => navigator.clipboard.readText());
+    assert.match(link, /\?log=state#flight=[A-Za-z0-9_-]+$/);
+    first.Check();
+
+    const second = await OpenPage("", { context: permissions, url: link });
+    await second.page.waitForFunction(() => window.voxflight.ended, null, { timeout: 20000 });
+    assert.match(await second.page.locator("#status").innerText(), /^The game has ended; the recording: verified\.$/);
+    const played = await PageStates(second.page);
+    assert.equal(played.length, states.length, "every pass of the flight");
+    assert.equal(played.join("\n"), states.join("\n"), "the same state lines, byte for byte");
+    second.Check();
+    await second.Close();
+    await first.Close();
+  });
+
+  it("flies a round of the day to its end, keeps its score and saves the recording that proves it", async () => {
+    const { page, Check, Close } = await OpenPage("", { clock: true });
+    await page.evaluate(() => window.voxflight.startRound());
+    const download = page.waitForEvent("download", { timeout: 120000 });
+    for (let i = 0; i < 400 && !(await page.evaluate(() => window.voxflight.ended)); ++i) await page.clock.runFor(500);
+    assert.ok(await page.evaluate(() => window.voxflight.ended), "the round ends by itself");
+    const said = (await page.locator("#status").innerText()).match(/^Round over: (\d+) hits? \(seed (\d+)\), number 1 of the best rounds\./);
+    assert.ok(said, await page.locator("#status").innerText());
+    // The page's own date (its clock stands in the test); the world of that day, reckoned here.
+    const day = await page.evaluate(() => new Date().toISOString().slice(0, 10));
+    let hash = 0xcbf29ce484222325n;
+    for (const byte of new TextEncoder().encode(`voxflight ${day}`)) hash = ((hash ^ BigInt(byte)) * 0x100000001b3n) & ((1n << 64n) - 1n);
+    assert.equal(Number((hash ^ (hash >> 24n) ^ (hash >> 48n)) & 0xffffffn), Number(said[2]), `the world of ${day}`);
+    const file = path.join(dir, (await download).suggestedFilename());
+    await (await download).saveAs(file);
+    assert.match(path.basename(file), /^voxflight-round-\d{12}\.voxflight$/);
+    assert.match(await page.evaluate(() => window.voxflight.bestRounds()),
+                 new RegExp(`^${said[1]}\t${day} \\d\\d:\\d\\d\t${said[2]}\t${path.basename(file)}\n$`));
+    const verified = execFileSync(replay, ["--verify", file], { encoding: "utf8" });
+    assert.match(verified, new RegExp(`\nscore:   ${said[1]} hits in a round of 2:00 from seed ${said[2]}, proved\n`));
+    Check();
+    await Close();
   });
 
   it("reads recordings by the rules every host reads them by, ?seed= as the other hosts' --seed", async () => {
@@ -303,7 +411,7 @@ describe("recordings", () => {
     await WaitForFrames(page, 3);
     const first = JSON.parse((await PageStates(page))[0]);
     assert.equal(first.view_mode, 2, "mode 2 from the first pass");
-    assert.match(await page.evaluate(() => window.voxflight.recording()), /^# seed 99\n1 320 100 - y\n/);
+    assert.match(await page.evaluate(() => window.voxflight.recording()), /^# seed 99\n# voxflight [0-9.]+ format 2\n1 320 100 - y\n/);
     assert.equal(await page.locator('select[name="start-mode"]').inputValue(), "2");
     assert.match(await page.locator("#hint").innerText(), /full-resolution view.*Y looks the same/);
     const lines = await page.evaluate(() => {
@@ -351,7 +459,7 @@ describe("around the game", () => {
     await page.keyboard.press("p");
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => window.voxflight.ended, null, { timeout: 5000 });
-    assert.match(await page.evaluate(() => window.voxflight.recording()), / esc\n$/, "the Escape went to the game");
+    assert.match(WithoutChecks(await page.evaluate(() => window.voxflight.recording())), / esc\n$/, "the Escape went to the game");
     Check();
     await Close();
   });
@@ -380,7 +488,7 @@ describe("around the game", () => {
     assert.deepEqual([frames.queued, frames.paused], [1, false], "only the Escape waits, and the pause is over");
     await page.waitForFunction(() => window.voxflight.ended, null, { timeout: 5000 });
     assert.equal(await page.evaluate(() => window.voxflight.frames), frames.at + 1, "ended on the next pass");
-    assert.match(await page.evaluate(() => window.voxflight.recording()), / esc\n$/);
+    assert.match(WithoutChecks(await page.evaluate(() => window.voxflight.recording())), / esc\n$/);
     Check();
     await Close();
   });
@@ -530,7 +638,8 @@ describe("touch and gamepad", () => {
     await Tap('#touch-buttons [data-action="fire"]');
     await RunUntil(page, () => window.voxflight.queued() === 0);
     await RunPasses(page, 1);
-    assert.match(await page.evaluate(() => window.voxflight.recording()), / space\n(\d+ 320 100 - none\n)?$/, "fired by the button");
+    assert.match(WithoutChecks(await page.evaluate(() => window.voxflight.recording())), / space\n(\d+ 320 100 - none\n)?$/,
+                 "fired by the button");
     assert.equal(await page.evaluate(() => window.voxflight.hits()), 1, "the shot lands");
     assert.equal(await page.locator("#hits").innerText(), "hits: 1");
     assert.equal(await page.locator("#message").innerText(), "Target terminated");

@@ -10,6 +10,7 @@
 
 #include "app/program.h"
 #include "frontends/common/flight_script.h"
+#include "frontends/common/flight_check.h"
 #include "frontends/window/files/flight_files.h"
 #include "render_fixture.h"
 #include "scratch_folder.h"
@@ -131,9 +132,17 @@ TEST_F(FlightFilesTest, RecordingAndStatesAreWrittenWholeAtTheEnd) {
   // Nothing is in place until the end: no half-written file while the game runs.
   EXPECT_FALSE(fs::exists(recording_path));
   EXPECT_FALSE(fs::exists(state_path));
-  EXPECT_EQ(recording.Finish(), "");
+  EXPECT_EQ(recording.Finish(*game), "");
   EXPECT_EQ(states.Finish(), "");
-  EXPECT_EQ(fixture::ReadWholeFile(recording_path), "# seed 4660\n3 320 100 - none\n1 320 100 - m\n1 320 100 - none\n");
+  const std::string text = fixture::ReadWholeFile(recording_path);
+  EXPECT_EQ(text.substr(0, text.find("# check")), "# seed 4660\n# voxflight " + std::string(script::kProgramVersion) +
+                                                      " format 2\n3 320 100 - none\n1 320 100 - m\n1 320 100 - none\n");
+  // The flight's end is checked: one check line, for the state the game ended in.
+  const script::ParseResult read = script::ParseScript(text);
+  ASSERT_TRUE(read.ok()) << read.error;
+  ASSERT_EQ(read.script.checks.size(), 1u);
+  EXPECT_EQ(read.script.checks[0].frame, 5);
+  EXPECT_EQ(read.script.checks[0].hash, script::StateHash(*game));
   const std::string log = fixture::ReadWholeFile(state_path);
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5);
   EXPECT_EQ(log.rfind("{\"frame\":1,", 0), 0u) << log.substr(0, 40);
@@ -156,7 +165,7 @@ TEST_F(FlightFilesTest, FailuresSayWhichFileAndWhy) {
     EXPECT_EQ(!recording.error().empty(), c.fails_at_start) << c.path;
     recording.BeforeStep(*game);
     recording.AfterStep(*game);
-    const std::string error = recording.Finish();
+    const std::string error = recording.Finish(*game);
     EXPECT_NE(error.find(c.path), std::string::npos) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }

@@ -206,7 +206,7 @@ TEST(WindowSettingsTest, CommandLineValuesAreCheckedLikeTheFile) {
       {{"--state"}, "--state: needs a value (FILE)"},
       {{"--key-fire", "f"}, "\"--key-fire\": no such option"},  // keys are bound in the file
       {{"--bogus"}, "\"--bogus\": no such option"},
-      {{"stray"}, "\"stray\": no such option"},
+      {{"flight.voxflight", "stray"}, "\"stray\": no such option"},  // one file alone is a recording to play
   };
   for (const OptionCase& c : cases) {
     Options options;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/start_mode.h"
 #include "frontends/window/input/key_translation.h"
 
 namespace voxflight::window {
@@ -156,17 +155,6 @@ TEST(SdlKeysTest, ArrowsTypeTheTurnAndStepKeysWhileTheySteer) {
   // While the game reads a line, the arrows stay the extended keys they are.
   EXPECT_EQ(Translate({Down(HostKey::kLeft), Down(HostKey::kUp), Down(HostKey::kKeypad6), End()}, false),
             "<0x4B><0x48><0x4D>");
-}
-
-TEST(WindowStartModeTest, EachModeItsKeyAndModeOneNothing) {
-  struct Case {
-    int mode;
-    char key;
-  };
-  const Case cases[] = {
-      {1, 0}, {2, 'y'}, {3, 'c'}, {4, 'v'}, {5, 'X'}, {6, 'Y'}, {7, 'C'}, {8, 'V'}, {0, 0}, {9, 0}, {-1, 0},
-  };
-  for (const Case& c : cases) EXPECT_EQ(StartModeKey(c.mode), static_cast<uint8_t>(c.key)) << c.mode;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ import { Picture } from "./picture.js";
 import { DrawOverlayLayers, ReadOverlay } from "./picture_overlay.js";
 import { FetchRecording, ListenToRecordings, TooLarge } from "./recordings.js";
 import { SaveRecording, SaveScreenshot } from "./saving.js";
+import { FlightFromFragment, FlightLink, kLinkLimit } from "./links.js";
 import { SettingsPanel } from "./settings_panel.js";
 import { PageSound } from "./sound.js";
 import { TouchControls } from "./touch_controls.js";
@@ -22,8 +23,11 @@ const kWidth = 320;
 const kHeight = 200;
 // Pointer motion goes to the game in hundredths of a CSS pixel, so fractional movement adds up.
 const kMotionUnit = 100;
-// What voxflight_play_pass reports when the recording is over.
+// What voxflight_play_pass reports when the recording is over, and when it differs from its check.
 const kRecordingOver = 2;
+const kRecordingDiffers = 3;
+// Where the page keeps the best rounds, as the window's table file holds them.
+const kBestRoundsKey = "voxflight-best-rounds";
 
 const options = ParseOptions(window.location.search);
 const stage = document.getElementById("stage");
@@ -71,6 +75,7 @@ const panel = new SettingsPanel(document.getElementById("settings-form"), docume
 function NewFlight(name) {
   return {
     recording: name !== null,  // a recording plays
+    round: false,  // a round with a score is flown
     name: name ?? "",
     playing: false,  // passes run: neither held, ended nor failed
     frames: 0,  // passes run
@@ -178,6 +183,13 @@ function ModuleText(length) {
   return latin1.decode(game.HEAPU8.subarray(at, at + length));
 }
 
+// What the module found of the recording played: "verified", "" (it has no checks) or the line
+// saying where it differs.
+function Verdict() {
+  const at = game._voxflight_verdict();
+  return latin1.decode(game.HEAPU8.subarray(at, at + game._voxflight_verdict_length()));
+}
+
 // A text the module hands out as its address and length, at `at`.
 function PairText(at) {
   const [from, length] = game.HEAP32.subarray(at >> 2, (at >> 2) + 2);
@@ -229,6 +241,7 @@ const page_state = {
   recording: () => RecordingText(),
   paused: () => Paused(),
   playing: () => flight.recording,
+  verdict: () => Verdict(),
   settings: () => ({ ...panel.settings }),
   hits: () => Echo(performance.now()).hits,
   queued: () => flight.key_queue.length,
@@ -258,6 +271,8 @@ const page_state = {
   }),
   restart: () => Start(),
   playRecording: (text, name) => PlayRecording(text, name),
+  startRound: () => Start(null, true),
+  bestRounds: () => window.localStorage.getItem(kBestRoundsKey) ?? "",
 };
 window.voxflight = page_state;
 
@@ -386,7 +401,44 @@ function Echo(now_ms) {
 function ShowBar(now_ms) {
   const echo = Echo(now_ms);
   SetText(message_line, echo.message);
-  SetText(hits_line, echo.hits_text);
+  SetText(hits_line, flight.round ? `round ${Countdown()} - ${echo.hits_text}` : echo.hits_text);
+}
+
+function Countdown() {
+  const at = game._voxflight_round_countdown();
+  let end = at;
+  while (game.HEAPU8[end] !== 0) ++end;
+  return latin1.decode(game.HEAPU8.subarray(at, end));
+}
+
+// The round is over: its score into the best rounds kept in the page's storage, its recording
+// saved as a file. Returns the line to say.
+function RoundOver() {
+  const hits = Echo(performance.now()).hits;
+  const score = `${hits} hit${hits === 1 ? "" : "s"}`;
+  if (game._voxflight_round_time_up() === 0) return `The round ended early with ${score}; it is not a score.`;
+  const when = new Date().toISOString().slice(0, 16).replace("T", " ");
+  const name = `voxflight-round-${when.replace(/[-: ]/g, "")}.voxflight`;
+  const stored = (() => {
+    try {
+      return window.localStorage.getItem(kBestRoundsKey) ?? "";
+    } catch {
+      return "";
+    }
+  })();
+  const bytes = new TextEncoder().encode(`${stored}${when}\t${name}\n`);
+  game.HEAPU8.set(bytes, game._voxflight_round_table_buffer(bytes.length));
+  const rank = game._voxflight_best_rounds_add(hits, game._voxflight_seed());
+  const at = game._voxflight_round_table();
+  const table = latin1.decode(game.HEAPU8.subarray(at, at + game._voxflight_round_table_length()));
+  try {
+    window.localStorage.setItem(kBestRoundsKey, table);
+  } catch {
+    // Storage refused (a private window): the round is still saved as a file.
+  }
+  SaveRecording(RecordingText(), name);
+  return `Round over: ${score} (seed ${game._voxflight_seed()})` +
+    (rank > 0 ? `, number ${rank} of the best rounds.` : ".") + ` Its recording is saved as ${name}.`;
 }
 
 function SetText(element, text) {
@@ -395,12 +447,20 @@ function SetText(element, text) {
 
 // Starts a game: a fresh one, or with `recording` ({ name, seed, no_mouse }) the one the
 // recording loaded into the module was made in, played from its start.
-function Start(recording = null) {
+function Start(recording = null, round = false) {
   cancelAnimationFrame(frame_request);
   flight = NewFlight(recording !== null ? recording.name : null);
-  const seed = flight.recording && recording.seed >= 0 ? recording.seed : options.seed;
+  flight.round = round;
+  let seed = flight.recording && recording.seed >= 0 ? recording.seed : options.seed;
+  // A round flies the world of the day (its UTC date), unless ?seed= names another.
+  const today = new Date();
+  if (round && seed < 0) seed = game._voxflight_seed_of_the_day(today.getUTCFullYear(), today.getUTCMonth() + 1, today.getUTCDate());
   const mouse_present = flight.recording && recording.no_mouse ? 0 : 1;
   game._voxflight_start(seed, mouse_present, flight.recording ? 1 : 0, options.log_state ? 1 : 0);
+  if (round) {
+    game._voxflight_mark_round(game._voxflight_round_frames());
+    game._voxflight_round_begin();
+  }
   const framebuffer_at = game._voxflight_framebuffer();
   const palette_at = game._voxflight_palette();
   flight.framebuffer = game.HEAPU8.subarray(framebuffer_at, framebuffer_at + kWidth * kHeight);
@@ -445,6 +505,10 @@ function Pass() {
   if (flight.recording) {
     outcome = game._voxflight_play_pass();
     if (outcome === kRecordingOver) return "over";
+    if (outcome === kRecordingDiffers) {
+      ++flight.frames;  // the pass ran, and its state is the one that differs
+      return "differs";
+    }
   } else {
     const left = flight.mouse_buttons.left || touch.held.left || gamepad.held.left;
     const right = flight.mouse_buttons.right || touch.held.right || gamepad.held.right;
@@ -466,6 +530,8 @@ function Tick() {
     const before = stats !== null ? performance.now() : 0;
     outcome = Pass();
     if (stats !== null) stats.Step(performance.now() - before);
+    // Time is up: Escape pressed for the player, so that the round's end is in its recording.
+    if (flight.round && outcome === "running" && game._voxflight_round_after_pass(flight.frames) !== 0) QueueKey(escape_key, 0);
   }
   if (due > 0) {
     const before = stats !== null ? performance.now() : 0;
@@ -477,7 +543,7 @@ function Tick() {
   ShowOverPicture(now);
   sound.Feed(panel.settings, document.visibilityState === "visible" && document.hasFocus());
   if (outcome === "ended") End();
-  else if (outcome === "over") RecordingOver();
+  else if (outcome === "over" || outcome === "differs") RecordingOver();
   else if (options.hold >= 0 && flight.frames >= options.hold) Hold();
   else frame_request = requestAnimationFrame(Tick);
 }
@@ -499,20 +565,27 @@ function Hold() {
 }
 
 function End() {
+  const verdict = flight.recording ? Verdict() : "";
   Stop();
   flight.ended = true;
   ended_box.hidden = false;
-  Say("The game has ended.");
+  if (flight.round) Say(RoundOver());
+  else Say(verdict === "" ? "The game has ended." : `The game has ended; the recording: ${verdict}.`);
   restart_button.focus();
 }
 
-// A recording that has run out leaves the game at its last picture.
+// A recording that has run out, or that differs from its check, leaves the game at its last
+// picture, with what its checks proved.
 function RecordingOver() {
   Stop();
   flight.ended = true;
   ended_box.hidden = false;
-  ended_box.querySelector("p").textContent = `The recording ${flight.name} has ended.`;
-  Say(`The recording ${flight.name} has ended after ${flight.frames} passes.`);
+  const verdict = Verdict();
+  const ended = verdict === "verified" ? `The recording ${flight.name} has ended, verified.`
+    : verdict !== "" ? `The recording ${flight.name} stopped: ${verdict}.`
+    : `The recording ${flight.name} has ended.`;
+  ended_box.querySelector("p").textContent = ended;
+  Say(`${ended.slice(0, -1)} after ${flight.frames} passes.`);
 }
 
 // The pause's rules are the module's (`change` asks it); the page applies what a change means
@@ -553,6 +626,25 @@ function PlayRecording(data, name) {
   notes.textContent = "";
   Start({ name, seed: game._voxflight_script_seed(), no_mouse: game._voxflight_script_no_mouse() !== 0 });
   return true;
+}
+
+// "Copy link": the flight so far into the clipboard as a link, or, past the length a link may
+// have, the file offered instead.
+async function CopyLink() {
+  const address = window.location.href.split("#")[0];
+  const result = await FlightLink(address, RecordingText());
+  if (result.link === undefined) {
+    notes.textContent = `A link to this flight would be ${result.too_long} characters, more than the ${kLinkLimit} ` +
+      "that chat programs and mail pass on whole; save the recording and send the file instead.";
+    document.getElementById("save-recording").focus();
+    return;
+  }
+  try {
+    await navigator.clipboard.writeText(result.link);
+    notes.textContent = `A link to this flight (${result.link.length} characters) is copied.`;
+  } catch (error) {
+    notes.textContent = `The link could not be copied (${error.message}).`;
+  }
 }
 
 function LiveInput() {
@@ -722,6 +814,10 @@ async function Main() {
         save: () => {
           if (flight.framebuffer !== null) SaveRecording(RecordingText());
         },
+        link: () => {
+          if (flight.framebuffer !== null) CopyLink();
+        },
+        challenge: () => Start(null, true),
         screenshot: () => {
           if (flight.framebuffer !== null) SaveScreenshot(canvas);
         },
@@ -733,6 +829,14 @@ async function Main() {
   }
   if (options.errors.length > 0) notes.textContent = options.errors.join(". ") + ".";
   Layout();
+  if (window.location.hash !== "") {
+    try {
+      const bytes = await FlightFromFragment(window.location.hash, game._voxflight_max_script_bytes());
+      if (bytes !== null && PlayRecording(bytes, "from the link")) return;
+    } catch (error) {
+      notes.textContent = `The link holds no flight that can be read (${error.message}).`;
+    }
+  }
   if (options.play !== null) {
     try {
       if (PlayRecording(await FetchRecording(options.play, game._voxflight_max_script_bytes()), options.play)) return;

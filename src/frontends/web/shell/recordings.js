@@ -23,10 +23,12 @@ function LoadFile(file, play, notes, max_bytes) {
   );
 }
 
-// handlers: { save(), screenshot(), play(bytes, name) }; `notes` is the line that explains a
+// handlers: { save(), link(), challenge(), screenshot(), play(bytes, name) }; `notes` is the line that explains a
 // file that could not be read; `max_bytes` the largest recording read.
 export function ListenToRecordings(handlers, notes, max_bytes) {
   document.getElementById("save-recording").addEventListener("click", handlers.save);
+  document.getElementById("copy-link").addEventListener("click", handlers.link);
+  document.getElementById("challenge").addEventListener("click", handlers.challenge);
   document.getElementById("screenshot").addEventListener("click", handlers.screenshot);
   const picker = document.getElementById("load-recording");
   picker.addEventListener("change", () => {

@@ -18,9 +18,9 @@ function Stamp() {
   return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}-${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
 }
 
-// A recording's text, in the script format the replay tool reads.
-export function SaveRecording(text) {
-  Download(new Blob([text], { type: "text/plain" }), `voxflight-${Stamp()}.txt`);
+// A recording's text, in the script format the replay tool reads; a round's under its own name.
+export function SaveRecording(text, name = `voxflight-${Stamp()}.txt`) {
+  Download(new Blob([text], { type: "text/plain" }), name);
 }
 
 // The game's own frame, exact: `picture` is the 320x200 canvas the page draws it into.

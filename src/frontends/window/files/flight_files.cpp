@@ -22,8 +22,9 @@ std::string CheckFileClashes(const std::optional<std::string>& playback, const s
 FlightRecording::FlightRecording(const std::string& path, uint32_t seed, bool no_mouse)
     : file_(path), recorder_(script::Header{seed, 0, no_mouse}) {}
 
-std::string FlightRecording::Finish() {
+std::string FlightRecording::Finish(const Game& game) {
   if (file_.ok()) {
+    recorder_.CheckAtEnd(game);
     recorder_.Finish();
     if (file_.Write(recorder_.text())) file_.Commit();
   }

@@ -30,10 +30,16 @@ class FlightRecording {
   const std::string& error() const { return file_.error(); }
 
   void BeforeStep(const Game& game) { capture_.Before(game); }
-  void AfterStep(const Game& game) { capture_.After(game, recorder_); }
-  // Writes the whole recording; returns "" or the line saying why it is not there.
-  std::string Finish();
+  void AfterStep(const Game& game) {
+    capture_.After(game, recorder_);
+    recorder_.CheckAfterStep(game);
+  }
+  // Writes the whole recording, its check for the end taken from `game`; returns "" or the line
+  // saying why it is not there.
+  std::string Finish(const Game& game);
   int64_t frames() const { return recorder_.frames(); }
+  // Before the first step: the recording is of a round of `frames` frames.
+  void MarkRound(int64_t frames) { recorder_.MarkRound(frames); }
   // The recording reached the size every host can read back and takes no more frames.
   bool full() const { return recorder_.full(); }
 
