@@ -1,4 +1,5 @@
-// A flight in a link: the recording deflated (CompressionStream's "deflate-raw") and written in
+// A flight in a link: the recording deflated (CompressionStream's "deflate", which every browser
+// and Node 18 take; "deflate-raw" would save six bytes but Node 18 refuses it) and written in
 // base64url into the address's fragment, "#flight=...", which the browser never sends to the
 // server. Opening such an address plays the flight.
 //
@@ -27,7 +28,7 @@ function FromBase64Url(text) {
 // The link that holds `text` on the page at `base` (the address without its fragment):
 // { link } or, past kLinkLimit, { too_long: the link's length }.
 export async function FlightLink(base, text) {
-  const packed = await Through(new CompressionStream("deflate-raw"), new TextEncoder().encode(text));
+  const packed = await Through(new CompressionStream("deflate"), new TextEncoder().encode(text));
   const link = base + kFragment + ToBase64Url(packed);
   return link.length <= kLinkLimit ? { link } : { too_long: link.length };
 }
@@ -36,7 +37,7 @@ export async function FlightLink(base, text) {
 // that is not a whole deflated text throws. At most `max_bytes` come out.
 export async function FlightFromFragment(hash, max_bytes) {
   if (!hash.startsWith(kFragment) || hash.length > kLinkLimit) return null;
-  const bytes = await Through(new DecompressionStream("deflate-raw"), FromBase64Url(hash.slice(kFragment.length)));
+  const bytes = await Through(new DecompressionStream("deflate"), FromBase64Url(hash.slice(kFragment.length)));
   if (bytes.length > max_bytes) throw new Error("the link holds more than a recording may");
   return bytes;
 }
