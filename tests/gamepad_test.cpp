@@ -7,7 +7,9 @@
 #include <initializer_list>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "frontends/common/gamepad.h"
 
@@ -169,63 +171,85 @@ TEST(PadButtonsTest, AHeldDirectionRepeatsLikeAKey) {
   EXPECT_EQ(r.Due(80000), 0);
 }
 
+// One event reaching Steering: the mouse moved or placed, a stick at a position or let go.
+struct SteerEvent {
+  enum Kind : uint8_t { kMove, kPlace, kStick, kLetGo, kEndFrame } kind;
+  int stick = 0;  // kStick, kLetGo
+  int x = 0;      // kMove: dx; kPlace, kStick: the position
+  int y = 0;
+};
+
+struct SteeringCase {
+  const char* what;
+  std::vector<SteerEvent> events;  // the last frame's plan is what the case checks
+  std::optional<DriverPosition> stick;
+  std::optional<DriverPosition> mouse_place;
+  int mouse_dx;
+  int steering;
+};
+
 TEST(SteeringTest, TheLastDeviceMovedSteers) {
-  Steering s;
-  // A stick resting in its deadzone does not take over from the mouse.
-  s.StickAt({});
-  s.MouseMoved(5, -3);
-  Steering::Plan p = s.EndFrame();
-  EXPECT_FALSE(p.stick.has_value());
-  EXPECT_EQ(p.mouse_dx, 5);
-  EXPECT_EQ(p.mouse_dy, -3);
-  EXPECT_EQ(s.steering(), Steering::Device::kMouse);
-
-  // The stick moves after the mouse: its position wins, the mouse's earlier motion is dropped.
-  s.MouseMoved(7, 0);
-  s.StickAt({400, 100});
-  p = s.EndFrame();
-  ASSERT_TRUE(p.stick.has_value());
-  EXPECT_EQ(*p.stick, (DriverPosition{400, 100}));
-  EXPECT_FALSE(p.mouse_moved());
-  EXPECT_EQ(s.steering(), Steering::Device::kStick);
-
-  // A stick held still is no move: nothing to set, and the mouse moving then steers from there.
-  s.StickAt({400, 100});
-  p = s.EndFrame();
-  EXPECT_FALSE(p.stick.has_value());
-  s.StickAt({400, 100});
-  s.MouseMoved(-2, 1);
-  p = s.EndFrame();
-  EXPECT_FALSE(p.stick.has_value());
-  EXPECT_EQ(p.mouse_dx, -2);
-  EXPECT_EQ(s.steering(), Steering::Device::kMouse);
-
-  // The stick then the mouse in one frame: both, in that order.
-  s.StickAt({320, 50});
-  s.MouseMoved(3, 3);
-  p = s.EndFrame();
-  ASSERT_TRUE(p.stick.has_value());
-  EXPECT_EQ(*p.stick, (DriverPosition{320, 50}));
-  EXPECT_EQ(p.mouse_dx, 3);
-  EXPECT_EQ(s.steering(), Steering::Device::kMouse);
-
-  // Unplugged while deflected: the driver goes back to the centre; unplugged at rest: nothing.
-  s.StickAt({630, 100});
-  s.EndFrame();
-  s.StickGone();
-  p = s.EndFrame();
-  ASSERT_TRUE(p.stick.has_value());
-  EXPECT_EQ(*p.stick, DriverPosition{});
-  s.StickGone();
-  EXPECT_FALSE(s.EndFrame().stick.has_value());
-
-  // An absolute pointer place after the stick.
-  s.StickAt({100, 100});
-  s.MousePlaced(10, 20);
-  p = s.EndFrame();
-  ASSERT_TRUE(p.mouse_place.has_value());
-  EXPECT_EQ(*p.mouse_place, (DriverPosition{10, 20}));
-  EXPECT_EQ(s.steering(), Steering::Device::kMouse);
+  using E = SteerEvent;
+  constexpr int kMouse = Steering::kMouse;
+  const DriverPosition rest{};
+  const std::vector<SteeringCase> cases = {
+      {"a stick resting in its deadzone leaves the mouse in charge",
+       {{E::kStick, 0, rest.x, rest.y}, {E::kMove, 0, 5, -3}}, std::nullopt, std::nullopt, 5, kMouse},
+      {"a stick moved after the mouse wins and drops the mouse's earlier motion",
+       {{E::kMove, 0, 7, 0}, {E::kStick, 0, 400, 100}}, DriverPosition{400, 100}, std::nullopt, 0, 0},
+      {"a stick held still is no move, so the mouse steers from there",
+       {{E::kStick, 0, 400, 100}, {E::kEndFrame}, {E::kStick, 0, 400, 100}, {E::kMove, 0, -2, 1}},
+       std::nullopt, std::nullopt, -2, kMouse},
+      {"the stick then the mouse in one frame: both, in that order",
+       {{E::kStick, 0, 320, 50}, {E::kMove, 0, 3, 3}}, DriverPosition{320, 50}, std::nullopt, 3, kMouse},
+      {"an absolute pointer place after the stick",
+       {{E::kStick, 0, 100, 100}, {E::kPlace, 0, 10, 20}}, DriverPosition{100, 100}, DriverPosition{10, 20}, 0,
+       kMouse},
+      {"the steering stick let go re-centres the driver",
+       {{E::kStick, 0, 630, 100}, {E::kEndFrame}, {E::kLetGo, 0}}, rest, std::nullopt, 0, 0},
+      {"a stick let go at rest asks nothing",
+       {{E::kStick, 0, 630, 100}, {E::kStick, 0, rest.x, rest.y}, {E::kEndFrame}, {E::kLetGo, 0}},
+       std::nullopt, std::nullopt, 0, 0},
+      {"a stick let go after the mouse took over leaves the driver to the mouse",
+       {{E::kStick, 0, 630, 100}, {E::kMove, 0, 4, 0}, {E::kEndFrame}, {E::kLetGo, 0}},
+       std::nullopt, std::nullopt, 0, kMouse},
+      {"a stick let go after another stick took over leaves the driver to that stick",
+       {{E::kStick, 0, 630, 100}, {E::kStick, 1, 200, 20}, {E::kEndFrame}, {E::kLetGo, 0}},
+       std::nullopt, std::nullopt, 0, 1},
+      {"each stick has its own rest: a second stick resting does not take over",
+       {{E::kStick, 0, 630, 100}, {E::kEndFrame}, {E::kStick, 1, rest.x, rest.y}}, std::nullopt, std::nullopt,
+       0, 0},
+      {"a stick pushed again after the other one steered takes over at once",
+       {{E::kStick, 0, 630, 100}, {E::kStick, 1, 200, 20}, {E::kEndFrame}, {E::kStick, 0, 600, 90}},
+       DriverPosition{600, 90}, std::nullopt, 0, 0},
+      {"after a let go the same place counts as a move again",
+       {{E::kStick, 1, 500, 60}, {E::kEndFrame}, {E::kLetGo, 1}, {E::kMove, 0, 1, 0}, {E::kEndFrame},
+        {E::kStick, 1, 500, 60}},
+       DriverPosition{500, 60}, std::nullopt, 0, 1},
+      {"a stick out of range is ignored",
+       {{E::kStick, Steering::kMostSticks, 500, 60}, {E::kStick, -1, 500, 60}, {E::kLetGo, -1}}, std::nullopt,
+       std::nullopt, 0, kMouse},
+  };
+  for (const SteeringCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Steering s;
+    for (const SteerEvent& e : c.events) {
+      switch (e.kind) {
+        case E::kMove: s.MouseMoved(e.x, e.y); break;
+        case E::kPlace: s.MousePlaced(e.x, e.y); break;
+        case E::kStick: s.StickAt(e.stick, DriverPosition{e.x, e.y}); break;
+        case E::kLetGo: s.StickLetGo(e.stick); break;
+        case E::kEndFrame: s.EndFrame(); break;
+      }
+    }
+    const Steering::Plan p = s.EndFrame();
+    EXPECT_EQ(p.stick, c.stick);
+    EXPECT_EQ(p.mouse_place, c.mouse_place);
+    EXPECT_EQ(p.mouse_dx, c.mouse_dx);
+    EXPECT_EQ(s.steering(), c.steering);
+    // The plan is handed over once.
+    EXPECT_FALSE(s.EndFrame().stick.has_value());
+  }
 }
 
 TEST(StartConfirmationTest, ASecondPressWithinTwoSeconds) {

@@ -115,22 +115,35 @@ bool TriggerHeld(int16_t raw, bool was_held) { return TriggerHeld(static_cast<do
 void Steering::MouseMoved(int dx, int dy) {
   plan_.mouse_dx += dx;
   plan_.mouse_dy += dy;
-  if (plan_.mouse_moved()) steering_ = Device::kMouse;
+  if (plan_.mouse_moved()) steering_ = kMouse;
 }
 
 void Steering::MousePlaced(int x, int y) {
   plan_.mouse_place = DriverPosition{x, y};
   plan_.mouse_dx = plan_.mouse_dy = 0;
-  steering_ = Device::kMouse;
+  steering_ = kMouse;
 }
 
-void Steering::StickAt(DriverPosition position) {
-  if (position == stick_) return;
-  stick_ = position;
+void Steering::Steer(int stick, DriverPosition position) {
   // The stick's place replaces whatever the mouse did before it in this frame.
   plan_ = Plan{};
   plan_.stick = position;
-  steering_ = Device::kStick;
+  steering_ = stick;
+}
+
+void Steering::StickAt(int stick, DriverPosition position) {
+  if (stick < 0 || stick >= kMostSticks) return;
+  DriverPosition& last = sticks_[stick];
+  if (position == last) return;
+  last = position;
+  Steer(stick, position);
+}
+
+void Steering::StickLetGo(int stick) {
+  if (stick < 0 || stick >= kMostSticks) return;
+  const bool deflected = !(sticks_[stick] == DriverPosition{});
+  sticks_[stick] = DriverPosition{};
+  if (deflected && steering_ == stick) Steer(stick, DriverPosition{});
 }
 
 Steering::Plan Steering::EndFrame() {

@@ -122,19 +122,23 @@ bool TriggerHeld(double pulled, bool was_held);
 // The same for a trigger axis as the window's library reports it (0..32767).
 bool TriggerHeld(int16_t raw, bool was_held);
 
-// Mouse and stick both steer; whichever moved last sets the driver's position. The stick
-// counts as moved when its driver position changes, so a stick resting in its deadzone leaves
-// the mouse in charge, and a stick let go brings the driver back to the centre.
+// The mouse and a few sticks (the window's pads; the page's touch stick and pad) all steer;
+// whichever moved last sets the driver's position. A stick counts as moved when its driver
+// position changes, so a stick resting in its deadzone leaves the device before it in charge.
+// A stick let go brings the driver back to the centre only when that stick was steering: once
+// another device has taken over, letting go of the stick leaves the driver where it is.
 class Steering {
  public:
-  enum class Device : uint8_t { kMouse, kStick };
+  static constexpr int kMouse = -1;
+  static constexpr int kMostSticks = 8;
 
-  // Events in the order they arrive within a frame.
+  // Events in the order they arrive within a frame. `stick` is 0..kMostSticks-1; any other
+  // stick is ignored.
   void MouseMoved(int dx, int dy);
   void MousePlaced(int x, int y);  // a pointer without relative motion: an absolute place
-  void StickAt(DriverPosition position);
-  // The stick is gone (unplugged): as if it had been let go.
-  void StickGone() { StickAt(DriverPosition{}); }
+  void StickAt(int stick, DriverPosition position);
+  // The stick was let go or is gone (unplugged).
+  void StickLetGo(int stick);
 
   // What the frame's events ask of the driver: first the stick's position, then the mouse's
   // place or motion that came after it.
@@ -147,12 +151,15 @@ class Steering {
   };
   Plan EndFrame();
 
-  Device steering() const { return steering_; }
+  // kMouse or the stick that moved last.
+  int steering() const { return steering_; }
 
  private:
-  DriverPosition stick_;  // where the stick last put the driver
+  void Steer(int stick, DriverPosition position);
+
+  DriverPosition sticks_[kMostSticks];  // where each stick last put the driver
   Plan plan_;
-  Device steering_ = Device::kMouse;
+  int steering_ = kMouse;
 };
 
 // Start ends the game only when pressed a second time within two seconds of the first; the

@@ -1,6 +1,6 @@
 // The page's entry points to what it shows and queues with the window's words and numbers: the
 // key that resumes a paused game as the player bound it, what the gamepad's first Start press
-// asks, the Escape key's code and how many keys wait for the game at most.
+// asks, the Escape key's code, how many keys wait for the game at most and the frame's size.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "frontends/common/gamepad.h"
+#include "app/program.h"
 #include "frontends/common/key_bindings.h"
 #include "frontends/web/web_game.h"
 #include "platform/keyboard.h"
@@ -43,5 +44,13 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_escape_key() { return voxflight::kKeyEsca
 
 // The page holds no more keys for the game than the keyboard's buffer would.
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_key_queue_size() { return voxflight::Keyboard::kCapacity; }
+
+// The frame's width and height in pixels and its palette's size in bytes, which the page views
+// straight out of the module's memory.
+EMSCRIPTEN_KEEPALIVE const int32_t* voxflight_frame_size() {
+  static constexpr int32_t kSize[3] = {voxflight::kScreenWidth, voxflight::kScreenHeight,
+                                       voxflight::kPaletteEntries * int32_t{sizeof(voxflight::PaletteEntry)}};
+  return kSize;
+}
 
 }  // extern "C"

@@ -26,6 +26,8 @@ PauseState g_pause;
 PolledPad g_pad;
 // Start on the pad and the touch screen's Escape button each ask for a second press.
 StartConfirmation g_touch_escape;
+// The mouse, the touch stick and the pad's stick: which of them steers.
+Steering g_steering;
 
 // The echo: the message's address and length in the module's memory, the hit count, and the
 // address and length of its text.
@@ -175,10 +177,29 @@ EMSCRIPTEN_KEEPALIVE const int32_t* voxflight_stick(double x, double y, double d
   return voxflight::web::g_stick_out;
 }
 
-// Puts the driver at its rest point: a stick let go.
-EMSCRIPTEN_KEEPALIVE void voxflight_rest() {
+// The pointer moved the driver by (dx, dy) in any unit: the mouse steers now.
+EMSCRIPTEN_KEEPALIVE void voxflight_mouse_moved(int32_t dx, int32_t dy) {
+  voxflight::web::g_steering.MouseMoved(dx, dy);
+  voxflight::web::g_steering.EndFrame();
+}
+
+// Stick `stick` (the page's touch stick 0, its pad 1) is at a driver position: while that stick
+// steers (it moved last), the driver goes there.
+EMSCRIPTEN_KEEPALIVE void voxflight_stick_at(int32_t stick, int32_t x, int32_t y) {
+  voxflight::Steering& steering = voxflight::web::g_steering;
+  steering.StickAt(stick, voxflight::DriverPosition{x, y});
+  steering.EndFrame();
   voxflight::Game* game = voxflight::web::RunningGame();
-  if (game != nullptr) game->machine.mouse.SetPosition(voxflight::kMouseRestX, voxflight::kMouseRestY);
+  if (game != nullptr && steering.steering() == stick) game->machine.mouse.SetPosition(x, y);
+}
+
+// Stick `stick` was let go or is gone: the driver comes back to its rest point if that stick
+// was steering.
+EMSCRIPTEN_KEEPALIVE void voxflight_stick_let_go(int32_t stick) {
+  voxflight::web::g_steering.StickLetGo(stick);
+  const voxflight::Steering::Plan plan = voxflight::web::g_steering.EndFrame();
+  voxflight::Game* game = voxflight::web::RunningGame();
+  if (game != nullptr && plan.stick.has_value()) game->machine.mouse.SetPosition(plan.stick->x, plan.stick->y);
 }
 
 // The key of the view mode `step` places on from the running game's mode.

@@ -1,8 +1,8 @@
 // The gamepad as the page reads it: once per display frame the first connected pad is read
 // (gamepad.js) and handed to the module, which maps it as the window maps its pads; its keys are
-// queued and its stick steers while it was the last device moved. The horizon pair it holds is
-// in `held`; everything else goes through `page`, the few things it asks of the page (see
-// page.js).
+// queued and its stick steers while it was the last device moved (the module decides). The
+// horizon pair it holds is in `held`; everything else goes through `page`, the few things it asks
+// of the page (see page.js).
 import { ReadPad } from "./gamepad.js";
 
 export class GamepadPoll {
@@ -38,6 +38,6 @@ export class GamepadPoll {
     if (out.asking && page.flying()) page.say(page.startQuestion());
     if (!page.live()) return;
     for (const key of out.keys) page.queue(key);
-    if (out.moved || page.steering() === "pad") page.steer("pad", out.position.x, out.position.y);
+    page.steer("pad", out.position.x, out.position.y);
   }
 }

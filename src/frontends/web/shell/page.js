@@ -19,8 +19,6 @@ import { SettingsPanel } from "./settings_panel.js";
 import { PageSound } from "./sound.js";
 import { TouchControls } from "./touch_controls.js";
 
-const kWidth = 320;
-const kHeight = 200;
 // Pointer motion goes to the game in hundredths of a CSS pixel, so fractional movement adds up.
 const kMotionUnit = 100;
 // What voxflight_play_pass reports when the recording is over, and when it differs from its check.
@@ -98,7 +96,8 @@ function NewFlight(name) {
   };
 }
 let flight = NewFlight(null);
-let steering = "mouse";  // the device that moved last: mouse, touch or pad
+// The sticks as the module's steering counts them.
+const kSticks = { touch: 0, pad: 1 };
 
 // What the touch controls and the gamepad ask of the page.
 const input_page = {
@@ -127,15 +126,11 @@ const input_page = {
   sayPlaying: () => SayPlaying(),
   pictureBox: () => PictureBox(),
   drawOverlay: () => DrawOverlay(),
-  steering: () => steering,
-  // `device` moved: it steers now, to the driver position (x, y).
-  steer: (device, x, y) => {
-    steering = device;
-    game._voxflight_set_position(x, y);
-  },
+  // `device`'s stick is at the driver position (x, y); the module decides whether it steers.
+  steer: (device, x, y) => game._voxflight_stick_at(kSticks[device], x, y),
   // `device` has let go of its stick: if it was steering, the game is steered to the centre.
   centre: (device) => {
-    if (steering === device && LiveInput()) game._voxflight_rest();
+    if (LiveInput()) game._voxflight_stick_let_go(kSticks[device]);
   },
 };
 const touch = new TouchControls(stage, document.getElementById("touch-buttons"), input_page);
@@ -463,8 +458,10 @@ function Start(recording = null, round = false) {
   }
   const framebuffer_at = game._voxflight_framebuffer();
   const palette_at = game._voxflight_palette();
-  flight.framebuffer = game.HEAPU8.subarray(framebuffer_at, framebuffer_at + kWidth * kHeight);
-  flight.palette = game.HEAPU8.subarray(palette_at, palette_at + 256 * 3);
+  const size = game._voxflight_frame_size() >> 2;
+  const [width, height, palette_bytes] = game.HEAP32.subarray(size, size + 3);
+  flight.framebuffer = game.HEAPU8.subarray(framebuffer_at, framebuffer_at + width * height);
+  flight.palette = game.HEAPU8.subarray(palette_at, palette_at + palette_bytes);
   // The view mode chosen for the start is that mode's key, pressed before the first pass as a
   // player would press it (the game's own start mode needs none).
   const start_key = game._voxflight_start_mode_key(panel.settings["start-mode"]);
@@ -674,10 +671,12 @@ function OnMouseMove(event) {
   const box = canvas.getBoundingClientRect();
   const sensitivity = panel.settings["mouse-sensitivity"];
   const flip = panel.settings.invert ? -1 : 1;
-  steering = "mouse";
+  const dx = Math.round(event.movementX * sensitivity * kMotionUnit);
+  const dy = Math.round(event.movementY * sensitivity * flip * kMotionUnit);
+  game._voxflight_mouse_moved(dx, dy);
   game._voxflight_move(
-    Math.round(event.movementX * sensitivity * kMotionUnit),
-    Math.round(event.movementY * sensitivity * flip * kMotionUnit),
+    dx,
+    dy,
     Math.round(box.width * kMotionUnit),
     Math.round(box.height * kMotionUnit),
   );

@@ -80,13 +80,16 @@ void PadInput::Removed(SDL_JoystickID id, Steering& steering) {
   if (pad == nullptr) return;
   std::printf("voxflight: gamepad disconnected: %s\n", NameOf(pad->controller));
   std::fflush(stdout);
-  const bool deflected = !(StickOf(*pad) == DriverPosition{});
+  const int stick = StickIndex(*pad);
   SDL_GameControllerClose(pad->controller);
   *pad = Pad{};
   repeat_.Stop();
-  // A pad pulled out while its stick was pushed must not leave the game turning on its own.
-  if (deflected) steering.StickGone();
+  // A pad pulled out while its stick was pushed and steering must not leave the game turning
+  // on its own.
+  steering.StickLetGo(stick);
 }
+
+int PadInput::StickIndex(const Pad& pad) const { return static_cast<int>(&pad - pads_.data()); }
 
 DriverPosition PadInput::StickOf(const Pad& pad) const {
   return StickToDriver(AxisFromRaw(pad.stick_x), AxisFromRaw(pad.stick_y), feel_.deadzone, feel_.invert);
@@ -156,11 +159,11 @@ bool PadInput::OnEvent(const SDL_Event& e, Steering& steering, Keyboard& keyboar
       switch (e.caxis.axis) {
         case SDL_CONTROLLER_AXIS_LEFTX:
           pad->stick_x = e.caxis.value;
-          steering.StickAt(StickOf(*pad));
+          steering.StickAt(StickIndex(*pad), StickOf(*pad));
           break;
         case SDL_CONTROLLER_AXIS_LEFTY:
           pad->stick_y = e.caxis.value;
-          steering.StickAt(StickOf(*pad));
+          steering.StickAt(StickIndex(*pad), StickOf(*pad));
           break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
           Trigger(pad->left_trigger, TriggerHeld(e.caxis.value, pad->left_trigger), PadButton::kLeftTrigger, *pad,
@@ -208,16 +211,14 @@ bool PadInput::TakeRight() {
 }
 
 void PadInput::Release(Steering& steering) {
-  bool deflected = false;
   for (Pad& pad : pads_) {
     if (pad.controller == nullptr) continue;
-    deflected = deflected || !(StickOf(pad) == DriverPosition{});
+    steering.StickLetGo(StickIndex(pad));
     pad.held = 0;
     pad.left_trigger = pad.right_trigger = false;
   }
   pressed_ = 0;
   repeat_.Stop();
-  if (deflected) steering.StickGone();
 }
 
 }  // namespace voxflight::window

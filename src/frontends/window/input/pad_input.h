@@ -16,6 +16,7 @@ namespace voxflight::window {
 class PadInput {
  public:
   static constexpr int kMostPads = 8;
+  static_assert(kMostPads <= Steering::kMostSticks);
   static constexpr uint64_t kQuitQuestionMs = StartConfirmation::kWindowMs;
 
   explicit PadInput(PadFeel feel) : feel_(feel) {}
@@ -48,6 +49,8 @@ class PadInput {
   };
 
   Pad* Find(SDL_JoystickID id);
+  // The pad's stick as Steering counts its sticks.
+  int StickIndex(const Pad& pad) const;
   void Added(int device_index);
   void Removed(SDL_JoystickID id, Steering& steering);
   void Press(PadButton button, Pad& pad, Keyboard& keyboard, TitleNotices& title);
