@@ -16,18 +16,12 @@
 #include "play/messages.h"
 #include "play/tactical_map.h"
 #include "tables/palette.h"
+#include "render_fixture.h"
 
 namespace voxflight {
 namespace {
 
-Game& World4242() {
-  static const std::unique_ptr<Game> game = [] {
-    auto g = std::make_unique<Game>();
-    StartUp(*g, 4242);
-    return g;
-  }();
-  return *game;
-}
+using fixture::World4242;
 
 struct View {
   int32_t x;

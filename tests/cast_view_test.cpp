@@ -17,21 +17,14 @@
 #include "render/ray_targets.h"
 #include "render/view_profile.h"
 #include "tables/palette.h"
+#include "render_fixture.h"
 
 namespace voxflight {
 namespace {
 
-namespace cw = cell_walk;
+using fixture::World4242;
 
-// One started game with a fixed seed: the world every frame below is drawn in.
-Game& World4242() {
-  static const std::unique_ptr<Game> game = [] {
-    auto g = std::make_unique<Game>();
-    StartUp(*g, 4242);
-    return g;
-  }();
-  return *game;
-}
+namespace cw = cell_walk;
 
 struct FrameCase {
   int mode = 1;

@@ -88,7 +88,7 @@ TEST(ChallengeTest, TheBestRoundsKeepTheTenBestInOrder) {
   for (const BestRound& r : rounds) scores.push_back(r.score);
   EXPECT_EQ(scores, (std::vector<int>{9, 7, 6, 5, 4, 3, 3, 2, 2, 1}));
   EXPECT_EQ(rounds[5].recording, "r0") << "the earlier 3 stays first";
-  // The file reads back as written; a line that is no row is passed over.
+  // The file reads back what was written into it; a line that is no row is passed over.
   const std::string text = FormatBestRounds(rounds);
   EXPECT_EQ(text.substr(0, text.find('\n')), "9\t2026-12-26 03:15\t5\tr5");
   const std::vector<BestRound> back = ReadBestRounds("garbage\n\n-1\tx\t1\ty\n" + text);

@@ -74,6 +74,13 @@ inline std::unique_ptr<Game> MakeStartedGame(uint32_t seed) {
   return game;
 }
 
+// One started game with a fixed seed, shared by the cases that only draw from it (they must
+// leave its world as start-up made it).
+inline Game& World4242() {
+  static const std::unique_ptr<Game> game = MakeStartedGame(4242);
+  return *game;
+}
+
 enum class Caster { kFrameLoop, kReference };
 
 inline void PrintTo(Caster caster, std::ostream* os) { *os << (caster == Caster::kFrameLoop ? "FrameLoop" : "Reference"); }

@@ -16,6 +16,7 @@
 #endif
 
 #include "platform/screen.h"
+#include "render/byte_transpose.h"
 #include "state/game_state.h"
 #include "tables/lookup_tables.h"
 #include "world/cast_cache.h"
@@ -79,22 +80,13 @@ constexpr int kStrips = 16;
 using Strips = std::array<std::array<uint8_t, kScreenHeight * kLargestRenderScale>, kStrips>;
 
 #if defined(__SSE2__)
-// Rows first..first + 15 of the sixteen strips, turned into sixteen rows of sixteen bytes: four
-// rounds of interleaving, each moving byte j of vector k to byte (2j + k / 8) mod 16 of vector
-// 2 (k mod 8) + j / 8, which after four rounds has swapped k and j.
+// Rows first..first + 15 of the sixteen strips, written as sixteen rows of sixteen bytes.
 void WriteBlock(const Strips& strips, int first, uint8_t* out, int width) {
   __m128i v[kStrips];
   for (size_t k = 0; k < kStrips; ++k) {
     v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(strips[k].data() + first));
   }
-  for (int round = 0; round < 4; ++round) {
-    __m128i u[kStrips];
-    for (size_t m = 0; m < kStrips / 2; ++m) {
-      u[2 * m] = _mm_unpacklo_epi8(v[m], v[m + kStrips / 2]);
-      u[2 * m + 1] = _mm_unpackhi_epi8(v[m], v[m + kStrips / 2]);
-    }
-    std::memcpy(v, u, sizeof v);
-  }
+  TransposeBytes16(v);
   for (size_t j = 0; j < kStrips; ++j) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + static_cast<ptrdiff_t>(j) * width), v[j]);
   }

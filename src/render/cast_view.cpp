@@ -36,6 +36,7 @@
 #include "platform/screen.h"
 #include "world/map_grid.h"
 #include "world/cast_cache.h"
+#include "render/byte_transpose.h"
 #include "render/cell_walk.h"
 #include "render/exact_reciprocal.h"
 #include "render/ray_targets.h"
@@ -252,16 +253,7 @@ void WriteStrips(const std::array<Strip, kBlock>& strips, const std::array<int32
     for (size_t k = 0; k < kBlock; ++k) {
       v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(strips[k].units() + unit));
     }
-    // Each round moves byte j of vector k to byte (2j + k / 8) mod 16 of vector 2 (k mod 8) + j / 8:
-    // the 8-bit index (k, j) turns left by one bit, and four rounds swap k and j.
-    for (int round = 0; round < 4; ++round) {
-      __m128i w[kBlock];
-      for (size_t m = 0; m < kBlock / 2; ++m) {
-        w[2 * m] = _mm_unpacklo_epi8(v[m], v[m + kBlock / 2]);
-        w[2 * m + 1] = _mm_unpackhi_epi8(v[m], v[m + kBlock / 2]);
-      }
-      std::memcpy(v, w, sizeof v);
-    }
+    TransposeBytes16(v);
     const __m128i zero = _mm_setzero_si128();
     for (size_t j = 0; j < kBlock; ++j) {
       uint8_t* row = first + (static_cast<size_t>(unit) + j) * kStride;

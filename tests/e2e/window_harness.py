@@ -4,6 +4,7 @@ Python standard library only. Needs Xvfb, xdotool and xwd on the PATH and libX11
 game's SDL already pulls in) for the window-manager messages that no command-line tool sends.
 """
 
+import argparse
 import ctypes
 import ctypes.util
 import os
@@ -374,3 +375,26 @@ class Game:
         if self.proc.poll() is None:
             self.proc.send_signal(signal.SIGKILL)
             self.proc.wait()
+
+
+def run_cases(doc, cases, without_display=()):
+    """The command line of a file of window cases: --binary, --replay and the case's name.
+    Status 0 when it passes, 1 when it fails, 77 (skipped) when a tool is missing, except for
+    the cases in `without_display`, which need none."""
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--replay", required=True)
+    parser.add_argument("case", choices=sorted(cases))
+    args = parser.parse_args()
+    if args.case not in without_display:
+        absent = missing_tools()
+        if absent:
+            print("skipped: not installed: " + ", ".join(absent))
+            return 77
+    try:
+        cases[args.case](args.binary, args.replay)
+    except Failure as failure:
+        print(f"FAIL: {failure}", flush=True)
+        return 1
+    print("PASS", flush=True)
+    return 0

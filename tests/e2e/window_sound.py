@@ -12,7 +12,6 @@ sounds), the pause must be silent, and the second playback must make the same so
 Exit status 0 pass, 1 fail, 77 skipped (a tool is missing).
 """
 
-import argparse
 import array
 import bisect
 import json
@@ -25,7 +24,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_harness import Failure, Game, XServer, missing_tools, wait_for  # noqa: E402
+from window_harness import Failure, Game, XServer, run_cases, wait_for  # noqa: E402
 
 SEED = "4660"
 RATE = 48000
@@ -327,24 +326,5 @@ def case_no_device(binary, replay):
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--replay", required=True)
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-    absent = missing_tools()
-    if absent:
-        print("skipped: not installed: " + ", ".join(absent))
-        return 77
-    try:
-        CASES[args.case](args.binary, args.replay)
-    except Failure as failure:
-        print(f"FAIL: {failure}", flush=True)
-        return 1
-    print("PASS", flush=True)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases(__doc__, CASES))

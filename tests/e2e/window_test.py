@@ -9,7 +9,6 @@ window's picture must show that index's colour by the 6-bit to 8-bit rule. Exit 
 1 fail, 77 skipped (a tool is missing).
 """
 
-import argparse
 import glob
 import json
 import os
@@ -23,7 +22,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_harness import (Failure, Game, XServer, expand6to8, missing_tools,  # noqa: E402
+from window_harness import (Failure, Game, XServer, expand6to8, run_cases,  # noqa: E402
                             read_png_rgb, wait_for, SCREEN_W, SCREEN_H)
 
 SEED = "4660"
@@ -1807,25 +1806,5 @@ def case_corner_overlay(binary, replay):
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--replay", required=True)
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-    if args.case not in ("command_line", "no_display"):
-        absent = missing_tools()
-        if absent:
-            print("skipped: not installed: " + ", ".join(absent))
-            return 77
-    try:
-        CASES[args.case](args.binary, args.replay)
-    except Failure as failure:
-        print(f"FAIL: {failure}", flush=True)
-        return 1
-    print("PASS", flush=True)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases(__doc__, CASES, without_display=("command_line", "no_display")))
