@@ -48,6 +48,7 @@ TEST(CornerOverlayTest, WhatTheCornerSays) {
     std::string_view message;
     int hits;
     std::vector<std::string> lines;
+    std::string_view round_left = {};
   } cases[] = {
       {"nothing to say", S::kOn, true, false, "", 0, {}},
       {"paused", S::kOn, false, true, "", 0, {"paused"}},
@@ -59,10 +60,18 @@ TEST(CornerOverlayTest, WhatTheCornerSays) {
       {"off in a window", S::kOff, false, true, "", 1, {}},
       {"full screen only, in full screen", S::kFullscreen, true, true, "", 0, {"paused"}},
       {"full screen only, in a window", S::kFullscreen, false, true, "Target terminated", 1, {}},
+      // A round's clock and hits show whatever the setting says, in the third line at most.
+      {"a round before a hit", S::kOn, false, false, "", 0, {"2:00 left - hits: 0"}, "2:00"},
+      {"a round, everything", S::kOn, true, true, "Target terminated", 3,
+       {"paused", "Target terminated", "1:23 left - hits: 3"}, "1:23"},
+      {"a round with the corner off", S::kOff, false, true, "Target terminated", 1, {"0:07 left - hits: 1"}, "0:07"},
+      {"a round, full screen only, in a window", S::kFullscreen, false, false, "", 2, {"0:00 left - hits: 2"},
+       "0:00"},
   };
   for (const Case& c : cases) {
     const std::string hits_text = "hits: " + std::to_string(c.hits);
-    EXPECT_EQ(Lines(CornerText(c.shown, c.fullscreen, c.paused, c.message, c.hits, hits_text)), c.lines) << c.name;
+    EXPECT_EQ(Lines(CornerText(c.shown, c.fullscreen, c.paused, c.message, c.hits, hits_text, c.round_left)),
+              c.lines) << c.name;
   }
 }
 

@@ -1338,6 +1338,17 @@ def case_challenge(binary, replay):
             day = time.strftime("%Y-%m-%d", time.gmtime())
             game = start_with(server, binary, env, "--challenge", "--round-seconds", "3", seed=False)
             wait_for(lambda: "round 0:0" in game.title(), 2, what="the countdown in the title")
+            # The round's clock and hits in the corner, in a window where the corner is otherwise
+            # kept for full screen; below the game's message when one shows.
+            glyphs = font_glyphs()
+
+            def corner_round():
+                image = game.screenshot()
+                area = expected_area(image.width, image.height)
+                share = max(corner_shows(image, area, "0:0? left - hits: 0", glyphs, line) for line in (0, 1))
+                return (image, share) if share == 1.0 else None
+            image, _ = wait_for(corner_round, 1.5, interval=0.05, what="the round's clock and hits in the corner")
+            keep_screenshot(image, "corner_round")
             x = server.xdotool
             x("key", "--delay", "80", "space", "4", "space")
             status = game.wait_exit(6)
@@ -1732,13 +1743,16 @@ def font_glyphs():
     return glyphs
 
 
-def corner_shows(image, area, text, glyphs):
-    """Whether the corner's first line is `text` in white on black, each font pixel a square of
-    one output pixel for every 300 rows of the picture; the share of its pixels that agree."""
+def corner_shows(image, area, text, glyphs, line=0):
+    """Whether the corner's line `line` (from 0) is `text` in white on black, each font pixel a
+    square of one output pixel for every 300 rows of the picture, a "?" any character; the share
+    of its pixels that agree."""
     scale = max(1, area[3] // 300)
-    left, top = area[0] + 6 * scale, area[1] + 6 * scale
+    left, top = area[0] + 6 * scale, area[1] + (6 + 10 * line) * scale
     right = total = 0
     for k, c in enumerate(text):
+        if c == "?":
+            continue
         for row in range(8):
             for col in range(8):
                 want = WHITE if glyphs[c][row][col] else BLACK

@@ -2,6 +2,7 @@
 #include "frontends/common/corner_overlay.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/font.h"
 
@@ -41,12 +42,21 @@ std::string_view CornerLines::line(int i) const {
 }
 
 CornerLines CornerText(CornerShown shown, bool fullscreen, bool paused, std::string_view message, int hits,
-                       std::string_view hits_text) {
+                       std::string_view hits_text, std::string_view round_left) {
   CornerLines lines;
-  if (shown == CornerShown::kOff || (shown == CornerShown::kFullscreen && !fullscreen)) return lines;
-  if (paused) lines.Add("paused");
-  if (!message.empty()) lines.Add(message);
-  if (hits > 0) lines.Add(hits_text);
+  const bool on = !(shown == CornerShown::kOff || (shown == CornerShown::kFullscreen && !fullscreen));
+  if (on) {
+    if (paused) lines.Add("paused");
+    if (!message.empty()) lines.Add(message);
+  }
+  if (!round_left.empty()) {
+    std::array<char, CornerLines::kLineChars + 1> text{};
+    const int n = std::snprintf(text.data(), text.size(), "%.*s left - %.*s", static_cast<int>(round_left.size()),
+                                round_left.data(), static_cast<int>(hits_text.size()), hits_text.data());
+    lines.Add({text.data(), static_cast<size_t>(std::clamp(n, 0, CornerLines::kLineChars))});
+  } else if (on && hits > 0) {
+    lines.Add(hits_text);
+  }
   return lines;
 }
 

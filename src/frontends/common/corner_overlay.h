@@ -51,9 +51,11 @@ class CornerLines {
 
 // What the corner says: "paused" while the game is held, the message the echo shows (empty for
 // none), and the hits once there is one (`hits_text` such as "hits: 2", `hits` the count). No
-// lines where `shown` keeps the corner empty for a window (`fullscreen` false).
+// lines where `shown` keeps the corner empty for a window (`fullscreen` false). During a round
+// (`round_left` its "m:ss" left, empty for none) the last line is "1:23 left - hits: 2", shown
+// whatever `shown` says: a round's clock is what the player must see.
 CornerLines CornerText(CornerShown shown, bool fullscreen, bool paused, std::string_view message, int hits,
-                       std::string_view hits_text);
+                       std::string_view hits_text, std::string_view round_left = {});
 
 // The corner drawn for the picture in `area` (output pixels): a dark box, then the lit pixels
 // of the lines' glyphs as runs of squares. Each font pixel is `scale` output pixels on a side:

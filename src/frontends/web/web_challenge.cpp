@@ -5,16 +5,26 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontends/common/challenge.h"
+#include "frontends/web/web_game.h"
 
 namespace {
 
 voxflight::challenge::RoundTime g_round;
+bool g_flown = false;
 bool g_escape_pressed = false;
 std::string g_table;  // text in (voxflight_round_table_buffer) and out (voxflight_best_rounds_add)
 
 }  // namespace
+
+namespace voxflight::web {
+
+std::string_view RoundLeft() { return g_flown ? g_round.countdown_text() : std::string_view(); }
+void RoundNotFlown() { g_flown = false; }
+
+}  // namespace voxflight::web
 
 extern "C" {
 
@@ -29,6 +39,7 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_round_frames() {
 // A round starts: nothing played yet.
 EMSCRIPTEN_KEEPALIVE void voxflight_round_begin() {
   g_round = voxflight::challenge::RoundAt(0);
+  g_flown = true;
   g_escape_pressed = false;
 }
 
@@ -65,6 +76,14 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_best_rounds_add(int32_t score, int32_t se
   const int rank = voxflight::challenge::AddBestRound(rounds, round);
   g_table = voxflight::challenge::FormatBestRounds(rounds);
   return rank;
+}
+
+// The table in the table buffer as every host reads it: its rows only, the best first, in
+// voxflight_round_table(). Returns how many.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_best_rounds_read() {
+  const std::vector<voxflight::challenge::BestRound> rounds = voxflight::challenge::ReadBestRounds(g_table);
+  g_table = voxflight::challenge::FormatBestRounds(rounds);
+  return static_cast<int32_t>(rounds.size());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* voxflight_round_table() { return g_table.c_str(); }

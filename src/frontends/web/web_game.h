@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "app/program.h"
 #include "frontends/common/message_echo.h"
@@ -31,6 +32,10 @@ uint64_t PassTimeMs();
 // after the echo has taken it.
 void ShotsStarted();
 void ShotsAfterFrame(const Game& game);
+// The round's "m:ss" left while one is flown, empty otherwise (web_challenge.cpp); a new game
+// flies no round until voxflight_round_begin.
+std::string_view RoundLeft();
+void RoundNotFlown();
 // The settings in force on the page, as its storage and its panel set them (web_settings.cpp).
 const settings::Settings& PageSettings();
 

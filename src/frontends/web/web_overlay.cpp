@@ -65,7 +65,7 @@ EMSCRIPTEN_KEEPALIVE const int32_t* voxflight_overlay(int32_t x, int32_t y, int3
     }
     const MessageEcho& echo = FlightEcho();
     scene.corner = CornerText(shown, fullscreen != 0, FlightPause().paused(), echo.Shown(now), echo.hits(),
-                              echo.hits_text());
+                              echo.hits_text(), RoundLeft());
   }
   g_overlay.SetArea({x, y, width, height});
   const bool changed = g_overlay.Compose(scene, game != nullptr ? game->machine.screen.palette() : Screen::Palette{});

@@ -58,6 +58,7 @@ void GameStarted() {
   g_echo = MessageEcho{};
   g_pause = PauseState{};
   ShotsStarted();
+  RoundNotFlown();
 }
 
 void AfterPass(const Game& game, bool frame_pass) {

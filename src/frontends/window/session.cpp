@@ -64,7 +64,7 @@ int WindowSession::Run() {
     if (input_->paused()) {
       // No frame runs and none is recorded: the picture stays, shown again only when the
       // window needs it.
-      aids_.ShowOverPicture(*input_, window_);
+      ShowAids();
       window_.Present(game_->machine.screen);
       KeepFilesAndTitle();
     } else {
@@ -273,8 +273,13 @@ void WindowSession::CheckPlayback(bool running) {
   }
 }
 
+void WindowSession::ShowAids() {
+  const challenge::RoundTime left = round_ ? round_->Time() : challenge::RoundTime{};
+  aids_.ShowOverPicture(*input_, window_, round_ ? left.countdown_text() : std::string_view());
+}
+
 void WindowSession::Present() {
-  aids_.ShowOverPicture(*input_, window_);
+  ShowAids();
   stats_.PresentBegins();
   const bool drawn = window_.Present(game_->machine.screen);
   stats_.PresentEnds(drawn, game_->machine.keyboard.pending(), options_.frame_stats ? SDL_GetTicks() : 0);

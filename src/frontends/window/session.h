@@ -68,6 +68,8 @@ class WindowSession {
   bool TakePlaybackInput();
   bool StepGame();  // false when the game has ended
   void CheckPlayback(bool running);
+  // The aids over the picture, the round's clock with them during a round.
+  void ShowAids();
   void Present();
   void KeepFilesAndTitle();
   void WaitForNextFrame();

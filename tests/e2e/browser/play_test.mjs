@@ -319,8 +319,21 @@ describe("recordings", () => {
 
   it("flies a round of the day to its end, keeps its score and saves the recording that proves it", async () => {
     const { page, Check, Close } = await OpenPage("", { clock: true });
+    const kept_before = await page.locator("#best-rounds").isVisible();
     await page.evaluate(() => window.voxflight.startRound());
     const download = page.waitForEvent("download", { timeout: 120000 });
+    await page.clock.runFor(500);
+    // The round's clock and hits in the corner, which the page otherwise keeps for full screen:
+    // its last line, "1:59 left - hits: 0", ends in the 19th glyph's cell.
+    const layers = await page.evaluate(() => window.voxflight.overPicture());
+    const text = layers.find((l) => l.colour === "rgb(255, 255, 255)");
+    const box = layers.find((l) => l.colour === "rgb(0, 0, 0)");
+    assert.ok(text && box, `the corner in the round: ${JSON.stringify(layers.map((l) => l.colour))}`);
+    const s = Math.min(...text.rects.map((r) => r.height));
+    const bottom = Math.max(...text.rects.map((r) => r.y + r.height));
+    const last = text.rects.filter((r) => r.y >= bottom - 8 * s);
+    const right = Math.max(...last.map((r) => r.x + r.width));
+    assert.equal(Math.floor((right - 1 - (box.rects[0].x + 2 * s)) / (8 * s)), 18, `the round's line ends at x ${right}`);
     for (let i = 0; i < 400 && !(await page.evaluate(() => window.voxflight.ended)); ++i) await page.clock.runFor(500);
     assert.ok(await page.evaluate(() => window.voxflight.ended), "the round ends by itself");
     const said = (await page.locator("#status").innerText()).match(/^Round over: (\d+) hits? \(seed (\d+)\), number 1 of the best rounds\./);
@@ -335,6 +348,12 @@ describe("recordings", () => {
     assert.match(path.basename(file), /^voxflight-round-\d{12}\.voxflight$/);
     assert.match(await page.evaluate(() => window.voxflight.bestRounds()),
                  new RegExp(`^${said[1]}\t${day} \\d\\d:\\d\\d\t${said[2]}\t${path.basename(file)}\n$`));
+    // The panel's table shows that row: score, date, seed; it was hidden while there was none.
+    assert.ok(!kept_before, "no best rounds shown before the first round");
+    const [score, when, seed] = (await page.evaluate(() => window.voxflight.bestRounds())).split("\t");
+    assert.deepEqual(await page.$$eval("#best-rounds tbody tr", (rows) => rows.map((r) => Array.from(r.cells, (c) => c.textContent))),
+                     [[score, when, seed]]);
+    assert.ok(await page.locator("#best-rounds").isVisible(), "the best rounds' table is shown");
     const verified = execFileSync(replay, ["--verify", file], { encoding: "utf8" });
     assert.match(verified, new RegExp(`\nscore:   ${said[1]} hits in a round of 2:00 from seed ${said[2]}, proved\n`));
     Check();

@@ -38,6 +38,7 @@ const restart_button = document.getElementById("restart");
 const message_line = document.getElementById("message");
 const hits_line = document.getElementById("hits");
 const notes = document.getElementById("notes");
+const best_rounds = document.getElementById("best-rounds");
 
 // ?stats=1: a line of the page's own timing under the status.
 const stats = options.stats ? new PageStats(document.createElement("p"), performance.now()) : null;
@@ -406,6 +407,30 @@ function Countdown() {
   return latin1.decode(game.HEAPU8.subarray(at, end));
 }
 
+function StoredBestRounds() {
+  try {
+    return window.localStorage.getItem(kBestRoundsKey) ?? "";
+  } catch {
+    return "";
+  }
+}
+
+// The best rounds' table text in the panel: score, date and seed of each row the module reads.
+function ShowBestRounds(text) {
+  const bytes = new TextEncoder().encode(text);
+  game.HEAPU8.set(bytes, game._voxflight_round_table_buffer(bytes.length));
+  game._voxflight_best_rounds_read();
+  const at = game._voxflight_round_table();
+  const rows = latin1.decode(game.HEAPU8.subarray(at, at + game._voxflight_round_table_length())).split("\n");
+  const shown = rows.filter((row) => row !== "").map((row) => {
+    const line = document.createElement("tr");
+    for (const field of row.split("\t").slice(0, 3)) line.insertCell().textContent = field;
+    return line;
+  });
+  best_rounds.tBodies[0].replaceChildren(...shown);
+  best_rounds.hidden = shown.length === 0;
+}
+
 // The round is over: its score into the best rounds kept in the page's storage, its recording
 // saved as a file. Returns the line to say.
 function RoundOver() {
@@ -414,13 +439,7 @@ function RoundOver() {
   if (game._voxflight_round_time_up() === 0) return `The round ended early with ${score}; it is not a score.`;
   const when = new Date().toISOString().slice(0, 16).replace("T", " ");
   const name = `voxflight-round-${when.replace(/[-: ]/g, "")}.voxflight`;
-  const stored = (() => {
-    try {
-      return window.localStorage.getItem(kBestRoundsKey) ?? "";
-    } catch {
-      return "";
-    }
-  })();
+  const stored = StoredBestRounds();
   const bytes = new TextEncoder().encode(`${stored}${when}\t${name}\n`);
   game.HEAPU8.set(bytes, game._voxflight_round_table_buffer(bytes.length));
   const rank = game._voxflight_best_rounds_add(hits, game._voxflight_seed());
@@ -431,6 +450,7 @@ function RoundOver() {
   } catch {
     // Storage refused (a private window): the round is still saved as a file.
   }
+  ShowBestRounds(table);
   SaveRecording(RecordingText(), name);
   return `Round over: ${score} (seed ${game._voxflight_seed()})` +
     (rank > 0 ? `, number ${rank} of the best rounds.` : ".") + ` Its recording is saved as ${name}.`;
@@ -797,6 +817,7 @@ async function Main() {
   escape_key = game._voxflight_escape_key();
   key_queue_size = game._voxflight_key_queue_size();
   panel.Listen(game);
+  ShowBestRounds(StoredBestRounds());
   ShowPauseKey();
   picture = new Picture(canvas, game);
   sound = new PageSound(game);

@@ -40,6 +40,8 @@ class ChallengeRound {
   std::string Finish(const std::string& recording, bool recorded);
 
   int hits() const { return echo_.hits(); }
+  // Where the round stands after the last step.
+  challenge::RoundTime Time() const { return challenge::RoundAt(steps_, round_frames_); }
 
  private:
   std::string folder_;

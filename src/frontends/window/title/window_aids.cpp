@@ -58,7 +58,7 @@ void WindowAids::AfterStep(const Game& game) {
   shots_.AfterFrame(game.state.laser_timer, echo_.hits(), now_ms);
 }
 
-void WindowAids::ShowOverPicture(const InputPump& input, GameWindow& window) {
+void WindowAids::ShowOverPicture(const InputPump& input, GameWindow& window, std::string_view round_left) {
   const uint64_t now_ms = SDL_GetTicks64();
   OverlayScene scene;
   if (settings_.beams) {
@@ -66,7 +66,7 @@ void WindowAids::ShowOverPicture(const InputPump& input, GameWindow& window) {
     scene.hit_flash = shots_.hit_flash(now_ms);
   }
   scene.corner = CornerText(settings_.overlay, window.fullscreen(), input.paused(), echo_.Shown(now_ms), echo_.hits(),
-                            echo_.hits_text());
+                            echo_.hits_text(), round_left);
   window.SetOverlay(scene);
 }
 

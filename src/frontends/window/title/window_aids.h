@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/program.h"
@@ -45,8 +46,9 @@ class WindowAids {
   void AfterEvents(InputPump& input, GameWindow& window, const Game& game);
   void AfterStep(const Game& game);
   void ShowTitle(const InputPump& input, GameWindow& window, TitleNotices& notices);
-  // The shot, the hit's flash and the corner over the picture, for the present that follows.
-  void ShowOverPicture(const InputPump& input, GameWindow& window);
+  // The shot, the hit's flash and the corner over the picture, for the present that follows;
+  // `round_left` the round's "m:ss" left, empty outside a round.
+  void ShowOverPicture(const InputPump& input, GameWindow& window, std::string_view round_left = {});
   // A change of a setting could not be saved.
   bool settings_lost() const { return settings_lost_; }
 
