@@ -78,8 +78,8 @@ class TexelReader {
 };
 
 constexpr int kStrips = HighResolutionCast::kColumnGroup;
-// A ray paints its column into a strip, top row first; the quick loop's 8-byte stores may reach
-// up to 7 bytes before its first row, into the margin.
+// A ray paints its column into a strip, top row first; the quick loop's 16-byte stores may reach
+// up to 15 bytes before its first row, into the margin.
 constexpr int kMargin = 16;
 struct Strip {
   // One array, so that a pointer into the margin stays inside it.
@@ -157,6 +157,34 @@ int64_t StepLeavingField(int64_t start, int64_t step) {
   }
   return kEndless;
 }
+
+// The texel of an offset inside a cell in 1/65536 units: (offset >> 16) / 79 by a
+// multiplication, which leaves the first-level cache to the texels.
+constexpr uint32_t kByTexelUnits = 53093;  // 2^22 / 79, rounded up
+constexpr int kByTexelShift = 22;
+constexpr size_t TexelOf(int32_t fixed_offset) {
+  return (static_cast<uint32_t>(fixed_offset >> kFixedShift) * kByTexelUnits) >> kByTexelShift;
+}
+static_assert([] {
+  for (int32_t offset = 0; offset < kCellSize; ++offset) {
+    if (TexelOf(offset << kFixedShift) != static_cast<size_t>(offset / cell_walk::kTexelUnits)) return false;
+  }
+  return true;
+}());
+
+// A sample paints kPaintSpan bytes at a time in the colour its texel's colour raised by the
+// fog gives: a cached colour is at most 127, the fog's cap, and the fog stays below 128.
+constexpr ptrdiff_t kPaintSpan = 16;
+struct alignas(kPaintSpan) Paint {
+  uint8_t bytes[static_cast<size_t>(kPaintSpan)];
+};
+constexpr std::array<Paint, 256> kPaintOf = [] {
+  std::array<Paint, 256> t{};
+  for (size_t raised = 0; raised < t.size(); ++raised) {
+    for (uint8_t& b : t[raised].bytes) b = static_cast<uint8_t>(std::min<size_t>(raised, 127));
+  }
+  return t;
+}();
 
 // Whether the quick loop's ranges hold: the texels cached, the player inside the open area, the
 // horizon where the game keeps it.
@@ -252,9 +280,11 @@ void HighResolutionCast::PlainRay(int64_t step_x, int64_t step_y, bool meets_box
 // One ray that meets no target box, the same picture as PlainRay with far less work a sample.
 // The ray goes cell by cell: inside a cell the offsets on each axis drop by the steps, the texel
 // is a table look-up of the offset, and the cell's tile, the run's length and where the ray
-// leaves the field are worked out once as it enters. A sample stores its colour over the 8 rows
-// up from the lowest unpainted one whether it is drawn or not: rows it does not cover are
-// unpainted still, and a farther sample or the sky paints over them before the ray is done.
+// leaves the field are worked out once as it enters. It takes its steps kBatch at a time: first
+// the texels of the batch, then their top rows four at a time, then the painting, which alone
+// depends on the rows painted before. A sample stores its colour over the kPaintSpan rows up from
+// the lowest unpainted one whether it is drawn or not: rows it does not cover are unpainted
+// still, and a farther sample or the sky paints over them before the ray is done.
 void HighResolutionCast::QuickRay(int64_t step_x, int64_t step_y, uint8_t* strip) const {
   const GameState& s = *state_;
   const int64_t start_x = int64_t{s.player_x} << kFixedShift;
@@ -269,51 +299,90 @@ void HighResolutionCast::QuickRay(int64_t step_x, int64_t step_y, uint8_t* strip
   auto offset_y = static_cast<int32_t>(first_y - cell_y * kCellFixed);
   const auto sx = static_cast<int32_t>(step_x);
   const auto sy = static_cast<int32_t>(step_y);
-  const auto& texel_of = cell_walk::kTexelOfOffset;
-  constexpr uint64_t kEightOnes = 0x0101010101010101;
+  int32_t left_x = SamplesInCell(offset_x, sx);  // samples still in this cell, on each axis
+  int32_t left_y = SamplesInCell(offset_y, sy);
+  // Per sample of the batch: its texel's height, its colour raised by the fog, its top row.
+  alignas(16) std::array<int32_t, kBatch> height;
+  alignas(16) std::array<int32_t, kBatch> raised;
+  alignas(16) std::array<int32_t, kBatch> top_of;
   ptrdiff_t free = height_ - 1;
-  int32_t j = 1;
-  for (;;) {
-    const int32_t run = std::min({last - j + 1, SamplesInCell(offset_x, sx), SamplesInCell(offset_y, sy)});
-    const uint8_t* texels =
-        texels_[UsesCoarseTile(world_->map_grid[static_cast<size_t>(cell_y)][static_cast<size_t>(cell_x)]) ? 1 : 0];
-    for (const int32_t end = j + run; j < end; ++j) {
-      const size_t pair = (size_t{texel_of[static_cast<size_t>(offset_y >> kFixedShift)]} << 8) +
-                          (size_t{texel_of[static_cast<size_t>(offset_x >> kFixedShift)]} << 1);
-      offset_x -= sx;
-      offset_y -= sy;
-      const auto step = static_cast<size_t>(j);
-      const float top_real = std::max(ground_row_[step] - lift_rows_[step] * static_cast<float>(texels[pair]), 0.0F);
-      // The first whole row at or below the sample's top.
-      auto top = static_cast<ptrdiff_t>(static_cast<int32_t>(top_real));
-      top += static_cast<float>(top) < top_real ? 1 : 0;
-      // Cached colours are at most 127, the fog's cap.
-      const uint64_t eight = static_cast<uint64_t>(std::min(texels[pair + 1] + fog_[step], 127)) * kEightOnes;
-      std::memcpy(strip + free - 7, &eight, 8);
-      if (top + 7 < free) [[unlikely]] {
-        for (ptrdiff_t row = free - 8; row >= top; row -= 8) std::memcpy(strip + row - 7, &eight, 8);
+  for (int32_t j = 1; j <= last;) {
+    const int32_t count = std::min(kBatch, last - j + 1);
+    for (int32_t k = 0; k < count;) {
+      const int32_t run = std::min({count - k, left_x, left_y});
+      const uint8_t* texels =
+          texels_[UsesCoarseTile(world_->map_grid[static_cast<size_t>(cell_y)][static_cast<size_t>(cell_x)]) ? 1 : 0];
+      const int32_t* fog = fog_.data() + j;
+      for (const int32_t end = k + run; k < end; ++k) {
+        const size_t pair = (TexelOf(offset_y) << 8) + (TexelOf(offset_x) << 1);
+        offset_x -= sx;
+        offset_y -= sy;
+        height[static_cast<size_t>(k)] = texels[pair];
+        raised[static_cast<size_t>(k)] = texels[pair + 1] + fog[k];
+      }
+      if ((left_x -= run) == 0) {
+        if (offset_x < 0) {
+          offset_x += static_cast<int32_t>(kCellFixed);
+          --cell_x;
+        } else {
+          offset_x -= static_cast<int32_t>(kCellFixed);
+          ++cell_x;
+        }
+        left_x = SamplesInCell(offset_x, sx);
+      }
+      if ((left_y -= run) == 0) {
+        if (offset_y < 0) {
+          offset_y += static_cast<int32_t>(kCellFixed);
+          --cell_y;
+        } else {
+          offset_y -= static_cast<int32_t>(kCellFixed);
+          ++cell_y;
+        }
+        left_y = SamplesInCell(offset_y, sy);
+      }
+    }
+    TopRows(j, count, height.data(), top_of.data());
+    for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
+      const ptrdiff_t top = top_of[k];
+      const uint8_t* paint = kPaintOf[static_cast<size_t>(raised[k])].bytes;
+      std::memcpy(strip + free - (kPaintSpan - 1), paint, static_cast<size_t>(kPaintSpan));
+      if (top + (kPaintSpan - 1) < free) [[unlikely]] {
+        for (ptrdiff_t row = free - kPaintSpan; row >= top; row -= kPaintSpan) {
+          std::memcpy(strip + row - (kPaintSpan - 1), paint, static_cast<size_t>(kPaintSpan));
+        }
       }
       // Drawn when its top lies above the lowest unpainted row: rows top .. free are its own.
       free = top < free ? top - 1 : free;
       if (free < 0) [[unlikely]] return;
     }
-    if (j > last) break;
-    if (offset_x < 0) {
-      offset_x += static_cast<int32_t>(kCellFixed);
-      --cell_x;
-    } else if (offset_x >= kCellFixed) {
-      offset_x -= static_cast<int32_t>(kCellFixed);
-      ++cell_x;
-    }
-    if (offset_y < 0) {
-      offset_y += static_cast<int32_t>(kCellFixed);
-      --cell_y;
-    } else if (offset_y >= kCellFixed) {
-      offset_y -= static_cast<int32_t>(kCellFixed);
-      ++cell_y;
-    }
+    j += count;
   }
   std::memset(strip, kSkyColour, static_cast<size_t>(free + 1));
+}
+
+// The top rows of steps first .. first + count - 1 at the heights given: the first whole row at
+// or below each sample's top, 0 above the picture. The same reals as PlainRay's, so the same rows.
+void HighResolutionCast::TopRows(int32_t first, int32_t count, const int32_t* height, int32_t* top) const {
+  const float* ground = ground_row_.data() + first;
+  const float* lift = lift_rows_.data() + first;
+  int32_t k = 0;
+#if defined(__SSE2__)
+  // Four at a time; the arrays have room for the last four past the ray's last step.
+  const __m128 zero = _mm_setzero_ps();
+  for (; k < count; k += 4) {
+    const __m128 h = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(height + k)));
+    const __m128 real = _mm_max_ps(_mm_sub_ps(_mm_loadu_ps(ground + k), _mm_mul_ps(_mm_loadu_ps(lift + k), h)), zero);
+    const __m128i whole = _mm_cvttps_epi32(real);
+    // Truncation of a positive real is its floor; one more where that lies below it.
+    const __m128i below = _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(whole), real));
+    _mm_store_si128(reinterpret_cast<__m128i*>(top + k), _mm_sub_epi32(whole, below));
+  }
+#endif
+  for (; k < count; ++k) {
+    const float real = std::max(ground[k] - lift[k] * static_cast<float>(height[k]), 0.0F);
+    auto whole = static_cast<int32_t>(real);
+    top[k] = whole + (static_cast<float>(whole) < real ? 1 : 0);
+  }
 }
 
 template <bool kQuickRays>

@@ -44,10 +44,12 @@ class HighResolutionCast {
 
  private:
   static constexpr int kMostSteps = (210 + 1) * kLargestRenderScale;
+  static constexpr int32_t kBatch = 64;  // steps a quick ray takes at a time
   template <bool kQuickRays>
   void Draw(uint8_t* picture, int first_column, int end_column) const;
   void PlainRay(int64_t step_x, int64_t step_y, bool meets_box, uint8_t* strip) const;
   void QuickRay(int64_t step_x, int64_t step_y, uint8_t* strip) const;
+  void TopRows(int32_t first, int32_t count, const int32_t* height, int32_t* top) const;
 
   const ViewProfile* profile_ = nullptr;
   const GameState* state_ = nullptr;
@@ -59,7 +61,7 @@ class HighResolutionCast {
   int last_step_ = 0;
   bool quick_ = false;  // whether rays that meet no target box may take the quick loop
   // Per step j of a ray: the row of height 0, the rows one unit of height lifts it, both at
-  // N rows a frame row, and the colour the fog adds.
+  // N rows a frame row, and the colour the fog adds. Room for three steps past the last.
   std::array<float, kMostSteps + 1> ground_row_{};
   std::array<float, kMostSteps + 1> lift_rows_{};
   std::array<int32_t, kMostSteps + 1> fog_{};
