@@ -341,6 +341,9 @@ void HighResolutionCast::QuickRay(int64_t step_x, int64_t step_y, uint8_t* strip
         left_y = SamplesInCell(offset_y, sy);
       }
     }
+    static_assert(kBatch % 4 == 0);
+    // Four at a time, the rows of a short batch's last round read up to three heights past it.
+    for (int32_t k = count; k % 4 != 0; ++k) height[static_cast<size_t>(k)] = 0;
     TopRows(j, count, height.data(), top_of.data());
     for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
       const ptrdiff_t top = top_of[k];
