@@ -313,7 +313,42 @@ void HighResolutionCast::QuickRay(int64_t step_x, int64_t step_y, uint8_t* strip
       const uint8_t* texels =
           texels_[UsesCoarseTile(world_->map_grid[static_cast<size_t>(cell_y)][static_cast<size_t>(cell_x)]) ? 1 : 0];
       const int32_t* fog = fog_.data() + j;
-      for (const int32_t end = k + run; k < end; ++k) {
+      const int32_t end = k + run;
+#if defined(__SSE2__)
+      // Eight texels at a time: the offsets' whole units packed to 16 bits, divided by 79 by the
+      // same multiplication as TexelOf, and made into the pairs' indices.
+      if (end - k >= 8) {
+        const int32_t from = k;
+        const __m128i by_texel = _mm_set1_epi16(static_cast<int16_t>(kByTexelUnits));
+        __m128i x_low = _mm_setr_epi32(offset_x, offset_x - sx, offset_x - 2 * sx, offset_x - 3 * sx);
+        __m128i y_low = _mm_setr_epi32(offset_y, offset_y - sy, offset_y - 2 * sy, offset_y - 3 * sy);
+        __m128i x_high = _mm_sub_epi32(x_low, _mm_set1_epi32(4 * sx));
+        __m128i y_high = _mm_sub_epi32(y_low, _mm_set1_epi32(4 * sy));
+        const __m128i x_eight = _mm_set1_epi32(8 * sx);
+        const __m128i y_eight = _mm_set1_epi32(8 * sy);
+        const auto texel = [&](__m128i low, __m128i high) {
+          const __m128i units = _mm_packs_epi32(_mm_srai_epi32(low, kFixedShift), _mm_srai_epi32(high, kFixedShift));
+          return _mm_srli_epi16(_mm_mulhi_epu16(units, by_texel), kByTexelShift - 16);
+        };
+        for (; k + 8 <= end; k += 8) {
+          alignas(16) std::array<uint16_t, 8> pairs;
+          _mm_store_si128(reinterpret_cast<__m128i*>(pairs.data()),
+                          _mm_add_epi16(_mm_slli_epi16(texel(y_low, y_high), 8), _mm_slli_epi16(texel(x_low, x_high), 1)));
+          for (size_t i = 0; i < 8; ++i) {
+            const size_t at = static_cast<size_t>(k) + i;
+            height[at] = texels[pairs[i]];
+            raised[at] = texels[pairs[i] + 1] + fog[at];
+          }
+          x_low = _mm_sub_epi32(x_low, x_eight);
+          x_high = _mm_sub_epi32(x_high, x_eight);
+          y_low = _mm_sub_epi32(y_low, y_eight);
+          y_high = _mm_sub_epi32(y_high, y_eight);
+        }
+        offset_x -= (k - from) * sx;
+        offset_y -= (k - from) * sy;
+      }
+#endif
+      for (; k < end; ++k) {
         const size_t pair = (TexelOf(offset_y) << 8) + (TexelOf(offset_x) << 1);
         offset_x -= sx;
         offset_y -= sy;
