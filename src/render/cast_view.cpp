@@ -120,9 +120,17 @@ struct alignas(kBlock) Strip {
   const uint8_t* units() const { return bytes + kBlock; }
 };
 
-// A drawn sample stores its colour over kSpan units, eight copies made by one multiplication.
-inline constexpr int32_t kSpan = 8;
+// A drawn sample stores its colour over kSpan units, from eight copies made by one multiplication.
+inline constexpr int32_t kSpan = 16;
 inline constexpr uint64_t kEightOnes = 0x0101010101010101;
+[[gnu::always_inline]] inline void StoreSpan(uint8_t* at, uint64_t eight) {
+#if defined(__SSE2__)
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_set1_epi64x(static_cast<long long>(eight)));
+#else
+  std::memcpy(at, &eight, 8);
+  std::memcpy(at + 8, &eight, 8);
+#endif
+}
 
 // The samples first .. first + count - 1 of a ray, all in one cell and one target state, front
 // to back; false once the column is full. `free` is the highest unit still unpainted.
@@ -165,7 +173,7 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
                       : texels[pair + 1];
     }
     const uint64_t eight = paint * kEightOnes;
-    std::memcpy(strip + free - (kSpan - 1), &eight, kSpan);
+    StoreSpan(strip + free - (kSpan - 1), eight);
     if (kInTarget && column == kCrosshairColumn && std::max<ptrdiff_t>(top, 0) <= kCrosshairUnit &&
         kCrosshairUnit <= free) {
       // Only the sample painted under the crosshair names the target a shot will take.
@@ -174,7 +182,7 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
     // free - top >= kSpan or top <= 1, as one test of a sign.
     if (((top - 2) | (top + (kSpan - 1) - free)) < 0) [[unlikely]] {
       for (ptrdiff_t u = free - kSpan; u >= std::max<ptrdiff_t>(top, 0); u -= kSpan) {
-        std::memcpy(strip + u - (kSpan - 1), &eight, kSpan);
+        StoreSpan(strip + u - (kSpan - 1), eight);
       }
       free = top - 1;
       if (free <= kLastFree) {
