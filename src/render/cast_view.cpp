@@ -132,6 +132,16 @@ inline constexpr uint64_t kEightOnes = 0x0101010101010101;
 #endif
 }
 
+// Eight copies of each colour a fogged sample can end with: entry c + fog holds the cached
+// colour c raised by the fog and held to the landscape's highest colour, so that a drawn
+// fogged sample takes one look-up instead of an add, a clamp and a multiplication.
+inline constexpr int32_t kMostFog = 127;
+inline constexpr std::array<uint64_t, 256 + kMostFog + 1> kFoggedEight = [] {
+  std::array<uint64_t, 256 + kMostFog + 1> t{};
+  for (size_t v = 0; v < t.size(); ++v) t[v] = std::min<uint64_t>(v, kColourLandscapeMax) * kEightOnes;
+  return t;
+}();
+
 // The samples first .. first + count - 1 of a ray, all in one cell and one target state, front
 // to back; false once the column is full. `free` is the highest unit still unpainted.
 //
@@ -155,6 +165,7 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
   const int64_t* const threshold = f.threshold.data() + end;
   const uint64_t* const rise_factor = f.rise_factor.data() + end;
   [[maybe_unused]] const int32_t* const fog = f.fog.data() + end;
+  static_assert(FrameSetup<P>::kSteps * P.sample_step - P.fog_start <= kMostFog);
   for (ptrdiff_t i = -count; i != 0; ++i) {
     // The texel's (height, colour) pair at 2 * (texel_row * 128 + texel_col). One small table
     // serves both axes, which keeps more of the grids in the first-level cache.
@@ -166,13 +177,10 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
     const int64_t top_row = (threshold[i] - lift) >> 32;
     const auto top = static_cast<ptrdiff_t>(kEveryRow ? top_row : top_row >> 1);  // the shift floors: top_row & ~1
     if (kEveryRow ? top >= free : top > free) continue;  // not drawn
-    uint8_t paint = kColourTarget;
-    if constexpr (!kInTarget) {
-      // Before the fog the cached colour is at most 127 already.
-      paint = kFogged ? static_cast<uint8_t>(std::min(texels[pair + 1] + fog[i], kColourLandscapeMax))
-                      : texels[pair + 1];
-    }
-    const uint64_t eight = paint * kEightOnes;
+    // Before the fog the cached colour is at most 127 already.
+    const uint64_t eight = kInTarget  ? kColourTarget * kEightOnes
+                           : kFogged ? kFoggedEight[static_cast<size_t>(texels[pair + 1] + fog[i])]
+                                     : texels[pair + 1] * kEightOnes;
     StoreSpan(strip + free - (kSpan - 1), eight);
     if (kInTarget && column == kCrosshairColumn && std::max<ptrdiff_t>(top, 0) <= kCrosshairUnit &&
         kCrosshairUnit <= free) {
