@@ -123,6 +123,9 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_action_name(int32_t index) {
   return Answer(index >= 0 && static_cast<size_t>(index) < rows.size() ? rows[static_cast<size_t>(index)].name : "");
 }
 
+// How a key binding's value is written ("a character, space, ..."), into voxflight_settings_text.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_key_name_form() { return Answer(voxflight::keys::KeyNameForm()); }
+
 // The browser's key named by the buffer's text (KeyboardEvent.key, pressed without a modifier
 // that makes it a shortcut; `alt_enter`: Enter with Alt alone), through the page's key bindings:
 // -1 when it is nothing, 65536 + the action for a host key (key_bindings.h's Action), else the
