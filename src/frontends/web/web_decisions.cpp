@@ -1,6 +1,6 @@
 // The page's entry points to what it shows and queues with the window's words and numbers: each
-// action's key as the player bound it, what the gamepad's first Start press and the touch
-// screen's first esc tap ask, the Escape key's code, how many keys wait for the game at most and
+// action's key as the player bound it and the character the game reads for it, what the
+// gamepad's first Start press and the touch screen's first esc tap ask, the Escape key's code, how many keys wait for the game at most and
 // the frame's size.
 #include <emscripten/emscripten.h>
 
@@ -37,6 +37,13 @@ EMSCRIPTEN_KEEPALIVE const int32_t* voxflight_key_label(int32_t index) {
   if (index < 0 || static_cast<size_t>(index) >= voxflight::keys::kActionCount) return Text("");
   const auto action = static_cast<voxflight::keys::Action>(index);
   return Text(voxflight::keys::KeyLabel(action, voxflight::web::PageSettings().keys[action]));
+}
+
+// The character the game reads for game action `index` (key_bindings.h's Action), which the touch
+// screen's buttons press; 0 for a host action or no action.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_game_key(int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= voxflight::keys::kActionCount) return 0;
+  return voxflight::keys::GameCharacter(static_cast<voxflight::keys::Action>(index));
 }
 
 // What the first press of the gamepad's Start asks while it waits for the second.

@@ -719,6 +719,8 @@ describe("touch and gamepad", () => {
     await page.keyboard.press("p");
     await Tap('#touch-buttons [data-action="escape"]');
     await page.waitForFunction(() => /again/.test(document.getElementById("status").textContent));
+    assert.equal(await page.locator("#status").innerText(), "Tap esc again within 2 seconds to end the game.",
+                 "the time the second tap has is the gamepad's Start's");
     await page.clock.runFor(100);
     assert.deepEqual(await page.evaluate(() => [window.voxflight.ended, window.voxflight.paused()]), [false, true]);
     await Tap('#touch-buttons [data-action="escape"]');

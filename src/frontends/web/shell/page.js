@@ -108,6 +108,8 @@ const input_page = {
   flying: () => flight.playing && !flight.recording,
   paused: () => Paused(),
   resume: () => Resume(),
+  // The character the game reads for the game action named `name` ("fire", "map", ...).
+  gameKey: (name) => String.fromCharCode(game._voxflight_game_key(action_index.get(name) ?? -1)),
   // The key of the view mode `step` places on from the game's.
   viewModeKey: (step) => String.fromCharCode(game._voxflight_view_mode_key(step)),
   // The touch screen's Escape: true on the confirming second tap.

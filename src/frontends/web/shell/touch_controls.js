@@ -53,8 +53,7 @@ export class TouchControls {
       return;
     }
     if (!down || !page.live()) return;
-    if (action === "fire") page.queue(" ");
-    if (action === "map") page.queue("m");
+    if (action === "fire" || action === "map") page.queue(page.gameKey(action));
     if (action === "view") page.queue(page.viewModeKey(1));
     if (action === "escape") {
       if (page.touchEscape()) page.queue("escape");
