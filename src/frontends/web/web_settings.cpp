@@ -11,8 +11,10 @@
 #include <string_view>
 #include <utility>
 
+#include "app/program.h"
 #include "frontends/common/key_bindings.h"
 #include "frontends/common/settings.h"
+#include "frontends/common/whole_number.h"
 #include "frontends/web/web_game.h"
 
 namespace {
@@ -31,6 +33,16 @@ int32_t Answer(std::string text) {
   g_out = std::move(text);
   return static_cast<int32_t>(g_out.size());
 }
+
+// The buffer as a name (its first `name_length` bytes) and a value.
+std::pair<std::string_view, std::string_view> NameAndValue(int32_t name_length) {
+  const std::string_view in(g_in);
+  const size_t split = name_length > 0 ? std::min(static_cast<size_t>(name_length), in.size()) : 0;
+  return {in.substr(0, split), in.substr(split)};
+}
+
+// The most passes the page's hold=N waits for.
+constexpr int64_t kLargestHold = 999999999;
 
 }  // namespace
 
@@ -76,10 +88,7 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_setting_on_page(int32_t index) {
 // voxflight_settings_text holds it as the table writes it); else 0, with the line saying why in
 // voxflight_settings_text (a name the page does not have is no such setting).
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_setting_set(int32_t name_length) {
-  const std::string_view in(g_in);
-  const size_t split = name_length > 0 ? std::min(static_cast<size_t>(name_length), in.size()) : 0;
-  const std::string_view name = in.substr(0, split);
-  const std::string_view value = in.substr(split);
+  const auto [name, value] = NameAndValue(name_length);
   const auto* row = voxflight::settings::FindSetting(name);
   if (row == nullptr || !row->on_page) {
     Answer(voxflight::settings::Escaped(name) + ": no such setting; ignored");
@@ -121,6 +130,20 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_settings_resolve() {
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_action_name(int32_t index) {
   const auto& rows = voxflight::keys::ActionRows();
   return Answer(index >= 0 && static_cast<size_t>(index) < rows.size() ? rows[static_cast<size_t>(index)].name : "");
+}
+
+// The buffer holds a query parameter of the page that is a number (its name, the first
+// `name_length` bytes: "seed", the generator's state as the replay tool's --seed takes it, or
+// "hold", the passes to run) and its text. Returns the number; -1 when the text is no whole number
+// in the parameter's range, with the line saying why in voxflight_settings_text.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_query_number(int32_t name_length) {
+  const auto [name, text] = NameAndValue(name_length);
+  const int64_t largest = name == "seed" ? int64_t{voxflight::kLargestSeed} : kLargestHold;
+  int64_t value = 0;
+  if (voxflight::IsWholeNumberIn(text, 0, largest, value)) return static_cast<int32_t>(value);
+  Answer(std::string(name) + "=" + std::string(text) + " is not a whole number from 0 to " + std::to_string(largest) +
+         "; ignored");
+  return -1;
 }
 
 // How a key binding's value is written ("a character, space, ..."), into voxflight_settings_text.

@@ -8,7 +8,7 @@ import { DrawCrosshair } from "./crosshair.js";
 import { LeftFullscreen, ToggleFullscreen } from "./fullscreen.js";
 import { GamepadPoll } from "./gamepad_poll.js";
 import { IsFullscreenKey, PageKey, TranslateKey } from "./keys.js";
-import { ParseOptions } from "./options.js";
+import { ParseOptions, ReadNumbers } from "./options.js";
 import { PageStats } from "./page_stats.js";
 import { Picture } from "./picture.js";
 import { DrawOverlayLayers, ReadOverlay } from "./picture_overlay.js";
@@ -827,6 +827,7 @@ async function Main() {
     Say(`The game could not be loaded: ${error}`);
     return;
   }
+  ReadNumbers(options, game);
   escape_key = game._voxflight_escape_key();
   key_queue_size = game._voxflight_key_queue_size();
   panel.Listen(game);
