@@ -41,6 +41,9 @@ std::pair<std::string_view, std::string_view> NameAndValue(int32_t name_length) 
   return {in.substr(0, split), in.substr(split)};
 }
 
+// voxflight_browser_key's answer for a host key: this plus the action.
+constexpr int32_t kHostKey = 65536;
+
 // The most passes the page's hold=N waits for.
 constexpr int64_t kLargestHold = 999999999;
 
@@ -149,15 +152,19 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_query_number(int32_t name_length) {
 // How a key binding's value is written ("a character, space, ..."), into voxflight_settings_text.
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_key_name_form() { return Answer(voxflight::keys::KeyNameForm()); }
 
+// Where voxflight_browser_key's answers for host keys begin (above every keystroke).
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_host_key() { return kHostKey; }
+
 // The browser's key named by the buffer's text (KeyboardEvent.key, pressed without a modifier
 // that makes it a shortcut; `alt_enter`: Enter with Alt alone), through the page's key bindings:
-// -1 when it is nothing, 65536 + the action for a host key (key_bindings.h's Action), else the
-// keystroke for the game, ascii + 256 * scan. `reading_line`: the game reads a line of text.
+// -1 when it is nothing, voxflight_host_key() + the action for a host key (key_bindings.h's
+// Action), else the keystroke for the game, ascii + 256 * scan. `reading_line`: the game reads a
+// line of text.
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_browser_key(int32_t reading_line, int32_t alt_enter) {
   using voxflight::keys::Press;
   const Press press = voxflight::keys::BrowserPress(g_settings.keys, g_in, reading_line != 0, alt_enter != 0, false);
   switch (press.kind) {
-    case Press::Kind::kHost: return 65536 + static_cast<int32_t>(press.host);
+    case Press::Kind::kHost: return kHostKey + static_cast<int32_t>(press.host);
     case Press::Kind::kGame: return press.keystroke.ascii + 256 * press.keystroke.scan;
     case Press::Kind::kNone: break;
   }

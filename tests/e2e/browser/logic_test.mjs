@@ -31,7 +31,8 @@ describe("key translation", () => {
     _voxflight_settings_buffer: () => 32,
     _voxflight_settings_text: () => 0,
     _voxflight_action_name: (action) => (action === kFullscreen ? 10 : 0),
-    _voxflight_browser_key: (reading_line, alt_enter) => (alt_enter ? 65536 + kFullscreen : 43),
+    _voxflight_host_key: () => 1000,
+    _voxflight_browser_key: (reading_line, alt_enter) => (alt_enter ? 1000 + kFullscreen : 43),
   };
   const TranslateKey = (event, reading_line) => TranslateKeyWith(game, event, reading_line);
   const IsFullscreenKey = (event) => IsFullscreenKeyWith(game, event);
