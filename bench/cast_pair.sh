@@ -8,7 +8,7 @@
 # Defaults: 21 rounds, the last core, every mode. Build A: bench/build_at.sh REV DIR.
 set -euo pipefail
 export LC_ALL=C
-usage() { sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { awk 'NR > 1 { if (!/^#/) exit; sub(/^# ?/, ""); print }' "$0"; }
 rounds=21
 core=$(($(nproc) - 1))
 modes=
