@@ -16,7 +16,7 @@
 //    sample count, computed once per frame together with scale + vertical_offset and the fog;
 //  - the target boxes become, once per ray, the steps at which the ray is inside each box, and
 //    only rays that pass near a box are asked at all (ray_targets.h);
-//  - a ray paints into a strip of bytes, a drawn sample with one 8-byte store, and sixteen
+//  - a ray paints into a strip of bytes, a drawn sample with one 16-byte store, and sixteen
 //    rays' strips are turned into rows and written to the framebuffer together.
 // Anything outside what the frame loop can produce (an unknown profile, a position outside the
 // open area, a cache not built) is drawn by the reference.
@@ -120,8 +120,10 @@ struct alignas(kBlock) Strip {
   const uint8_t* units() const { return bytes + kBlock; }
 };
 
-// A drawn sample stores its colour over kSpan units, from eight copies made by one multiplication.
+// A drawn sample stores its colour over kSpan units (one 16-byte store, from eight copies made by
+// one multiplication or looked up), which a strip's margin below unit 0 has room for.
 inline constexpr int32_t kSpan = 16;
+static_assert(kSpan <= kBlock);
 inline constexpr uint64_t kEightOnes = 0x0101010101010101;
 [[gnu::always_inline]] inline void StoreSpan(uint8_t* at, uint64_t eight) {
 #if defined(__SSE2__)
@@ -148,9 +150,9 @@ inline constexpr std::array<uint64_t, 256 + kMostFog + 1> kFoggedEight = [] {
 // In units a sample whose top row falls in unit `top` is drawn when top < free (every row
 // painted: a top row equal to the free row is not drawn) or top <= free (every second row: the
 // free row is odd and top & ~1 <= it), and then paints units top .. free; free becomes top - 1.
-// A drawn sample stores its colour over units free - 7 .. free. The units above top among them
+// A drawn sample stores its colour over units free - 15 .. free. The units above top among them
 // lie above the new free, so a farther sample or the sky stores over each of them before the
-// ray is done. Only spans of 8 units or more, and tops within two units of the column's top,
+// ray is done. Only spans of 16 units or more, and tops within two units of the column's top,
 // where the column may fill, go the long way.
 template <ViewProfile P, bool kInTarget, bool kFogged>
 [[gnu::always_inline]] inline bool DrawRun(const FrameSetup<P>& f, int32_t first, int32_t count, int32_t ox,
