@@ -306,6 +306,10 @@ class Game:
         self.err_file = tempfile.TemporaryFile()
         self.out_file = tempfile.TemporaryFile()
         env = dict(server.env, **(extra_env or {}))
+        # The cases compare the window with the game's own frame: the exact picture, unless a
+        # case asks for a render scale of its own.
+        if not any(str(a).startswith("--render-scale") for a in args):
+            args = ("--render-scale", "1", *args)
 
         def limit():
             if file_size_limit is not None:
