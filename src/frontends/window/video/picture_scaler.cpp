@@ -63,7 +63,16 @@ void PictureScaler::Draw(const uint8_t* picture, const std::array<uint32_t, kPal
       continue;
     }
     const uint32_t* lower = Across(step.source + 1, picture, colours);
-    for (int x = 0; x < width_; ++x) out[x] = BlendPixels(upper[x], lower[x], step.next_weight);
+    // BlendPixels byte by byte: each sum fits 16 bits, so the loop runs on the processor's wide
+    // 16-bit lanes, where a pixel at a time cannot.
+    const auto* a = reinterpret_cast<const uint8_t*>(upper);
+    const auto* b = reinterpret_cast<const uint8_t*>(lower);
+    auto* o = reinterpret_cast<uint8_t*>(out);
+    const auto weight = static_cast<uint16_t>(step.next_weight);
+    const auto keep = static_cast<uint16_t>(256 - weight);
+    for (size_t i = 0; i < row_bytes; ++i) {
+      o[i] = static_cast<uint8_t>(static_cast<uint16_t>(a[i] * keep + b[i] * weight) >> 8);
+    }
   }
 }
 
