@@ -1319,18 +1319,25 @@ def case_render_scale(binary, replay):
 
 def case_render_scale_auto(binary, replay):
     """With render-scale auto the window draws at the largest scale its picture's area holds
-    whole: 2 at 640x480, 3 at 1000x720 (its 4:3 area 960x720)."""
+    whole: 2 at 640x480, 3 at 1000x720 (its 4:3 area 960x720), as --frame-stats says and, with
+    corner-scale, the picture's corner."""
     del replay
     server = XServer(1280, 1024)
+    glyphs = font_glyphs()
     try:
         for size, n in (("640x480", 2), ("1000x720", 3)):
-            game = start(server, binary, "--render-scale", "auto", "--window-size", size, "--frame-stats")
+            game = start(server, binary, "--render-scale", "auto", "--window-size", size, "--frame-stats",
+                         "--corner-scale", "true")
             time.sleep(1.0)  # frames at the chosen scale, which a step down would have changed
+            image = game.screenshot()
+            share = corner_shows(image, expected_area(image.width, image.height), f"render?scale?{n}", glyphs)
             end_with_escape(server, game)
             stats = game.stderr().strip().splitlines()[-1]
             if f"render_scale={n}" not in stats.split():
                 raise Failure(f"auto at {size}: --frame-stats says {stats!r}, want render_scale={n}")
-            log(f"auto at {size}: render_scale={n}")
+            if share < 1.0:
+                raise Failure(f"auto at {size}: only {share:.1%} of the corner's pixels spell 'render scale {n}'")
+            log(f"auto at {size}: render_scale={n}, and the corner says so")
     finally:
         server.stop()
 

@@ -295,9 +295,10 @@ void WindowSession::Present() {
   } else {
     drawn_scale_ = 1;
   }
+  const uint64_t cast = high_ ? SDL_GetPerformanceCounter() : 0;
   const bool drawn = window_.Present(game_->machine.screen, DrawnPicture(true));
   stats_.PresentEnds(drawn, game_->machine.keyboard.pending(), options_.frame_stats ? SDL_GetTicks() : 0);
-  if (high_) GovernScale(drawn, begun);
+  if (high_) GovernScale(drawn, begun, cast);
 }
 
 PictureView WindowSession::DrawnPicture(bool fresh) const {
@@ -305,7 +306,7 @@ PictureView WindowSession::DrawnPicture(bool fresh) const {
   return {picture_.data(), drawn_scale_, fresh};
 }
 
-void WindowSession::GovernScale(bool drawn, uint64_t begun) {
+void WindowSession::GovernScale(bool drawn, uint64_t begun, uint64_t cast) {
   const PixelRect area = window_.picture_area();
   // A window not shown (minimised) says nothing of the time a picture takes.
   if (!drawn || area.width <= 0 || area.height <= 0) return;
@@ -316,9 +317,11 @@ void WindowSession::GovernScale(bool drawn, uint64_t begun) {
     stats_.set_render_scale(scale_);
     return;
   }
-  const uint64_t ticks = SDL_GetPerformanceCounter() - begun;
-  const auto draw_us = static_cast<int64_t>(ticks * 1'000'000 / frequency_);
-  scale_ = governor_.Next(cap, draw_us, 1'000'000 / kFramesPerSecond);
+  // The picture's drawing grows with the scale; its present, of the same area whatever the
+  // scale, does not.
+  const uint64_t now = SDL_GetPerformanceCounter();
+  const auto us = [this](uint64_t ticks) { return static_cast<int64_t>(ticks * 1'000'000 / frequency_); };
+  scale_ = governor_.Next(cap, us(now - begun), 1'000'000 / kFramesPerSecond, us(now - cast));
   stats_.set_render_scale(scale_);
 }
 

@@ -75,8 +75,9 @@ class WindowSession {
   void Present();
   // The high-resolution picture drawn last, to show (`fresh` when just drawn) or to save.
   PictureView DrawnPicture(bool fresh) const;
-  // The picture's scale for the next present, once the window has laid the picture out.
-  void GovernScale(bool drawn, uint64_t begun);
+  // The picture's scale for the next present, once the window has laid the picture out; the
+  // picture's drawing began at `begun` and its present at `cast` (performance counter ticks).
+  void GovernScale(bool drawn, uint64_t begun, uint64_t cast);
   void KeepFilesAndTitle();
   void WaitForNextFrame();
 
