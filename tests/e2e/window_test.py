@@ -1303,8 +1303,12 @@ def case_render_scale(binary, replay):
                     if (shown.width, shown.height) != (1920, 1440) or share < least:
                         raise Failure(f"{' '.join(args)}, {drawer}: the {shown.width}x{shown.height} window shows "
                                       f"the scale-6 picture in {share:.1%} of the pixels sampled")
+                    bars = crosshair_bars_shown(shown, expected_area(shown.width, shown.height))
+                    if bars != 4:
+                        raise Failure(f"{' '.join(args)}, {drawer}: {bars} of the crosshair's 4 bars where the "
+                                      "exact frame has them")
                     log(f"{' '.join(args)}, {drawer}: the window shows the scale-6 picture ({share:.1%} of the "
-                        "pixels sampled)")
+                        "pixels sampled), the crosshair where the exact frame has it")
                 if shot[:2] != wanted[n][:2]:
                     raise Failure(f"{' '.join(args)}: F12 saved {shot[0]}x{shot[1]}, want the {what}, "
                                   f"{wanted[n][0]}x{wanted[n][1]}")
