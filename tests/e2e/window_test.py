@@ -1323,8 +1323,8 @@ def case_render_scale(binary, replay):
 
 def case_render_scale_auto(binary, replay):
     """With render-scale auto the window draws at the largest scale its picture's area holds
-    whole: 2 at 640x480, 3 at 1000x720 (its 4:3 area 960x720), as --frame-stats says and, with
-    corner-scale, the picture's corner."""
+    whole: 2 at 640x480, 3 at 1000x720 (its 4:3 area 960x720), 2 again once that window is made
+    700x500, as --frame-stats says and, with corner-scale, the picture's corner."""
     del replay
     server = XServer(1280, 1024)
     glyphs = font_glyphs()
@@ -1335,10 +1335,21 @@ def case_render_scale_auto(binary, replay):
             time.sleep(1.0)  # frames at the chosen scale, which a step down would have changed
             image = game.screenshot()
             share = corner_shows(image, expected_area(image.width, image.height), f"render?scale?{n}", glyphs)
+            if n == 3:
+                # Made smaller, the window's picture holds 2 whole, and the scale follows at once.
+                server.xdotool("windowsize", "--sync", game.window, 700, 500)
+                wait_for(lambda: game.geometry() == (700, 500), 3, what="the 700x500 size")
+
+                def says_two():
+                    shot = game.screenshot()
+                    return corner_shows(shot, expected_area(shot.width, shot.height), "render?scale?2", glyphs) == 1.0
+                wait_for(says_two, 2, what="the corner to say render scale 2 at 700x500")
+                log("made 700x500, the window's corner says render scale 2")
             end_with_escape(server, game)
             stats = game.stderr().strip().splitlines()[-1]
-            if f"render_scale={n}" not in stats.split():
-                raise Failure(f"auto at {size}: --frame-stats says {stats!r}, want render_scale={n}")
+            at_end = 2 if n == 3 else n
+            if f"render_scale={at_end}" not in stats.split():
+                raise Failure(f"auto at {size}: --frame-stats says {stats!r}, want render_scale={at_end}")
             if share < 1.0:
                 raise Failure(f"auto at {size}: only {share:.1%} of the corner's pixels spell 'render scale {n}'")
             log(f"auto at {size}: render_scale={n}, and the corner says so")
