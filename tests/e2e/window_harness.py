@@ -296,6 +296,18 @@ def read_png_rgb(path):
     return width, height, rows
 
 
+_render_scale_known = {}
+
+
+def has_render_scale(binary):
+    """Whether the game `binary` takes --render-scale (its --help lists it)."""
+    if binary not in _render_scale_known:
+        result = subprocess.run([binary, "--help"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                stdin=subprocess.DEVNULL, timeout=10)
+        _render_scale_known[binary] = b"--render-scale" in result.stdout
+    return _render_scale_known[binary]
+
+
 class Game:
     """The game binary running on an XServer, with its window once it shows."""
 
@@ -306,6 +318,11 @@ class Game:
         self.err_file = tempfile.TemporaryFile()
         self.out_file = tempfile.TemporaryFile()
         env = dict(server.env, **(extra_env or {}))
+        # The cases compare the window with the game's own frame: the exact picture, unless a
+        # case asks for a render scale of its own (or the binary, an older build measured beside
+        # this one, has no such setting).
+        if not any(str(a).startswith("--render-scale") for a in args) and has_render_scale(binary):
+            args = ("--render-scale", "1", *args)
 
         def limit():
             if file_size_limit is not None:
@@ -356,6 +373,13 @@ class Game:
         except subprocess.TimeoutExpired:
             raise Failure(f"the game still runs {timeout:.1f} s later") from None
 
+    def ends_well(self, timeout, what):
+        """Waits for the game to end (as wait_exit); Failure unless it ended with status 0.
+        `what` names what ended it, for the message."""
+        status = self.wait_exit(timeout)
+        if status != 0:
+            raise Failure(f"{what} ended the game with status {status}: {self.stderr()}")
+
     def stderr(self):
         self.err_file.seek(0)
         return self.err_file.read().decode(errors="replace")
@@ -375,6 +399,16 @@ class Game:
         if self.proc.poll() is None:
             self.proc.send_signal(signal.SIGKILL)
             self.proc.wait()
+
+
+def stop_all(server, *procs):
+    """Ends the other programs a case started on `server` (None for one it did not start), then
+    the server with its games."""
+    for proc in procs:
+        if proc is not None:
+            proc.kill()
+            proc.wait()
+    server.stop()
 
 
 def run_cases(doc, cases, without_display=()):

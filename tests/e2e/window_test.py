@@ -9,6 +9,7 @@ window's picture must show that index's colour by the 6-bit to 8-bit rule. Exit 
 1 fail, 77 skipped (a tool is missing).
 """
 
+import contextlib
 import glob
 import json
 import os
@@ -22,7 +23,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_harness import (Failure, Game, XServer, expand6to8, run_cases,  # noqa: E402
+from window_harness import (Failure, Game, XServer, expand6to8, run_cases, stop_all,  # noqa: E402
                             read_png_rgb, wait_for, SCREEN_W, SCREEN_H)
 
 SEED = "4660"
@@ -186,9 +187,7 @@ def start_with(server, binary, env, *args, seed=True):
 def end_with_escape(server, game, within=1.0):
     server.xdotool("key", "Escape")
     began = time.monotonic()
-    status = game.wait_exit(within)
-    if status != 0:
-        raise Failure(f"Escape ended the game with status {status}: {game.stderr()}")
+    game.ends_well(within, "Escape")
     log(f"Escape ended the game with status 0 {1000 * (time.monotonic() - began):.0f} ms after the key")
 
 
@@ -302,9 +301,7 @@ def case_close(binary, replay):
         await_picture(game, reference(replay, []), "the first picture")
         server.xdotool("key", "--delay", "0", *["m"] * 10)  # keys still queued when it closes
         server.send_close(game.window)
-        status = game.wait_exit(2)
-        if status != 0:
-            raise Failure(f"closing the window ended the game with status {status}: {game.stderr()}")
+        game.ends_well(2, "closing the window")
         log("WM_DELETE_WINDOW ended the game with status 0")
     finally:
         server.stop()
@@ -322,9 +319,7 @@ def case_no_mouse(binary, replay):
                                       passes_after=1), "the typed line")
         log("the typed line is echoed")
         server.xdotool("key", "Return")
-        status = game.wait_exit(1)
-        if status != 0:
-            raise Failure(f"Enter ended the no-mouse path with status {status}: {game.stderr()}")
+        game.ends_well(1, "Enter on the no-mouse path")
         log("Enter ended it with status 0")
     finally:
         server.stop()
@@ -412,10 +407,7 @@ def case_hostile(binary, replay):
         log("still answers keys: x and y switch the columns")
         end_with_escape(server, game, within=2.0)
     finally:
-        if other is not None:
-            other.kill()
-            other.wait()
-        server.stop()
+        stop_all(server, other)
 
 
 def start_idle_window_manager(server):
@@ -461,11 +453,7 @@ def case_focus(binary, replay, idle_wm=False):
         log("a click on the picture took the pointer and the keyboard back from another window")
         end_with_escape(server, game)
     finally:
-        for proc in (other, wm):
-            if proc is not None:
-                proc.kill()
-                proc.wait()
-        server.stop()
+        stop_all(server, other, wm)
 
 
 def case_focus_idle_wm(binary, replay):
@@ -525,10 +513,7 @@ def case_fullscreen(binary, replay, idle_wm=False):
         log(f"--fullscreen true: window {size[0]}x{size[1]}, picture at ({area[0]},{area[1]})")
         end_with_escape(server, game)
     finally:
-        if wm is not None:
-            wm.kill()
-            wm.wait()
-        server.stop()
+        stop_all(server, wm)
 
 
 def case_fullscreen_idle_wm(binary, replay):
@@ -692,10 +677,7 @@ def case_pause(binary, replay):
                 log("with pause-on-focus-loss false the game runs on without the focus")
             end_with_escape(server, game)
     finally:
-        if other is not None:
-            other.kill()
-            other.wait()
-        server.stop()
+        stop_all(server, other)
 
 
 # The frame pixels on each of the crosshair's four bars, and the aimed one, which no bar covers.
@@ -934,24 +916,17 @@ def case_hit_flash(binary, replay):
 def case_display_lost(binary, replay):
     """The X server dies under the running game: a clear message and an exit, not a hang; the
     recording and the state log of the flight so far are written whole, no temporary is left."""
-    server = XServer()
-    with tempfile.TemporaryDirectory() as d:
-        env = private_places(d)
-        recording, states = os.path.join(d, "r.txt"), os.path.join(d, "s.jsonl")
-        try:
-            game = start_with(server, binary, env, "--record", recording, "--state", states)
-            await_picture(game, reference(replay, []), "the first picture")
-            time.sleep(0.5)
-            server.kill()
-            status = game.wait_exit(5)
-            err = game.stderr()
-            if status < 0:
-                raise Failure(f"the game died of signal {-status} when the display went: {err}")
-            if status == 0 or "connection to the display was lost" not in err:
-                raise Failure(f"status {status}, stderr: {err!r}")
-        finally:
-            server.stop()
-        frames = flight_kept(replay, d, recording, states)
+    with recording_game(binary) as (server, game, folder):
+        await_picture(game, reference(replay, []), "the first picture")
+        time.sleep(0.5)
+        server.kill()
+        status = game.wait_exit(5)
+        err = game.stderr()
+        if status < 0:
+            raise Failure(f"the game died of signal {-status} when the display went: {err}")
+        if status == 0 or "connection to the display was lost" not in err:
+            raise Failure(f"status {status}, stderr: {err!r}")
+        frames = flight_kept(replay, folder)
         log(f"display killed: the game ended with status {status} and said so; the recording of "
             f"{frames} frames and its state log are whole, no temporary left")
 
@@ -1145,9 +1120,7 @@ def case_record_replay(binary, replay):
             x("key", "--delay", "40", "V", "6", "2")
             time.sleep(0.5)
             x("key", "--delay", "0", "F12", "Escape")
-            status = game.wait_exit(3)
-            if status != 0:
-                raise Failure(f"the recorded flight ended with status {status}: {game.stderr()}")
+            game.ends_well(3, "Escape after the recorded flight")
             saved = [line.rsplit(" ", 1)[1] for line in game.stdout().splitlines()
                      if line.startswith("voxflight: screenshot saved to ")]
         finally:
@@ -1231,6 +1204,132 @@ def case_record_replay(binary, replay):
         log(f"closing the window ended the playback after {shown} of {frames} frames, status 0")
 
 
+# A short flight in mode 2 with the map shown: the landscape and the 2-D layers over it.
+SCALED_FLIGHT = [f"# seed {SEED}", "1 320 100 - y", "40 352 92 - none", "1 320 100 - m", "20 330 96 - none"]
+
+
+def played_screenshot(server, binary, env, recording, *args):
+    """Plays `recording` in a window with `args`, presses F12 once it has ended, and returns the
+    screenshot's (width, height, rows), the window's --frame-stats line and its pixels."""
+    game = start_with(server, binary, env, "--playback", recording, "--frame-stats", *args, seed=False)
+    wait_for(lambda: "recording has ended" in game.title(), 30, what="the recording to end")
+    time.sleep(0.2)
+    shown = game.screenshot()
+    server.xdotool("key", "F12")
+    wait_for(lambda: "screenshot saved to" in game.stdout(), 10, what="the screenshot to be saved")
+    end_with_escape(server, game, within=3.0)
+    saved = [line.rsplit(" ", 1)[1] for line in game.stdout().splitlines()
+             if line.startswith("voxflight: screenshot saved to ")]
+    if len(saved) != 1:
+        raise Failure(f"want one screenshot saved, stdout says {saved}")
+    return read_png_rgb(saved[0]), game.stderr().strip().splitlines()[-1], shown
+
+
+def shown_share(image, picture):
+    """Of the window's rows that lie within one row of `picture` (as wide as the window, its
+    rows spread over the window's height), the share of sampled pixels that show that row's
+    pixel; the crosshair's rows around the middle are left out."""
+    width, height, rows = picture
+    same = total = 0
+    for y in range(0, image.height, 7):
+        first = y * height // image.height
+        if (y + 1) * height > (first + 1) * image.height or abs(y - image.height // 2) < 60:
+            continue  # mixed from two rows, or where the crosshair is
+        row = rows[first]
+        for x in range(0, width, 5):
+            total += 1
+            same += image.pixel(x, y) == tuple(row[3 * x:3 * x + 3])
+    return same / max(total, 1)
+
+
+def case_render_scale(binary, replay):
+    """A 1920x1440 window at render scale 6 shows the high-resolution picture, and F12 saves
+    exactly the replay tool's --render-scale 6 picture of the same recording; at render scale 1,
+    or with screenshot = frame, F12 saves the exact frame as before."""
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        recording = os.path.join(d, "flight.txt")
+        with open(recording, "w") as f:
+            f.write("\n".join(SCALED_FLIGHT) + "\n")
+        wanted = {}
+        for n in (1, 6):
+            path = os.path.join(d, f"replay-{n}.png")
+            result = subprocess.run([replay, "--script", recording, "--render-scale", str(n), "--png", path],
+                                    stderr=subprocess.PIPE, timeout=60)
+            if result.returncode != 0:
+                raise Failure("the replay tool failed: " + result.stderr.decode(errors="replace"))
+            wanted[n] = read_png_rgb(path)
+        server = XServer(2000, 1500)
+        try:
+            renderer = dict(env, SDL_RENDER_DRIVER="software")
+            for args, n, what, where in ((("--render-scale", "6"), 6, "picture at scale 6", env),
+                                         (("--render-scale", "6"), 6, "picture at scale 6", renderer),
+                                         (("--render-scale", "6", "--screenshot", "frame"), 1, "exact frame", env),
+                                         (("--render-scale", "1"), 1, "exact frame", env)):
+                shot, stats, shown = played_screenshot(server, binary, where, recording, "--window-size", "1920x1440",
+                                                       *args)
+                drawer = "a renderer" if where is renderer else "the window's pixels"
+                if args[1] == "6":
+                    # A renderer smooths the picture with its own filter, mixing rows where the
+                    # window's pixels take one row whole.
+                    share, least = shown_share(shown, wanted[6]), 0.9 if where is renderer else 0.99
+                    if (shown.width, shown.height) != (1920, 1440) or share < least:
+                        raise Failure(f"{' '.join(args)}, {drawer}: the {shown.width}x{shown.height} window shows "
+                                      f"the scale-6 picture in {share:.1%} of the pixels sampled")
+                    bars = crosshair_bars_shown(shown, expected_area(shown.width, shown.height))
+                    if bars != 4:
+                        raise Failure(f"{' '.join(args)}, {drawer}: {bars} of the crosshair's 4 bars where the "
+                                      "exact frame has them")
+                    log(f"{' '.join(args)}, {drawer}: the window shows the scale-6 picture ({share:.1%} of the "
+                        "pixels sampled), the crosshair where the exact frame has it")
+                if shot[:2] != wanted[n][:2]:
+                    raise Failure(f"{' '.join(args)}: F12 saved {shot[0]}x{shot[1]}, want the {what}, "
+                                  f"{wanted[n][0]}x{wanted[n][1]}")
+                if shot != wanted[n]:
+                    raise Failure(f"{' '.join(args)}: F12's pixels differ from the replay tool's {what}")
+                if f"render_scale={6 if args[1] == '6' else 1}" not in stats.split():
+                    raise Failure(f"{' '.join(args)}: --frame-stats says {stats!r}")
+                log(f"{' '.join(args)}: F12 is {shot[0]}x{shot[1]}, the replay tool's {what} pixel for pixel")
+        finally:
+            server.stop()
+
+
+def case_render_scale_auto(binary, replay):
+    """With render-scale auto the window draws at the largest scale its picture's area holds
+    whole: 2 at 640x480, 3 at 1000x720 (its 4:3 area 960x720), 2 again once that window is made
+    700x500, as --frame-stats says and, with corner-scale, the picture's corner."""
+    del replay
+    server = XServer(1280, 1024)
+    glyphs = font_glyphs()
+    try:
+        for size, n in (("640x480", 2), ("1000x720", 3)):
+            game = start(server, binary, "--render-scale", "auto", "--window-size", size, "--frame-stats",
+                         "--corner-scale", "true")
+            time.sleep(1.0)  # frames at the chosen scale, which a step down would have changed
+            image = game.screenshot()
+            share = corner_shows(image, expected_area(image.width, image.height), f"render?scale?{n}", glyphs)
+            if n == 3:
+                # Made smaller, the window's picture holds 2 whole, and the scale follows at once.
+                server.xdotool("windowsize", "--sync", game.window, 700, 500)
+                wait_for(lambda: game.geometry() == (700, 500), 3, what="the 700x500 size")
+
+                def says_two():
+                    shot = game.screenshot()
+                    return corner_shows(shot, expected_area(shot.width, shot.height), "render?scale?2", glyphs) == 1.0
+                wait_for(says_two, 2, what="the corner to say render scale 2 at 700x500")
+                log("made 700x500, the window's corner says render scale 2")
+            end_with_escape(server, game)
+            stats = game.stderr().strip().splitlines()[-1]
+            at_end = 2 if n == 3 else n
+            if f"render_scale={at_end}" not in stats.split():
+                raise Failure(f"auto at {size}: --frame-stats says {stats!r}, want render_scale={at_end}")
+            if share < 1.0:
+                raise Failure(f"auto at {size}: only {share:.1%} of the corner's pixels spell 'render scale {n}'")
+            log(f"auto at {size}: render_scale={n}, and the corner says so")
+    finally:
+        server.stop()
+
+
 def edited_at(lines, earliest):
     """The recording with the key of the first keyless frame line that starts at `earliest` or
     later turned into 'm' (the map) for its first frame; and that frame, 1 being the first."""
@@ -1267,9 +1366,7 @@ def case_record_verify(binary, replay):
             x("key", "--delay", "60", "c", "space", "plus", "m")
             time.sleep(1.5)
             x("key", "Escape")
-            status = game.wait_exit(3)
-            if status != 0:
-                raise Failure(f"the recorded flight ended with status {status}: {game.stderr()}")
+            game.ends_well(3, "Escape after the recorded flight")
         finally:
             server.stop()
         lines = read_lines(recording)
@@ -1351,10 +1448,8 @@ def case_challenge(binary, replay):
             keep_screenshot(image, "corner_round")
             x = server.xdotool
             x("key", "--delay", "80", "space", "4", "space")
-            status = game.wait_exit(6)
+            game.ends_well(6, "the round's end")
             out = game.stdout()
-            if status != 0:
-                raise Failure(f"the round ended with status {status}: {game.stderr()}")
         finally:
             server.stop()
         said = re.search(r"round over: (\d+) hits? \(seed (\d+)\)", out)
@@ -1379,12 +1474,31 @@ def case_challenge(binary, replay):
             "the tool proves that score from its recording")
 
 
-def flight_kept(replay, folder, recording, states):
-    """The recording and the state log are whole and agree: the replay tool, playing the
-    recording, gives the state log line for line; `folder` holds nothing else but the home.
-    Returns the recording's frames."""
+RECORDING, STATES = "r.txt", "s.jsonl"
+
+
+@contextlib.contextmanager
+def recording_game(binary):
+    """A game on an X server of its own that records its flight and logs its state into a
+    private folder (RECORDING and STATES there, beside the game's home): yields (server, game,
+    folder). Leaving stops the server, then removes the folder."""
+    server = XServer()
+    with tempfile.TemporaryDirectory() as folder:
+        try:
+            game = start_with(server, binary, private_places(folder), "--record", os.path.join(folder, RECORDING),
+                              "--state", os.path.join(folder, STATES))
+            yield server, game, folder
+        finally:
+            server.stop()
+
+
+def flight_kept(replay, folder):
+    """The recording and the state log in `folder` (a recording_game's) are whole and agree: the
+    replay tool, playing the recording, gives the state log line for line; `folder` holds nothing
+    else but the home. Returns the recording's frames."""
+    recording, states = os.path.join(folder, RECORDING), os.path.join(folder, STATES)
     names = sorted(os.listdir(folder))
-    want = sorted(["home", os.path.basename(recording), os.path.basename(states)])
+    want = sorted(["home", RECORDING, STATES])
     if names != want:
         raise Failure(f"the folder holds {names}, want {want}")
     lines = read_lines(recording)
@@ -1410,34 +1524,18 @@ def case_end_signals(binary, replay):
     leaves no temporary either."""
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT):
         name = signal.Signals(number).name
-        server = XServer()
-        with tempfile.TemporaryDirectory() as d:
-            env = private_places(d)
-            recording, states = os.path.join(d, "r.txt"), os.path.join(d, "s.jsonl")
-            try:
-                game = start_with(server, binary, env, "--record", recording, "--state", states)
-                server.xdotool("key", "--delay", "40", "x", "m", "c")
-                time.sleep(0.7)
-                game.signal(number)
-                status = game.wait_exit(3)
-            finally:
-                server.stop()
-            if status != 0:
-                raise Failure(f"{name} ended the game with status {status}: {game.stderr()!r}")
-            frames = flight_kept(replay, d, recording, states)
-            log(f"{name}: status 0, the recording of {frames} frames and its state log whole, nothing else left")
-    server = XServer()
-    with tempfile.TemporaryDirectory() as d:
-        env = private_places(d)
-        try:
-            game = start_with(server, binary, env, "--record", os.path.join(d, "r.txt"),
-                              "--state", os.path.join(d, "s.jsonl"))
+        with recording_game(binary) as (server, game, folder):
+            server.xdotool("key", "--delay", "40", "x", "m", "c")
             time.sleep(0.7)
-            game.kill()
-        finally:
-            server.stop()
-        if sorted(os.listdir(d)) != ["home"]:
-            raise Failure(f"kill -9 left {sorted(os.listdir(d))}")
+            game.signal(number)
+            game.ends_well(3, name)
+            frames = flight_kept(replay, folder)
+            log(f"{name}: status 0, the recording of {frames} frames and its state log whole, nothing else left")
+    with recording_game(binary) as (_, game, folder):
+        time.sleep(0.7)
+        game.kill()
+        if sorted(os.listdir(folder)) != ["home"]:
+            raise Failure(f"kill -9 left {sorted(os.listdir(folder))}")
         log("SIGKILL: no file and no temporary left")
 
 
@@ -1561,11 +1659,9 @@ def case_gamepad(binary, replay):
                     server.xdotool("mousemove_relative", "--", "400", "0", check=False)
                     moved = True
                 time.sleep(0.03)
-            status = game.wait_exit(1)
+            game.ends_well(1, "Start twice")
         finally:
             server.stop()
-        if status != 0:
-            raise Failure(f"the game ended with status {status}: {game.stderr()}")
         out = game.stdout()
         plugs = (out.count("gamepad connected: voxflight test pad"), out.count("gamepad disconnected"))
         if plugs != (2, 1):
