@@ -210,26 +210,6 @@ TEST(SdlScalerTest, OneColourStaysOneColourAtEverySize) {
   }
 }
 
-// `before` drawn whole, then `after` drawn over it where `changed` marks it (what the window's
-// pixels hold), and `after` drawn whole into fresh pixels (what they should hold).
-struct Redrawn {
-  Canvas partial;
-  Canvas whole;
-  std::vector<FrameScaler::RowSpan> spans;  // the rows the drawing over wrote
-
-  Redrawn(int width, int height, const Source& before, const Source& after, const FrameRowChanges& changed)
-      : partial(width, height), whole(width, height) {
-    FrameScaler scaler;
-    scaler.SetSize(width, height);
-    scaler.Draw(before.frame.data(), before.colours, AllRows(), partial.origin(), partial.pitch());
-    scaler.Draw(after.frame.data(), after.colours, changed, partial.origin(), partial.pitch());
-    spans = scaler.drawn_rows();
-    FrameScaler fresh;
-    fresh.SetSize(width, height);
-    fresh.Draw(after.frame.data(), after.colours, AllRows(), whole.origin(), whole.pitch());
-  }
-};
-
 // Drawing only the rows that changed leaves the same picture as drawing everything, and says
 // which picture rows it wrote.
 TEST(SdlScalerTest, ChangedRowsAloneGiveTheWholePicture) {
@@ -237,6 +217,11 @@ TEST(SdlScalerTest, ChangedRowsAloneGiveTheWholePicture) {
   for (const auto& [width, height] : {std::pair{960, 720}, std::pair{1440, 1080}, std::pair{641, 401},
                                       std::pair{100, 80}}) {
     SCOPED_TRACE(testing::Message() << width << "x" << height);
+    FrameScaler scaler;
+    scaler.SetSize(width, height);
+    Canvas canvas(width, height);
+    scaler.Draw(before.frame.data(), before.colours, AllRows(), canvas.origin(), canvas.pitch());
+
     Source after = before;
     FrameRowChanges changed{};
     for (const int row : {0, 1, 57, 58, 120, 199}) {
@@ -245,8 +230,13 @@ TEST(SdlScalerTest, ChangedRowsAloneGiveTheWholePicture) {
       }
       changed[static_cast<size_t>(row)] = kWholeRow;
     }
-    const Redrawn redrawn(width, height, before, after, changed);
-    EXPECT_TRUE(redrawn.partial.pixels == redrawn.whole.pixels);
+    scaler.Draw(after.frame.data(), after.colours, changed, canvas.origin(), canvas.pitch());
+
+    FrameScaler fresh;
+    fresh.SetSize(width, height);
+    Canvas whole(width, height);
+    fresh.Draw(after.frame.data(), after.colours, AllRows(), whole.origin(), whole.pitch());
+    EXPECT_TRUE(canvas.pixels == whole.pixels);
 
     std::vector<AxisStep> rows;
     MapAxis(kScreenHeight, height, rows);
@@ -256,7 +246,7 @@ TEST(SdlScalerTest, ChangedRowsAloneGiveTheWholePicture) {
     }
     std::vector<bool> drawn(static_cast<size_t>(height));
     int previous_end = -1;
-    for (const FrameScaler::RowSpan& span : redrawn.spans) {
+    for (const FrameScaler::RowSpan& span : scaler.drawn_rows()) {
       EXPECT_GT(span.first, previous_end) << "spans in order, apart";
       previous_end = span.first + span.count;
       for (int y = span.first; y < span.first + span.count; ++y) drawn[static_cast<size_t>(y)] = true;
@@ -285,6 +275,11 @@ TEST(SdlScalerTest, ChangedStretchesAloneGiveTheWholePicture) {
   for (const auto& [width, height] : {std::pair{960, 720}, std::pair{1066, 800}, std::pair{1920, 1440},
                                       std::pair{638, 479}, std::pair{100, 80}, std::pair{5300, 210}}) {
     SCOPED_TRACE(testing::Message() << width << "x" << height);
+    FrameScaler scaler;
+    scaler.SetSize(width, height);
+    Canvas canvas(width, height);
+    scaler.Draw(before.frame.data(), before.colours, AllRows(), canvas.origin(), canvas.pitch());
+
     Source after = before;
     FrameRowChanges changed{};
     for (const auto& change : changes) {
@@ -293,14 +288,17 @@ TEST(SdlScalerTest, ChangedStretchesAloneGiveTheWholePicture) {
         changed[static_cast<size_t>(change.row)] |= RowChanges{1} << (x / kChangeColumns);
       }
     }
-    const Redrawn redrawn(width, height, before, after, changed);
-    EXPECT_TRUE(redrawn.partial.pixels == redrawn.whole.pixels);
+    scaler.Draw(after.frame.data(), after.colours, changed, canvas.origin(), canvas.pitch());
+
+    FrameScaler fresh;
+    fresh.SetSize(width, height);
+    Canvas whole(width, height);
+    fresh.Draw(after.frame.data(), after.colours, AllRows(), whole.origin(), whole.pitch());
+    EXPECT_TRUE(canvas.pixels == whole.pixels);
 
     // Into blank pixels: only the changed stretches' columns of the changed rows are written,
     // at most two stretches' worth a changed source stretch (its own, and the mixed columns
     // at its left edge).
-    FrameScaler fresh;
-    fresh.SetSize(width, height);
     Canvas blank(width, height);
     fresh.Draw(after.frame.data(), after.colours, changed, blank.origin(), blank.pitch());
     size_t written = 0;
@@ -308,7 +306,7 @@ TEST(SdlScalerTest, ChangedStretchesAloneGiveTheWholePicture) {
     for (size_t i = 0; i < blank.pixels.size(); ++i) {
       if (blank.pixels[i] == kGuard) continue;
       ++written;
-      wrong += blank.pixels[i] != redrawn.whole.pixels[i];
+      wrong += blank.pixels[i] != whole.pixels[i];
     }
     EXPECT_EQ(wrong, 0u);
     size_t stretches = 0;
