@@ -20,7 +20,7 @@ Screen::Framebuffer FrameWithRows(std::initializer_list<int> rows, uint8_t value
 std::vector<int> Marked(const FrameChanges& changes) {
   std::vector<int> rows;
   for (int y = 0; y < kScreenHeight; ++y) {
-    if (changes.changed()[static_cast<size_t>(y)] != 0) rows.push_back(y);
+    if (changes.changed_rows()[static_cast<size_t>(y)]) rows.push_back(y);
   }
   return rows;
 }
@@ -37,33 +37,6 @@ TEST(FrameChangesTest, OnlyChangedRowsAreMarkedAndKept) {
   EXPECT_FALSE(changes.Take(FrameWithRows({3}, 5), false));
   EXPECT_TRUE(changes.Take(FrameWithRows({3}, 5), true));  // every row, e.g. a new palette
   EXPECT_EQ(Marked(changes).size(), static_cast<size_t>(kScreenHeight));
-  for (const RowChanges row : changes.changed()) EXPECT_EQ(row, kWholeRow);
-}
-
-// Within a row, only the stretches of columns that differ are marked: the first and last
-// column of a stretch, both sides of a stretch's edge, and the row's two ends.
-TEST(FrameChangesTest, ChangedStretchesAreMarkedWithinARow) {
-  const struct {
-    std::vector<int> columns;
-    RowChanges marked;
-  } cases[] = {
-      {{0}, 1u << 0},
-      {{15}, 1u << 0},
-      {{16}, 1u << 1},
-      {{15, 16}, (1u << 0) | (1u << 1)},
-      {{319}, 1u << 19},
-      {{0, 319}, (1u << 0) | (1u << 19)},
-      {{40, 41, 47, 200}, (1u << 2) | (1u << 12)},
-  };
-  for (const auto& c : cases) {
-    FrameChanges changes;
-    Screen::Framebuffer frame{};
-    for (const int x : c.columns) frame[static_cast<size_t>(57 * kScreenWidth + x)] = 9;
-    EXPECT_TRUE(changes.Take(frame, false));
-    EXPECT_EQ(changes.changed()[57], c.marked) << c.columns.front();
-    EXPECT_EQ(Marked(changes), (std::vector<int>{57}));
-    EXPECT_FALSE(changes.Take(frame, false));  // kept: the same frame again marks nothing
-  }
 }
 
 TEST(FrameChangesTest, AnUnchangedPictureIsShownAgainNowAndThen) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdlib>
 #include <vector>
 
@@ -147,9 +146,9 @@ struct Canvas {
   }
 };
 
-FrameRowChanges AllRows() {
-  FrameRowChanges rows;
-  rows.fill(kWholeRow);
+std::array<bool, kScreenHeight> AllRows() {
+  std::array<bool, kScreenHeight> rows;
+  rows.fill(true);
   return rows;
 }
 
@@ -223,12 +222,12 @@ TEST(SdlScalerTest, ChangedRowsAloneGiveTheWholePicture) {
     scaler.Draw(before.frame.data(), before.colours, AllRows(), canvas.origin(), canvas.pitch());
 
     Source after = before;
-    FrameRowChanges changed{};
+    std::array<bool, kScreenHeight> changed{};
     for (const int row : {0, 1, 57, 58, 120, 199}) {
       for (int x = 0; x < kScreenWidth; x += 3) {
         after.frame[static_cast<size_t>(row * kScreenWidth + x)] ^= 0x5A;
       }
-      changed[static_cast<size_t>(row)] = kWholeRow;
+      changed[static_cast<size_t>(row)] = true;
     }
     scaler.Draw(after.frame.data(), after.colours, changed, canvas.origin(), canvas.pitch());
 
@@ -242,7 +241,7 @@ TEST(SdlScalerTest, ChangedRowsAloneGiveTheWholePicture) {
     MapAxis(kScreenHeight, height, rows);
     std::vector<bool> wanted(static_cast<size_t>(height));
     for (size_t y = 0; y < rows.size(); ++y) {
-      wanted[y] = changed[rows[y].source] != 0 || (rows[y].next_weight != 0 && changed[rows[y].source + 1u] != 0);
+      wanted[y] = changed[rows[y].source] || (rows[y].next_weight != 0 && changed[rows[y].source + 1u]);
     }
     std::vector<bool> drawn(static_cast<size_t>(height));
     int previous_end = -1;
@@ -260,62 +259,6 @@ TEST(SdlScalerTest, ChangedRowsAloneGiveTheWholePicture) {
   scaler.Draw(before.frame.data(), before.colours, {}, canvas.origin(), canvas.pitch());
   EXPECT_TRUE(scaler.drawn_rows().empty());
   EXPECT_EQ(canvas.At(480, 360), kGuard);
-}
-
-// Drawing only the changed stretches of rows leaves the same picture as drawing everything:
-// the pixels that mix a changed stretch with its neighbour on either side, across or down,
-// are drawn again too, and nothing else is written.
-TEST(SdlScalerTest, ChangedStretchesAloneGiveTheWholePicture) {
-  const Source before(4);
-  // Changed pixels at a stretch's first and last column, at the row's ends, and alone.
-  const struct {
-    int row;
-    std::vector<int> columns;
-  } changes[] = {{0, {0}}, {3, {15}}, {4, {16}}, {57, {47, 48}}, {100, {319}}, {150, {160, 161, 170}}, {199, {200}}};
-  for (const auto& [width, height] : {std::pair{960, 720}, std::pair{1066, 800}, std::pair{1920, 1440},
-                                      std::pair{638, 479}, std::pair{100, 80}, std::pair{5300, 210}}) {
-    SCOPED_TRACE(testing::Message() << width << "x" << height);
-    FrameScaler scaler;
-    scaler.SetSize(width, height);
-    Canvas canvas(width, height);
-    scaler.Draw(before.frame.data(), before.colours, AllRows(), canvas.origin(), canvas.pitch());
-
-    Source after = before;
-    FrameRowChanges changed{};
-    for (const auto& change : changes) {
-      for (const int x : change.columns) {
-        after.frame[static_cast<size_t>(change.row * kScreenWidth + x)] ^= 0xA5;
-        changed[static_cast<size_t>(change.row)] |= RowChanges{1} << (x / kChangeColumns);
-      }
-    }
-    scaler.Draw(after.frame.data(), after.colours, changed, canvas.origin(), canvas.pitch());
-
-    FrameScaler fresh;
-    fresh.SetSize(width, height);
-    Canvas whole(width, height);
-    fresh.Draw(after.frame.data(), after.colours, AllRows(), whole.origin(), whole.pitch());
-    EXPECT_TRUE(canvas.pixels == whole.pixels);
-
-    // Into blank pixels: only the changed stretches' columns of the changed rows are written,
-    // at most two stretches' worth a changed source stretch (its own, and the mixed columns
-    // at its left edge).
-    Canvas blank(width, height);
-    fresh.Draw(after.frame.data(), after.colours, changed, blank.origin(), blank.pitch());
-    size_t written = 0;
-    size_t wrong = 0;
-    for (size_t i = 0; i < blank.pixels.size(); ++i) {
-      if (blank.pixels[i] == kGuard) continue;
-      ++written;
-      wrong += blank.pixels[i] != whole.pixels[i];
-    }
-    EXPECT_EQ(wrong, 0u);
-    size_t stretches = 0;
-    for (const RowChanges row : changed) stretches += static_cast<size_t>(std::popcount(row));
-    const size_t rows_each = static_cast<size_t>(height / kScreenHeight + 2);
-    const size_t columns_each = static_cast<size_t>(width / kChangeStretches + 2);
-    EXPECT_GT(written, 0u);
-    EXPECT_LE(written, 2 * 2 * stretches * rows_each * columns_each);
-  }
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "frontends/window/video/frame_scaler.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -115,20 +114,6 @@ void StoreRow(uint8_t* __restrict out, const uint32_t* __restrict row, size_t pi
 #endif
 }
 
-// The marked stretches of a finished row into the window's pixels: each run of marked stretches
-// is one store of the output columns from the first one's start to the last one's end.
-void StoreStretches(uint8_t* __restrict out, const uint32_t* __restrict row, RowChanges marked,
-                    const std::array<int, kChangeStretches + 1>& begin) {
-  while (marked != 0) {
-    const int first = std::countr_zero(marked);
-    const int end = first + std::countr_one(marked >> first);
-    const int x = begin[static_cast<size_t>(first)];
-    const int stop = begin[static_cast<size_t>(end)];
-    if (stop > x) StoreRow(out + 4 * static_cast<ptrdiff_t>(x), row + x, static_cast<size_t>(stop - x));
-    marked &= end >= 32 ? RowChanges{0} : ~RowChanges{0} << end;
-  }
-}
-
 // The streamed stores reach memory in no particular order; the display must see all of them.
 void FinishStores() {
 #if defined(__SSE2__)
@@ -185,12 +170,6 @@ void FrameScaler::SetSize(int width, int height) {
     }
     for (const uint16_t run : advance_) longest = std::max<int>(longest, run);
   }
-  mixes_columns_ = !mixed_columns_.empty();
-  for (size_t stretch = 0, x = 0; stretch <= kChangeStretches; ++stretch) {
-    while (x < columns.size() && columns[x].source < stretch * kChangeColumns) ++x;
-    stretch_begin_[stretch] = static_cast<int>(x);
-  }
-  stretch_begin_[kChangeStretches] = width;
   run_stores_ = (longest + 3) / 4 * 4;
   stored_columns_ = 0;
   for (int start = 0; stored_columns_ < kScreenWidth && start + run_stores_ <= width; ++stored_columns_) {
@@ -248,7 +227,7 @@ void FrameScaler::Enlarge(const RowPixels& pixels, uint32_t* out) {
 }
 
 void FrameScaler::Draw(const uint8_t* frame, const std::array<uint32_t, kPaletteEntries>& colours,
-                       const FrameRowChanges& changed, uint8_t* pixels, ptrdiff_t pitch) {
+                       const std::array<bool, kScreenHeight>& changed_rows, uint8_t* pixels, ptrdiff_t pitch) {
   source_rows_ = {-1, -1};  // a new frame: the kept rows are the last one's
   drawn_rows_.clear();
   const auto width = static_cast<size_t>(width_);
@@ -258,24 +237,19 @@ void FrameScaler::Draw(const uint8_t* frame, const std::array<uint32_t, kPalette
   for (int y = 0; y < height_; ++y) {
     const AxisStep& step = rows_[static_cast<size_t>(y)];
     const bool mixed = step.next_weight != 0;
-    RowChanges marked = changed[step.source] | (mixed ? changed[step.source + 1u] : RowChanges{0});
-    if (marked == 0) continue;
-    if (mixes_columns_) marked |= marked >> 1;
+    if (!changed_rows[step.source] && !(mixed && changed_rows[step.source + 1u])) continue;
     uint8_t* out = pixels + static_cast<ptrdiff_t>(y) * pitch;
-    const uint32_t* row = plain_row_.data();
     if (mixed) {
       BlendRows(SourcePixels(step.source, frame, colours), SourcePixels(step.source + 1, frame, colours),
                 step.next_weight, mixed_pixels_);
       Enlarge(mixed_pixels_, mixed_row_.data());
-      row = mixed_row_.data();
-    } else if (step.source != plain_source) {
-      Enlarge(SourcePixels(step.source, frame, colours), plain_row_.data());
-      plain_source = step.source;
-    }
-    if (marked == kWholeRow) {
-      StoreRow(out, row, width);
+      StoreRow(out, mixed_row_.data(), width);
     } else {
-      StoreStretches(out, row, marked, stretch_begin_);
+      if (step.source != plain_source) {
+        Enlarge(SourcePixels(step.source, frame, colours), plain_row_.data());
+        plain_source = step.source;
+      }
+      StoreRow(out, plain_row_.data(), width);
     }
     if (!drawn_rows_.empty() && drawn_rows_.back().first + drawn_rows_.back().count == y) {
       ++drawn_rows_.back().count;

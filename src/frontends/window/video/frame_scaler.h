@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "frontends/common/palette_pixels.h"
-#include "frontends/window/video/frame_changes.h"
 #include "platform/screen.h"
 
 namespace voxflight::window {
@@ -49,14 +48,12 @@ class FrameScaler {
   int width() const { return width_; }
   int height() const { return height_; }
 
-  // Writes the parts of the picture that show a source stretch marked in `changed` (with the
-  // pixels that mix it with its neighbours), and nothing outside the picture: row y starts at
-  // `pixels` + y * `pitch` bytes, 4 bytes a pixel. What is not marked is left as it is, so the
-  // pixels must hold the picture of the frame before.
+  // Writes the rows of the picture that show a source row marked in `changed_rows`, and
+  // nothing outside the picture: row y starts at `pixels` + y * `pitch` bytes, 4 bytes a pixel.
   void Draw(const uint8_t* frame, const std::array<uint32_t, kPaletteEntries>& colours,
-            const FrameRowChanges& changed, uint8_t* pixels, ptrdiff_t pitch);
+            const std::array<bool, kScreenHeight>& changed_rows, uint8_t* pixels, ptrdiff_t pitch);
 
-  // The runs of picture rows that the last Draw wrote to, top to bottom.
+  // The runs of picture rows that the last Draw wrote, top to bottom.
   struct RowSpan {
     int first = 0;
     int count = 0;
@@ -92,11 +89,6 @@ class FrameScaler {
   std::vector<MixedColumn> mixed_columns_;
   // Shrinking: the source column of each output column.
   std::vector<uint16_t> column_source_;
-  // The first output column of each source stretch (and the width, after the last), and
-  // whether output columns mix two source columns, so that a stretch's last ones depend on
-  // the next stretch too.
-  std::array<int, kChangeStretches + 1> stretch_begin_{};
-  bool mixes_columns_ = false;
 
   std::vector<RowSpan> drawn_rows_;  // room for one a row, so drawing never allocates
   std::array<RowPixels, 2> source_pixels_{};

@@ -149,7 +149,7 @@ class SurfacePresenter final : public Presenter {
     if (any_changed) {
       uint8_t* origin = static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(area_.y) * surface_->pitch +
                         static_cast<ptrdiff_t>(area_.x) * 4;
-      scaler_.Draw(frame.pixels().data(), palette_.pixels(), frame.changed(), origin, surface_->pitch);
+      scaler_.Draw(frame.pixels().data(), palette_.pixels(), frame.changed_rows(), origin, surface_->pitch);
       for (const FrameScaler::RowSpan& rows : scaler_.drawn_rows()) {
         update_rects_.push_back({area_.x, area_.y + rows.first, area_.width, rows.count});
       }
