@@ -28,22 +28,23 @@ double WallSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// How the thread spends the time between two steps.
+// How the thread spends the time between two steps, and what it does just before one.
 enum class Gap {
   kNone,        // back to back
   kSleep,       // asleep until the next frame, as the window
   kSleepSpin,   // asleep, then busy for the last 0.5 ms: the core's clock kept up, caches not
-  kSleepReadData,  // asleep, then the game's memory read through (its data warm again)
-  kSleepOtherGame, // asleep, then another game stepped (code and predictors warm, data not)
-  kSleepPrefetch,  // asleep, then the game's memory asked for by prefetch, counted
+  kReadData,    // asleep, then the game's memory read through (timed with the step)
+  kPrefetch,    // asleep, then the game's memory asked for by prefetch (timed with the step)
+  kOtherGame,   // asleep, then another game stepped (not timed): code and predictors warm, data not
 };
 
 void PacedStep(benchmark::State& state, Gap gap) {
   const std::unique_ptr<Game> game = StartedGame(4660);
-  game->machine.mouse.SetPosition(480, 100);  // turning: every frame a new view
   const std::unique_ptr<Game> other = StartedGame(4661);
-  other->machine.mouse.SetPosition(480, 100);
-  for (int i = 0; i < 35; ++i) Step(*game), Step(*other);
+  for (Game* g : {game.get(), other.get()}) {
+    g->machine.mouse.SetPosition(480, 100);  // turning: every frame a new view
+    for (int i = 0; i < 35; ++i) Step(*g);
+  }
   constexpr double kFrame = 1.0 / 70.0;
   double next = WallSeconds();
   for (auto _ : state) {
@@ -55,16 +56,15 @@ void PacedStep(benchmark::State& state, Gap gap) {
       while (WallSeconds() < next) {
       }
     }
+    if (gap == Gap::kOtherGame) benchmark::DoNotOptimize(Step(*other));
     const double begin = ThreadSeconds();
-    if (gap == Gap::kSleepReadData) {
-      const auto* bytes = reinterpret_cast<const volatile uint8_t*>(game.get());
+    const auto* bytes = reinterpret_cast<const char*>(game.get());
+    if (gap == Gap::kReadData) {
       uint32_t sum = 0;
-      for (size_t i = 0; i < sizeof(Game); i += 64) sum += bytes[i];
+      for (size_t i = 0; i < sizeof(Game); i += 64) sum += static_cast<uint8_t>(static_cast<const volatile char*>(bytes)[i]);
       benchmark::DoNotOptimize(sum);
     }
-    if (gap == Gap::kSleepOtherGame) benchmark::DoNotOptimize(Step(*other));
-    if (gap == Gap::kSleepPrefetch) {
-      const auto* bytes = reinterpret_cast<const char*>(game.get());
+    if (gap == Gap::kPrefetch) {
       for (size_t i = 0; i < sizeof(Game); i += 64) __builtin_prefetch(bytes + i);
     }
     benchmark::DoNotOptimize(Step(*game));
@@ -76,17 +76,19 @@ void PacedStep(benchmark::State& state, Gap gap) {
 void BM_StepBackToBack(benchmark::State& state) { PacedStep(state, Gap::kNone); }
 void BM_StepPaced(benchmark::State& state) { PacedStep(state, Gap::kSleep); }
 void BM_StepPacedClockKept(benchmark::State& state) { PacedStep(state, Gap::kSleepSpin); }
+void BM_StepPacedDataRead(benchmark::State& state) { PacedStep(state, Gap::kReadData); }
+void BM_StepPacedDataPrefetched(benchmark::State& state) { PacedStep(state, Gap::kPrefetch); }
+void BM_StepPacedCodeWarm(benchmark::State& state) { PacedStep(state, Gap::kOtherGame); }
 
-void BM_StepPacedDataWarm(benchmark::State& state) { PacedStep(state, Gap::kSleepReadData); }
-void BM_StepPacedCodeWarm(benchmark::State& state) { PacedStep(state, Gap::kSleepOtherGame); }
-void BM_StepPacedPrefetch(benchmark::State& state) { PacedStep(state, Gap::kSleepPrefetch); }
-BENCHMARK(BM_StepPacedPrefetch)->UseManualTime()->Iterations(350)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK(BM_StepPacedDataWarm)->UseManualTime()->Iterations(350)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StepPacedCodeWarm)->UseManualTime()->Iterations(350)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StepBackToBack)->UseManualTime()->Iterations(350)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StepPaced)->UseManualTime()->Iterations(350)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StepPacedClockKept)->UseManualTime()->Iterations(350)->Unit(benchmark::kMicrosecond);
+// 350 frames: five seconds of the window's frames for each paced case.
+#define VOXFLIGHT_PACED(name) BENCHMARK(name)->UseManualTime()->Iterations(350)->Unit(benchmark::kMicrosecond)
+VOXFLIGHT_PACED(BM_StepBackToBack);
+VOXFLIGHT_PACED(BM_StepPaced);
+VOXFLIGHT_PACED(BM_StepPacedClockKept);
+VOXFLIGHT_PACED(BM_StepPacedDataRead);
+VOXFLIGHT_PACED(BM_StepPacedDataPrefetched);
+VOXFLIGHT_PACED(BM_StepPacedCodeWarm);
+#undef VOXFLIGHT_PACED
 
 }  // namespace
 }  // namespace voxflight::bench
