@@ -128,8 +128,11 @@ class SurfacePresenter final : public Presenter {
     update_rects_.reserve(static_cast<size_t>(area_.height));
     bars_painted_ = false;
     picture_current_ = false;
+    // Made with the layout, like the rest of the storage, never while drawing a frame.
     row_fill_.reset();
-    row_fill_tried_ = false;
+    if (area_.height >= kRepeatedRowsFrom * kScreenHeight) {
+      row_fill_ = ServerRowFill::Make(window_, area_.x, area_.y, area_.width);
+    }
     pixels_behind_ = false;
     drawn_here_.assign(static_cast<size_t>(area_.height), false);
   }
@@ -226,12 +229,8 @@ class SurfacePresenter final : public Presenter {
   // Whether this frame's repeated rows go to the server, with drawn_here_ set to the picture
   // rows the crosshair covers (drawn into the pixels, the crosshair over them).
   bool RowsRepeated(const std::array<bool, kScreenHeight>& changed_rows) {
-    if (overlay_ != nullptr || area_.height < kRepeatedRowsFrom * kScreenHeight) return false;
+    if (overlay_ != nullptr || row_fill_ == nullptr) return false;
     if (std::count(changed_rows.begin(), changed_rows.end(), true) < kChangedRowsFrom) return false;
-    if (!row_fill_tried_) {
-      row_fill_tried_ = true;
-      row_fill_ = ServerRowFill::Make(window_, area_.x, area_.y, area_.width);
-    }
     if (row_fill_ == nullptr) return false;
     std::fill(drawn_here_.begin(), drawn_here_.end(), false);
     if (crosshair_ != nullptr) {
@@ -257,8 +256,7 @@ class SurfacePresenter final : public Presenter {
   PaletteCache palette_;
   FrameScaler scaler_;
   std::vector<SDL_Rect> update_rects_;  // room for one a picture row, taken with the layout
-  std::unique_ptr<ServerRowFill> row_fill_;  // made for the layout when first wanted
-  bool row_fill_tried_ = false;
+  std::unique_ptr<ServerRowFill> row_fill_;  // for the layout, where the display can
   bool pixels_behind_ = false;   // the server filled rows that the pixels do not hold
   std::vector<bool> drawn_here_;  // picture rows drawn into the pixels, whatever repeats
   bool bars_painted_ = false;

@@ -121,9 +121,10 @@ std::unique_ptr<ServerRowFill> ServerRowFill::Make(SDL_Window* window, int x, in
   parts->segment.shmid = shmget(IPC_PRIVATE, parts->pitch * kScreenHeight, IPC_CREAT | 0600);
   if (parts->segment.shmid < 0) return nullptr;
   void* memory = shmat(parts->segment.shmid, nullptr, 0);
-  // Marked for removal at once: it goes when both sides have let go, even if this process dies.
-  shmctl(parts->segment.shmid, IPC_RMID, nullptr);
-  if (memory == reinterpret_cast<void*>(-1)) return nullptr;
+  if (memory == reinterpret_cast<void*>(-1)) {
+    shmctl(parts->segment.shmid, IPC_RMID, nullptr);
+    return nullptr;
+  }
   parts->segment.shmaddr = static_cast<char*>(memory);
   parts->segment.readOnly = False;  // pixmaps are drawables: the server takes them writable only
   // A display on another machine cannot attach the memory; it says so by an error, which must
@@ -133,6 +134,9 @@ std::unique_ptr<ServerRowFill> ServerRowFill::Make(SDL_Window* window, int x, in
   XErrorHandler previous = XSetErrorHandler(CountError);
   XShmAttach(parts->display, &parts->segment);
   XSync(parts->display, False);
+  // Marked for removal once the server holds it too: it goes when both sides have let go, even
+  // if this process dies.
+  shmctl(parts->segment.shmid, IPC_RMID, nullptr);
   parts->attached = errors_seen == 0;
   for (size_t s = 0; parts->attached && s < parts->rows.size(); ++s) {
     parts->rows[s] = XShmCreatePixmap(parts->display, parts->window, parts->segment.shmaddr + s * parts->pitch,
