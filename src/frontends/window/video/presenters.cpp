@@ -260,7 +260,6 @@ class SurfacePresenter final : public Presenter {
   bool RowsRepeated(const std::array<bool, kScreenHeight>& changed_rows) {
     if (overlay_ != nullptr || row_fill_ == nullptr) return false;
     if (std::count(changed_rows.begin(), changed_rows.end(), true) < kChangedRowsFrom) return false;
-    if (row_fill_ == nullptr) return false;
     std::fill(drawn_here_.begin(), drawn_here_.end(), false);
     if (crosshair_ != nullptr) {
       for (const auto* bars : {&crosshair_->dark, &crosshair_->light}) {
