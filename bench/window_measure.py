@@ -7,7 +7,7 @@ usage: window_measure.py BINARY latency [PRESSES] [SIZE]
 latency: presses 4 and 6 (and moves the pointer) PRESSES times at random moments, at least a
   frame apart and then as close as 5 ms, and prints for each
   the latency figures of --frame-stats: from each input event's time stamp to the end of the
-  present of the frame that used it.
+  present of the frame that used it; with SIZE, in a window of that size (default 960x720).
 cpu: the game's processor time over 5 s with the view turning at SIZE (default 960x720), RUNS
   rounds (default 5): the median and each run, from /proc/PID/stat (the window tests' figure)
   and from the threads' schedstat (nanoseconds), and the X server's own time over the same
