@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """The window's input latency and processor time on a private Xvfb, as the window tests drive it.
 
-usage: window_measure.py BINARY latency [PRESSES]
+usage: window_measure.py BINARY latency [PRESSES] [SIZE]
        window_measure.py BINARY[,BINARY...] cpu [SIZE] [RUNS] [idle]
 
 latency: presses 4 and 6 (and moves the pointer) PRESSES times at random moments, at least a
   frame apart and then as close as 5 ms, and prints for each
   the latency figures of --frame-stats: from each input event's time stamp to the end of the
-  present of the frame that used it.
+  present of the frame that used it; with SIZE, in a window of that size (default 960x720).
 cpu: the game's processor time over 5 s with the view turning at SIZE (default 960x720), RUNS
   rounds (default 5): the median and each run, from /proc/PID/stat (the window tests' figure)
   and from the threads' schedstat (nanoseconds), and the X server's own time over the same
@@ -34,12 +34,15 @@ def stats(game):
     return dict(item.split("=", 1) for item in game.stderr().strip().splitlines()[-1].split())
 
 
-def latency(binary, presses, low_s):
-    server = XServer()
+def latency(binary, presses, low_s, size=None):
+    width, height = (int(v) for v in size.split("x")) if size else (0, 0)
+    server = XServer(max(1280, width + 64), max(1024, height + 64)) if size else XServer()
     try:
         game = Game(server, binary, "--seed", "4660", "--frame-stats")
         game.await_window()
         game.focus()
+        if size:
+            server.xdotool("windowsize", "--sync", game.window, width, height)
         time.sleep(0.5)
         rng = random.Random(1)
         for i in range(presses):
@@ -128,7 +131,7 @@ def main():
         # game's buffer (it takes one a frame); then as close as 5 ms, where some do.
         for low_s in (0.016, 0.005):
             print(f"gaps {low_s * 1000:.0f}..45 ms: ", end="", flush=True)
-            latency(sys.argv[1], presses, low_s)
+            latency(sys.argv[1], presses, low_s, sys.argv[4] if len(sys.argv) > 4 else None)
     else:
         cpu(sys.argv[1].split(","), sys.argv[3] if len(sys.argv) > 3 else "960x720", int(sys.argv[4]) if len(sys.argv) > 4 else 5,
             len(sys.argv) > 5 and sys.argv[5] == "idle")

@@ -293,6 +293,32 @@ def case_letterbox(binary, replay):
         server.stop()
 
 
+def case_repeated_rows(binary, replay):
+    """A tall window, where the X server fills the rows that repeat a source row while the view
+    turns: the picture it shows is the one the window draws whole, row for row."""
+    server = XServer(1984, 1504)
+    try:
+        game = start(server, binary)
+        server.xdotool("windowsize", "--sync", game.window, "1920", "1440")
+        wait_for(lambda: game.geometry() == (1920, 1440), 3, what="the 1920x1440 size")
+        server.xdotool("mousemove_relative", "--", "480", "0")
+        if not keeps_changing(game, 0.3):
+            raise Failure("the view does not keep turning at 1920x1440")
+        # Paused, the last frame turned stays as the server filled it, until the window is shown
+        # again whole from its own pixels (within half a second); the two must be the same.
+        server.xdotool("key", "p")
+        filled = game.screenshot()
+        time.sleep(1.5)
+        whole = game.screenshot()
+        if not filled.same(whole):
+            changed = picture_change(filled, whole)
+            raise Failure(f"the turned picture as filled and as drawn whole differ in {changed:.1%} of the samples")
+        log("1920x1440 turning, paused: the filled rows and the whole picture are the same")
+        end_with_escape(server, game)
+    finally:
+        server.stop()
+
+
 def case_close(binary, replay):
     """Closing the window as a window manager does ends the game with status 0."""
     server = XServer()

@@ -261,5 +261,93 @@ TEST(SdlScalerTest, ChangedRowsAloneGiveTheWholePicture) {
   EXPECT_EQ(canvas.At(480, 360), kGuard);
 }
 
+// Rows handed to a repeater, as a display would fill them: each run copied from its one row.
+class RecordingRepeater final : public RowRepeater {
+ public:
+  explicit RecordingRepeater(int width) : rows_(kScreenHeight, std::vector<uint32_t>(static_cast<size_t>(width))) {}
+  uint32_t* RowOf(int source) override { return rows_[static_cast<size_t>(source)].data(); }
+  void Repeat(int source, int first, int count) override { runs_.push_back({source, first, count}); }
+  // The runs filled into `canvas`; false if two runs overlap.
+  bool FillInto(Canvas& canvas) const {
+    std::vector<bool> filled(static_cast<size_t>(canvas.height));
+    for (const Run& run : runs_) {
+      for (int y = run.first; y < run.first + run.count; ++y) {
+        if (filled[static_cast<size_t>(y)]) return false;
+        filled[static_cast<size_t>(y)] = true;
+        for (int x = 0; x < canvas.width; ++x) {
+          canvas.pixels[static_cast<size_t>((y + kMargin) * canvas.stride + x + kMargin)] =
+              rows_[static_cast<size_t>(run.source)][static_cast<size_t>(x)];
+        }
+      }
+    }
+    return true;
+  }
+  struct Run {
+    int source;
+    int first;
+    int count;
+  };
+  std::vector<Run> runs_;
+
+ private:
+  std::vector<std::vector<uint32_t>> rows_;
+};
+
+// With a repeater, the rows that show one source row go to it once per run and the rest into
+// the pixels; filled in, the picture is the one Draw makes, and rows marked as drawn over
+// (where the crosshair goes) stay in the pixels whatever they show.
+TEST(SdlScalerTest, RepeatedRowsGoToTheRepeaterAndMakeTheSamePicture) {
+  const Source source(5);
+  for (const auto& [width, height] : {std::pair{1920, 1440}, std::pair{1600, 1200}, std::pair{960, 720},
+                                      std::pair{1066, 1601}}) {
+    SCOPED_TRACE(testing::Message() << width << "x" << height);
+    FrameScaler scaler;
+    scaler.SetSize(width, height);
+    Canvas expected(width, height);
+    scaler.Draw(source.frame.data(), source.colours, AllRows(), expected.origin(), expected.pitch());
+
+    std::vector<bool> drawn_here(static_cast<size_t>(height));
+    for (int y = height / 2 - 3; y < height / 2 + 4; ++y) drawn_here[static_cast<size_t>(y)] = true;
+    std::array<bool, kScreenHeight> changed = AllRows();
+    changed[17] = false;  // an unchanged row is neither drawn nor repeated
+    Canvas canvas(width, height);
+    RecordingRepeater repeater(width);
+    scaler.DrawRepeating(source.frame.data(), source.colours, changed, canvas.origin(), canvas.pitch(), repeater,
+                         drawn_here);
+
+    std::vector<AxisStep> rows;
+    MapAxis(kScreenHeight, height, rows);
+    std::vector<bool> in_pixels(static_cast<size_t>(height));
+    for (const FrameScaler::RowSpan& span : scaler.drawn_rows()) {
+      for (int y = span.first; y < span.first + span.count; ++y) in_pixels[static_cast<size_t>(y)] = true;
+    }
+    size_t repeated = 0;
+    for (size_t y = 0; y < rows.size(); ++y) {
+      const bool mixed = rows[y].next_weight != 0;
+      const bool unchanged = !changed[rows[y].source] && !(mixed && changed[rows[y].source + 1u]);
+      const bool own_row = mixed || drawn_here[y];
+      EXPECT_EQ(in_pixels[y], own_row && !unchanged) << "row " << y;
+      EXPECT_EQ(canvas.At(width / 2, static_cast<int>(y)) != kGuard, in_pixels[y]) << "row " << y;
+      repeated += !own_row && !unchanged;
+    }
+    size_t runs_rows = 0;
+    for (const auto& run : repeater.runs_) {
+      runs_rows += static_cast<size_t>(run.count);
+      for (int y = run.first; y < run.first + run.count; ++y) EXPECT_EQ(rows[static_cast<size_t>(y)].source, run.source);
+    }
+    EXPECT_EQ(runs_rows, repeated);
+    EXPECT_LE(repeater.runs_.size(), static_cast<size_t>(kScreenHeight) + 2);  // a run a source row, one more where cut
+
+    ASSERT_TRUE(repeater.FillInto(canvas));
+    for (int y = 0; y < height; ++y) {
+      const auto& step = rows[static_cast<size_t>(y)];
+      if (!changed[step.source] && !(step.next_weight != 0 && changed[step.source + 1u])) continue;
+      for (int x = 0; x < width; x += 7) {
+        ASSERT_EQ(canvas.At(x, y), expected.At(x, y)) << "pixel (" << x << "," << y << ")";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace voxflight::window

@@ -228,6 +228,26 @@ void FrameScaler::Enlarge(const RowPixels& pixels, uint32_t* out) {
 
 void FrameScaler::Draw(const uint8_t* frame, const std::array<uint32_t, kPaletteEntries>& colours,
                        const std::array<bool, kScreenHeight>& changed_rows, uint8_t* pixels, ptrdiff_t pitch) {
+  DrawRows(frame, colours, changed_rows, pixels, pitch, nullptr, nullptr);
+}
+
+void FrameScaler::DrawRepeating(const uint8_t* frame, const std::array<uint32_t, kPaletteEntries>& colours,
+                                const std::array<bool, kScreenHeight>& changed_rows, uint8_t* pixels, ptrdiff_t pitch,
+                                RowRepeater& repeater, const std::vector<bool>& drawn_here) {
+  DrawRows(frame, colours, changed_rows, pixels, pitch, &repeater, &drawn_here);
+}
+
+void FrameScaler::NoteDrawn(int y) {
+  if (!drawn_rows_.empty() && drawn_rows_.back().first + drawn_rows_.back().count == y) {
+    ++drawn_rows_.back().count;
+  } else {
+    drawn_rows_.push_back({y, 1});
+  }
+}
+
+void FrameScaler::DrawRows(const uint8_t* frame, const std::array<uint32_t, kPaletteEntries>& colours,
+                           const std::array<bool, kScreenHeight>& changed_rows, uint8_t* pixels, ptrdiff_t pitch,
+                           RowRepeater* repeater, const std::vector<bool>* drawn_here) {
   source_rows_ = {-1, -1};  // a new frame: the kept rows are the last one's
   drawn_rows_.clear();
   const auto width = static_cast<size_t>(width_);
@@ -244,18 +264,27 @@ void FrameScaler::Draw(const uint8_t* frame, const std::array<uint32_t, kPalette
                 step.next_weight, mixed_pixels_);
       Enlarge(mixed_pixels_, mixed_row_.data());
       StoreRow(out, mixed_row_.data(), width);
-    } else {
-      if (step.source != plain_source) {
-        Enlarge(SourcePixels(step.source, frame, colours), plain_row_.data());
-        plain_source = step.source;
+      NoteDrawn(y);
+      continue;
+    }
+    if (step.source != plain_source) {
+      Enlarge(SourcePixels(step.source, frame, colours), plain_row_.data());
+      plain_source = step.source;
+    }
+    if (repeater != nullptr && !(*drawn_here)[static_cast<size_t>(y)]) {
+      // The run of rows showing this source row alone, up to the next row drawn here.
+      int end = y + 1;
+      while (end < height_ && rows_[static_cast<size_t>(end)].source == step.source &&
+             rows_[static_cast<size_t>(end)].next_weight == 0 && !(*drawn_here)[static_cast<size_t>(end)]) {
+        ++end;
       }
-      StoreRow(out, plain_row_.data(), width);
+      StoreRow(reinterpret_cast<uint8_t*>(repeater->RowOf(step.source)), plain_row_.data(), width);
+      repeater->Repeat(step.source, y, end - y);
+      y = end - 1;
+      continue;
     }
-    if (!drawn_rows_.empty() && drawn_rows_.back().first + drawn_rows_.back().count == y) {
-      ++drawn_rows_.back().count;
-    } else {
-      drawn_rows_.push_back({y, 1});
-    }
+    StoreRow(out, plain_row_.data(), width);
+    NoteDrawn(y);
   }
   FinishStores();
 }

@@ -37,6 +37,19 @@ struct AxisStep {
 // pixel shows the source pixel under its centre.
 void MapAxis(int source_size, int output_size, std::vector<AxisStep>& steps);
 
+// Where a run of picture rows that all show one source row can be filled by someone else (the
+// display, from one copy of the row), so that the row is written once instead of once a row.
+class RowRepeater {
+ public:
+  // Room for the picture row of source row `source`, the picture's width long.
+  virtual uint32_t* RowOf(int source) = 0;
+  // Picture rows `first` to `first + count - 1` are to show the row written at RowOf(source).
+  virtual void Repeat(int source, int first, int count) = 0;
+
+ protected:
+  ~RowRepeater() = default;
+};
+
 // The frame enlarged to a picture of a given size. Each source row is enlarged once and the
 // output rows that lie within it are copies; an output row on a source edge mixes the two
 // source rows first and enlarges the mix.
@@ -53,6 +66,14 @@ class FrameScaler {
   void Draw(const uint8_t* frame, const std::array<uint32_t, kPaletteEntries>& colours,
             const std::array<bool, kScreenHeight>& changed_rows, uint8_t* pixels, ptrdiff_t pitch);
 
+  // As Draw, except that each run of marked picture rows showing one source row alone is written
+  // once through `repeater` and not into `pixels`; the rows marked in `drawn_here` (rows that
+  // something is drawn over afterwards) and the rows that mix two source rows still go into
+  // `pixels`, and only they are in drawn_rows().
+  void DrawRepeating(const uint8_t* frame, const std::array<uint32_t, kPaletteEntries>& colours,
+                     const std::array<bool, kScreenHeight>& changed_rows, uint8_t* pixels, ptrdiff_t pitch,
+                     RowRepeater& repeater, const std::vector<bool>& drawn_here);
+
   // The runs of picture rows that the last Draw wrote, top to bottom.
   struct RowSpan {
     int first = 0;
@@ -62,6 +83,10 @@ class FrameScaler {
   const std::vector<RowSpan>& drawn_rows() const { return drawn_rows_; }
 
  private:
+  void DrawRows(const uint8_t* frame, const std::array<uint32_t, kPaletteEntries>& colours,
+                const std::array<bool, kScreenHeight>& changed_rows, uint8_t* pixels, ptrdiff_t pitch,
+                RowRepeater* repeater, const std::vector<bool>* drawn_here);
+  void NoteDrawn(int y);
   // A source row through the palette, with its last pixel once more so that every pixel has
   // a neighbour to mix with.
   using RowPixels = std::array<uint32_t, kScreenWidth + 1>;

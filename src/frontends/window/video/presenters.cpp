@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 
+#include "frontends/window/video/x11_window.h"
+
 namespace voxflight::window {
 namespace {
 
@@ -126,6 +128,13 @@ class SurfacePresenter final : public Presenter {
     update_rects_.reserve(static_cast<size_t>(area_.height));
     bars_painted_ = false;
     picture_current_ = false;
+    // Made with the layout, like the rest of the storage, never while drawing a frame.
+    row_fill_.reset();
+    if (area_.height >= kRepeatedRowsFrom * kScreenHeight) {
+      row_fill_ = ServerRowFill::Make(window_, area_.x, area_.y, area_.width);
+    }
+    pixels_behind_ = false;
+    drawn_here_.assign(static_cast<size_t>(area_.height), false);
   }
 
   bool NeedsWholeFrame(const Screen::Palette& palette) override {
@@ -146,10 +155,21 @@ class SurfacePresenter final : public Presenter {
       bars_painted_ = true;
     }
     update_rects_.clear();
-    if (any_changed) {
+    // Rows the server filled are missing from the pixels: before the pixels are shown again
+    // whole, or drawn row by row, every row is drawn into them again.
+    const bool repeat = any_changed && !whole && RowsRepeated(frame.changed_rows());
+    const bool drawn = any_changed || pixels_behind_;
+    if (drawn) {
       uint8_t* origin = static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(area_.y) * surface_->pitch +
                         static_cast<ptrdiff_t>(area_.x) * 4;
-      scaler_.Draw(frame.pixels().data(), palette_.pixels(), frame.changed_rows(), origin, surface_->pitch);
+      if (repeat) {
+        scaler_.DrawRepeating(frame.pixels().data(), palette_.pixels(), frame.changed_rows(), origin, surface_->pitch,
+                              *row_fill_, drawn_here_);
+      } else {
+        scaler_.Draw(frame.pixels().data(), palette_.pixels(), pixels_behind_ ? kEveryRow : frame.changed_rows(), origin,
+                     surface_->pitch);
+      }
+      pixels_behind_ = repeat;
       for (const FrameScaler::RowSpan& rows : scaler_.drawn_rows()) {
         update_rects_.push_back({area_.x, area_.y + rows.first, area_.width, rows.count});
       }
@@ -157,7 +177,7 @@ class SurfacePresenter final : public Presenter {
     picture_current_ = true;
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
     // Over the rows just drawn; elsewhere it is still there from before.
-    if (crosshair_ != nullptr && any_changed) {
+    if (crosshair_ != nullptr && drawn) {
       const uint32_t dark = SDL_MapRGB(surface_->format, 0, 0, 0);
       const uint32_t light = SDL_MapRGB(surface_->format, 255, 255, 255);
       for (const PixelRect& r : crosshair_->dark) FillRect(surface_, r, dark);
@@ -173,6 +193,9 @@ class SurfacePresenter final : public Presenter {
     } else if (!update_rects_.empty()) {  // a picture smaller than the frame may skip a changed row
       result = SDL_UpdateWindowSurfaceRects(window_, update_rects_.data(), static_cast<int>(update_rects_.size()));
     }
+    // SDL waits for the server after its own rows; without any, the fills are waited for here,
+    // so that the next frame does not write rows the server has still to read.
+    if (repeat && update_rects_.empty()) row_fill_->Finish();
     return {true, result != 0};
   }
 
@@ -208,6 +231,7 @@ class SurfacePresenter final : public Presenter {
   void RedrawWhole() override { picture_current_ = false; }
 
   void Lost() override {
+    row_fill_.reset();
     surface_ = nullptr;  // taken again, bars and all
     picture_current_ = false;
   }
@@ -219,6 +243,35 @@ class SurfacePresenter final : public Presenter {
  private:
   // The processor's scaling has no texture to fit in.
   static constexpr int kNoTextureLimit = 1 << 30;
+  // The server fills the rows that repeat a source row where a source row spans this many
+  // picture rows or more, and half the frame's rows changed: below that the requests cost the
+  // server more than the rows written once save (bench/README.md, the window at the exact
+  // picture).
+  static constexpr int kRepeatedRowsFrom = 5;
+  static constexpr int kChangedRowsFrom = kScreenHeight / 2;
+  static constexpr std::array<bool, kScreenHeight> kEveryRow = [] {
+    std::array<bool, kScreenHeight> rows{};
+    rows.fill(true);
+    return rows;
+  }();
+
+  // Whether this frame's repeated rows go to the server, with drawn_here_ set to the picture
+  // rows the crosshair covers (drawn into the pixels, the crosshair over them).
+  bool RowsRepeated(const std::array<bool, kScreenHeight>& changed_rows) {
+    if (overlay_ != nullptr || row_fill_ == nullptr) return false;
+    if (std::count(changed_rows.begin(), changed_rows.end(), true) < kChangedRowsFrom) return false;
+    std::fill(drawn_here_.begin(), drawn_here_.end(), false);
+    if (crosshair_ != nullptr) {
+      for (const auto* bars : {&crosshair_->dark, &crosshair_->light}) {
+        for (const PixelRect& r : *bars) {
+          const int first = std::max(r.y - area_.y, 0);
+          const int end = std::min(r.y + r.height - area_.y, area_.height);
+          for (int y = first; y < end; ++y) drawn_here_[static_cast<size_t>(y)] = true;
+        }
+      }
+    }
+    return true;
+  }
 
   SDL_Window* window_;
   SDL_Surface* surface_ = nullptr;
@@ -232,6 +285,9 @@ class SurfacePresenter final : public Presenter {
   FrameScaler scaler_;
   PictureScaler picture_scaler_;
   std::vector<SDL_Rect> update_rects_;  // room for one a picture row, taken with the layout
+  std::unique_ptr<ServerRowFill> row_fill_;  // for the layout, where the display can
+  bool pixels_behind_ = false;   // the server filled rows that the pixels do not hold
+  std::vector<bool> drawn_here_;  // picture rows drawn into the pixels, whatever repeats
   bool bars_painted_ = false;
   bool picture_current_ = false;  // the pixels hold the frame last taken
 };

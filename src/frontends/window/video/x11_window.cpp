@@ -5,6 +5,12 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <array>
 #endif
 
 namespace voxflight::window {
@@ -77,10 +83,115 @@ std::optional<bool> HasWindowManager(SDL_Window* window) {
   return errors_seen == 0 && itself == named;
 }
 
+struct ServerRowFill::Parts {
+  Display* display = nullptr;
+  Window window = 0;
+  GC gc = nullptr;
+  XShmSegmentInfo segment{};
+  bool attached = false;
+  size_t pitch = 0;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  std::array<Pixmap, kScreenHeight> rows{};
+};
+
+std::unique_ptr<ServerRowFill> ServerRowFill::Make(SDL_Window* window, int x, int y, int width) {
+  const std::optional<X11Window> w = Find(window);
+  int major = 0;
+  int minor = 0;
+  Bool pixmaps = False;
+  if (!w || width <= 0 || !XShmQueryVersion(w->display, &major, &minor, &pixmaps) || pixmaps != True ||
+      XShmPixmapFormat(w->display) != ZPixmap) {
+    return nullptr;
+  }
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(w->display, w->window, &attributes) == 0 || attributes.depth != 24 ||
+      attributes.visual == nullptr || attributes.visual->red_mask != 0xFF0000u ||
+      attributes.visual->green_mask != 0xFF00u || attributes.visual->blue_mask != 0xFFu) {
+    return nullptr;  // the rows hold the window's pixels as the scaler writes them: 8 bits a channel
+  }
+  auto parts = std::make_unique<Parts>();
+  parts->display = w->display;
+  parts->window = w->window;
+  parts->x = x;
+  parts->y = y;
+  parts->width = width;
+  parts->pitch = static_cast<size_t>(width) * 4;
+  parts->segment.shmid = shmget(IPC_PRIVATE, parts->pitch * kScreenHeight, IPC_CREAT | 0600);
+  if (parts->segment.shmid < 0) return nullptr;
+  void* memory = shmat(parts->segment.shmid, nullptr, 0);
+  if (memory == reinterpret_cast<void*>(-1)) {
+    shmctl(parts->segment.shmid, IPC_RMID, nullptr);
+    return nullptr;
+  }
+  parts->segment.shmaddr = static_cast<char*>(memory);
+  parts->segment.readOnly = False;  // pixmaps are drawables: the server takes them writable only
+  // A display on another machine cannot attach the memory; it says so by an error, which must
+  // not end the program.
+  XSync(parts->display, False);
+  errors_seen = 0;
+  XErrorHandler previous = XSetErrorHandler(CountError);
+  XShmAttach(parts->display, &parts->segment);
+  XSync(parts->display, False);
+  // Marked for removal once the server holds it too: it goes when both sides have let go, even
+  // if this process dies.
+  shmctl(parts->segment.shmid, IPC_RMID, nullptr);
+  parts->attached = errors_seen == 0;
+  for (size_t s = 0; parts->attached && s < parts->rows.size(); ++s) {
+    parts->rows[s] = XShmCreatePixmap(parts->display, parts->window, parts->segment.shmaddr + s * parts->pitch,
+                                      &parts->segment, static_cast<unsigned>(width), 1, 24);
+  }
+  if (parts->attached) parts->gc = XCreateGC(parts->display, parts->window, 0, nullptr);
+  if (parts->gc != nullptr) XSetFillStyle(parts->display, parts->gc, FillTiled);
+  XSync(parts->display, False);
+  const bool made = parts->attached && parts->gc != nullptr && errors_seen == 0;
+  auto fill = std::unique_ptr<ServerRowFill>(new ServerRowFill(std::move(parts)));
+  if (!made) fill.reset();  // what was made goes while the errors are still only counted
+  XSetErrorHandler(previous);
+  return fill;
+}
+
+ServerRowFill::ServerRowFill(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+ServerRowFill::~ServerRowFill() {
+  if (parts_->attached) {
+    for (const Pixmap p : parts_->rows) {
+      if (p != 0) XFreePixmap(parts_->display, p);
+    }
+    if (parts_->gc != nullptr) XFreeGC(parts_->display, parts_->gc);
+    XShmDetach(parts_->display, &parts_->segment);
+    XSync(parts_->display, False);
+  }
+  shmdt(parts_->segment.shmaddr);
+}
+
+uint32_t* ServerRowFill::RowOf(int source) {
+  return reinterpret_cast<uint32_t*>(parts_->segment.shmaddr + static_cast<size_t>(source) * parts_->pitch);
+}
+
+void ServerRowFill::Repeat(int source, int first, int count) {
+  Parts& p = *parts_;
+  XSetTile(p.display, p.gc, p.rows[static_cast<size_t>(source)]);
+  XSetTSOrigin(p.display, p.gc, p.x, p.y + first);
+  XFillRectangle(p.display, p.window, p.gc, p.x, p.y + first, static_cast<unsigned>(p.width),
+                 static_cast<unsigned>(count));
+}
+
+void ServerRowFill::Finish() { XSync(parts_->display, False); }
+
 #else
 
 std::optional<WindowSize> DisplayedSize(SDL_Window*) { return std::nullopt; }
 std::optional<bool> HasWindowManager(SDL_Window*) { return std::nullopt; }
+
+struct ServerRowFill::Parts {};
+std::unique_ptr<ServerRowFill> ServerRowFill::Make(SDL_Window*, int, int, int) { return nullptr; }
+ServerRowFill::ServerRowFill(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+ServerRowFill::~ServerRowFill() = default;
+uint32_t* ServerRowFill::RowOf(int) { return nullptr; }
+void ServerRowFill::Repeat(int, int, int) {}
+void ServerRowFill::Finish() {}
 
 #endif
 
