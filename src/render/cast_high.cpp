@@ -390,9 +390,10 @@ void HighResolutionCast::QuickRay(int64_t step_x, int64_t step_y, uint8_t* strip
         }
       }
       // Drawn when its top lies above the lowest unpainted row: rows top .. free are its own.
+      // A top is never above row 0, so free stops at -1 and the stores stay in the margin.
       free = top < free ? top - 1 : free;
-      if (free < 0) [[unlikely]] return;
     }
+    if (free < 0) return;
     j += count;
   }
   std::memset(strip, kSkyColour, static_cast<size_t>(free + 1));
