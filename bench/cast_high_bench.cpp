@@ -7,7 +7,10 @@
 // pixel of the picture.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +29,9 @@ constexpr int64_t kFrameStride = 8;
 struct HighFrame {
   GameState state;
   Targets targets;  // the boxes as the frame's own cast left them
+  // The frame with its 2-D layers and the landscape before them, for the layers' benchmark.
+  Screen::Framebuffer frame;
+  std::array<uint8_t, kFramebufferSize> landscape;
 };
 
 std::vector<HighFrame> RecordFlight(const std::string& file, int mode) {
@@ -38,13 +44,14 @@ std::vector<HighFrame> RecordFlight(const std::string& file, int mode) {
   const script::ParseResult parsed = script::ParseScript(text);
   if (!parsed.ok()) return frames;
   std::unique_ptr<Game> game = StartedGame(parsed.script.header.seed.value_or(kBenchSeed));
+  game->keep_landscape = true;  // as the hosts drawing a high-resolution picture set it
   int64_t seen = 0;
   for (const script::ScriptLine& line : parsed.script.lines) {
     for (int64_t k = 0; k < line.count && game->phase == Phase::kRunning; ++k) {
       ApplyFrameInput(game->machine, line.input);
       if (!Step(*game)) break;
       // Every kFrameStride-th frame: the flight's whole course in fewer frames, each a new view.
-      if (game->state.view_mode == mode && ++seen % kFrameStride == 0) frames.push_back({game->state, game->world.targets});
+      if (game->state.view_mode == mode && ++seen % kFrameStride == 0) frames.push_back({game->state, game->world.targets, game->machine.screen.framebuffer(), game->landscape});
     }
   }
   return frames;
@@ -77,7 +84,43 @@ void DrawHighPath(benchmark::State& bs, int mode, int scale, int threads) {
       benchmark::Counter(pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The 2-D layers laid over the same frames' pictures (DrawPicture's last step), timed alone: each
+// frame's own framebuffer and landscape are put in place outside the clock.
+void DrawLayersPath(benchmark::State& bs, int mode, int scale) {
+  static const std::unique_ptr<Game> game = StartedGame();
+  const std::vector<HighFrame> frames = RecordFlight("bench/flights/mode" + std::to_string(mode) + ".txt", mode);
+  if (frames.empty()) {
+    bs.SkipWithError("no frames in this mode");
+    return;
+  }
+  const ViewProfile& profile = *ProfileForMode(mode);
+  std::vector<uint8_t> picture(static_cast<size_t>(kFramebufferSize) * static_cast<size_t>(scale * scale));
+  game->keep_landscape = true;
+  for (auto _ : bs) {
+    std::chrono::steady_clock::duration spent{};
+    for (const HighFrame& frame : frames) {
+      std::memcpy(game->machine.screen.pixels(), frame.frame.data(), frame.frame.size());
+      game->landscape = frame.landscape;
+      const auto start = std::chrono::steady_clock::now();
+      DrawPictureLayers(*game, profile, scale, picture.data());
+      spent += std::chrono::steady_clock::now() - start;
+    }
+    benchmark::ClobberMemory();
+    bs.SetIterationTime(std::chrono::duration<double>(spent).count());
+  }
+  bs.counters["frames"] = static_cast<double>(frames.size());
+  bs.counters["time_per_frame"] = benchmark::Counter(static_cast<double>(frames.size()),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+
 const int kRegistered = [] {
+  for (const int scale : {4, 9}) {
+    benchmark::RegisterBenchmark(("BM_PictureLayersPath/mode2/scale:" + std::to_string(scale)).c_str(),
+                                 [scale](benchmark::State& bs) { DrawLayersPath(bs, 2, scale); })
+        ->Unit(benchmark::kMicrosecond)
+        ->UseManualTime();
+  }
   for (const int threads : {1, 4}) {
     for (const int scale : {4, 9}) {
       benchmark::RegisterBenchmark(

@@ -57,5 +57,8 @@ bool Step(Game& game);
 inline constexpr int kLargestPictureBytes = kFramebufferSize * kLargestRenderScale * kLargestRenderScale;
 // With `workers`, the landscape's columns are shared among their threads.
 void DrawPicture(const Game& game, int scale, uint8_t* picture, PictureWorkers* workers = nullptr);
+// The frame's 2-D layers over a picture of its landscape at 2..kLargestRenderScale: DrawPicture's
+// last step, apart so that it can be timed.
+void DrawPictureLayers(const Game& game, const ViewProfile& profile, int scale, uint8_t* picture);
 
 }  // namespace voxflight
