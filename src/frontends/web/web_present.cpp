@@ -1,6 +1,7 @@
 // The page's pacing and picture, by the window's rules: how many passes are due at a display
-// frame, and the frame through the palette as the RGBA pixels the page puts into its canvas.
-// The page only hands over its clock readings and copies what these give it.
+// frame, and the picture (the game's frame, or the landscape drawn again at N times its size with
+// the frame's 2-D layers over it) through the palette as the RGBA pixels the page puts into its
+// canvas. The page only hands over its clock readings and copies what these give it.
 #include <emscripten/emscripten.h>
 
 #include <array>
@@ -27,11 +28,29 @@ voxflight::PaletteCache MakePaletteCache() {
   return cache;
 }
 voxflight::PaletteCache g_palette = MakePaletteCache();
-std::array<uint32_t, voxflight::kFramebufferSize> g_picture{};
+// Both hold the largest picture, so the page's view of the pixels never moves.
+std::array<uint8_t, voxflight::kLargestPictureBytes> g_indices{};
+std::array<uint32_t, voxflight::kLargestPictureBytes> g_picture{};
+// The scale of the picture in g_picture.
+int32_t g_drawn_scale = 1;
+// Whether game.landscape is the landscape of the frame shown: the last frame pass kept it.
+bool g_landscape_current = false;
+
+// The scale the page shows its picture at now.
+int32_t WantedScale() { return 1; }
 
 uint64_t Ticks(double now_ms) { return now_ms > 0 ? static_cast<uint64_t>(now_ms * kTicksPerMillisecond) : 0; }
 
 }  // namespace
+
+void voxflight::web::PictureGameStarted(Game& game) {
+  g_landscape_current = false;
+  game.keep_landscape = WantedScale() > 1;
+}
+
+void voxflight::web::PictureAfterPass(const Game& game, bool frame_pass) {
+  if (frame_pass) g_landscape_current = game.keep_landscape;
+}
 
 extern "C" {
 
@@ -44,14 +63,34 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_passes_due(double now_ms) {
   return static_cast<int32_t>(g_pacer.Due(Ticks(now_ms)));
 }
 
-// The frame through the palette: 320x200 RGBA pixels, row-major (an ImageData's layout), at
-// the same place for the module's life. Black before the first game.
-EMSCRIPTEN_KEEPALIVE const uint32_t* voxflight_picture_rgba() {
-  if (const voxflight::Game* game = voxflight::web::RunningGame(); game != nullptr) {
-    g_palette.Update(game->machine.screen.palette());
-    voxflight::FramePixels(game->machine.screen.framebuffer().data(), g_palette.pixels(), g_picture.data());
+// Where the picture's RGBA pixels are, row-major (an ImageData's layout), 320 * scale by
+// 200 * scale of them: at the same place for the module's life.
+EMSCRIPTEN_KEEPALIVE const uint32_t* voxflight_picture_rgba() { return g_picture.data(); }
+
+// Draws the picture at the scale the page shows now through the palette into
+// voxflight_picture_rgba, and returns that scale. Black before the first game.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_picture_draw() {
+  voxflight::Game* game = voxflight::web::RunningGame();
+  if (game == nullptr) return g_drawn_scale;
+  int32_t scale = WantedScale();
+  // The game keeps each frame's landscape only while the picture is drawn above scale 1. Until a
+  // frame has kept it (a new game, or the scale just left 1) there is nothing to tell the frame's
+  // layers by, so the picture is the exact frame.
+  game->keep_landscape = scale > 1;
+  if (!g_landscape_current) scale = 1;
+  const auto pixels = static_cast<size_t>(voxflight::kFramebufferSize * scale * scale);
+  const uint8_t* from = game->machine.screen.framebuffer().data();
+  if (scale > 1) {
+    voxflight::DrawPicture(*game, scale, g_indices.data());
+    from = g_indices.data();
   }
-  return g_picture.data();
+  g_palette.Update(game->machine.screen.palette());
+  voxflight::FramePixels(from, g_palette.pixels(), g_picture.data(), pixels);
+  g_drawn_scale = scale;
+  return scale;
 }
+
+// The page's picture took `ms` milliseconds to draw and put into the canvas at a display frame.
+EMSCRIPTEN_KEEPALIVE void voxflight_picture_took(double ms) { static_cast<void>(ms); }
 
 }  // extern "C"

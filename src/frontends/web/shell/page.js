@@ -551,9 +551,10 @@ function Tick() {
     if (flight.round && outcome === "running" && game._voxflight_round_after_pass(flight.frames) !== 0) QueueKey(escape_key, 0);
   }
   if (due > 0) {
-    const before = stats !== null ? performance.now() : 0;
-    Draw();
-    if (stats !== null) stats.Present(performance.now() - before);
+    // The time the picture took picks the scale of the next ones (with render-scale auto).
+    const took = picture.Draw();
+    game._voxflight_picture_took(took);
+    if (stats !== null) stats.Present(took);
   }
   if (stats !== null) stats.Show(now);
   ShowBar(now);
