@@ -185,6 +185,8 @@ constexpr std::array<Choice<CornerShown>, 3> kCornerChoices{{{CornerShownName(Co
                                                               {CornerShownName(CornerShown::kFullscreen),
                                                                CornerShown::kFullscreen}}};
 constexpr std::array<Choice<Scaling>, 2> kScalingChoices{{{"smooth", Scaling::kSmooth}, {"whole", Scaling::kWhole}}};
+constexpr std::array<Choice<ScreenshotOf>, 2> kScreenshotChoices{
+    {{"picture", ScreenshotOf::kPicture}, {"frame", ScreenshotOf::kFrame}}};
 constexpr std::array<Choice<ButtonLayout>, 2> kButtonLayoutChoices{
     {{"triggers", ButtonLayout::kTriggers}, {"shoulders", ButtonLayout::kShoulders}}};
 
@@ -246,6 +248,35 @@ bool ParseWindowSize(const SettingRow&, std::string_view text, Settings& setting
 std::string FormatWindowSize(const Settings& settings) {
   if (!settings.window_size) return "auto";
   return std::to_string(settings.window_size->width) + "x" + std::to_string(settings.window_size->height);
+}
+
+// "auto" (none), or a whole number in the row's range.
+template <auto Field>
+bool ParseAutoOrWhole(const SettingRow& row, std::string_view text, Settings& settings, std::string& why) {
+  if (ToLower(text) == "auto") {
+    (settings.*Field).reset();
+    return true;
+  }
+  int64_t value = 0;
+  const std::string range = "1.." + std::to_string(static_cast<int64_t>(row.highest));
+  if (!ReadWhole(text, static_cast<int64_t>(row.lowest), static_cast<int64_t>(row.highest), range, value, why)) {
+    if (why == "not a whole number") why = "not auto or a whole number";
+    return false;
+  }
+  settings.*Field = static_cast<int32_t>(value);
+  return true;
+}
+
+template <auto Field>
+std::string FormatAutoOrWhole(const Settings& settings) {
+  const auto& value = settings.*Field;
+  return value ? std::to_string(*value) : "auto";
+}
+
+template <auto Field>
+SettingRow AutoOrWholeRow(const char* name, bool on_page, int32_t highest, const char* help) {
+  return {name,    "auto", "auto|1.." + std::to_string(highest), help, Kind::kOther, on_page, 1, static_cast<double>(highest),
+          ParseAutoOrWhole<Field>, FormatAutoOrWhole<Field>};
 }
 
 // Empty is the clock's seed, so that the file can say so with "seed =".
@@ -363,6 +394,14 @@ std::vector<SettingRow> MakeTable() {
       IntegerRow<&Settings::start_mode>("start-mode", "1", 1, 8, "the view mode at start (its key pressed first)"),
       IntegerRow<&Settings::volume>("volume", "70", 0, 100, "the sound's loudness"),
       BoolRow<&Settings::sound>("sound", "true", true, "sound effects and the wind (the mute key silences them for the run)"),
+      AutoOrWholeRow<&Settings::render_scale>(
+          "render-scale", true, kLargestRenderScale,
+          "the picture drawn at N times 320x200; 1: the exact frame; auto: the largest the picture's area shows "
+          "whole, lowered while frames would be late"),
+      AutoOrWholeRow<&Settings::threads>("threads", false, PictureWorkers::kMostThreads,
+                                         "threads that draw the picture (auto: the cores there are, at most 4)"),
+      ChoiceRow<&Settings::screenshot, kScreenshotChoices>(
+          "screenshot", "picture", false, "what the screenshot key saves: the picture as shown, or the exact frame"),
   };
   AddKeyRows(rows, std::make_index_sequence<keys::kActionCount>());
   return rows;

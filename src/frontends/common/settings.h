@@ -20,6 +20,10 @@ namespace voxflight::settings {
 // multiples of the frame's pixels, with wider bars.
 enum class Scaling { kSmooth, kWhole };
 
+// What F12 saves: the picture as the player sees it (high-resolution when it is on), or the
+// game's own 320x200 frame.
+enum class ScreenshotOf { kPicture, kFrame };
+
 struct WindowSize {
   int width = 0;
   int height = 0;
@@ -45,6 +49,9 @@ struct Settings {
   int32_t start_mode;                     // view mode 1..8 at start
   int32_t volume;                         // of the sound, 0..100
   bool sound;                             // sound effects and the wind
+  std::optional<int32_t> render_scale;    // the picture's scale 1..9 (1: the exact frame); none: auto
+  std::optional<int32_t> threads;         // that draw the picture; none: the cores there are, at most 4
+  ScreenshotOf screenshot;
   keys::Bindings keys;                    // the key-ACTION rows
 };
 
