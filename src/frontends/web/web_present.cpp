@@ -4,12 +4,16 @@
 // canvas. The page only hands over its clock readings and copies what these give it.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "app/program.h"
 #include "frontends/common/frame_pacer.h"
 #include "frontends/common/palette_pixels.h"
+#include "frontends/common/render_scale.h"
 #include "frontends/web/web_game.h"
 
 namespace {
@@ -36,8 +40,30 @@ int32_t g_drawn_scale = 1;
 // Whether game.landscape is the landscape of the frame shown: the last frame pass kept it.
 bool g_landscape_current = false;
 
-// The scale the page shows its picture at now.
-int32_t WantedScale() { return 1; }
+// The scale of each picture, for the render-scale setting it was made for (none: auto), with the
+// cap of the rectangle the page shows the picture in.
+voxflight::ScaleGovernor g_governor;
+std::optional<int32_t> g_governed;
+bool g_governing = false;
+int g_cap = 1;
+// The period the picture has to hold: the game's rate.
+constexpr int64_t kPeriodUs = 1'000'000 / voxflight::kFramesPerSecond;
+
+const std::optional<int32_t>& ScaleSetting() { return voxflight::web::PageSettings().render_scale; }
+
+// The governor, made anew when the setting has changed.
+voxflight::ScaleGovernor& Governor() {
+  if (!g_governing || ScaleSetting() != g_governed) {
+    g_governed = ScaleSetting();
+    g_governor = voxflight::ScaleGovernor(g_governed);
+    g_governor.Start(g_cap);
+    g_governing = true;
+  }
+  return g_governor;
+}
+
+// Whether pictures above scale 1 may be drawn, for which the game keeps each frame's landscape.
+bool AboveExact() { return ScaleSetting() != 1; }
 
 uint64_t Ticks(double now_ms) { return now_ms > 0 ? static_cast<uint64_t>(now_ms * kTicksPerMillisecond) : 0; }
 
@@ -45,7 +71,7 @@ uint64_t Ticks(double now_ms) { return now_ms > 0 ? static_cast<uint64_t>(now_ms
 
 void voxflight::web::PictureGameStarted(Game& game) {
   g_landscape_current = false;
-  game.keep_landscape = WantedScale() > 1;
+  game.keep_landscape = AboveExact();
 }
 
 void voxflight::web::PictureAfterPass(const Game& game, bool frame_pass) {
@@ -67,17 +93,21 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_passes_due(double now_ms) {
 // 200 * scale of them: at the same place for the module's life.
 EMSCRIPTEN_KEEPALIVE const uint32_t* voxflight_picture_rgba() { return g_picture.data(); }
 
-// Draws the picture at the scale the page shows now through the palette into
-// voxflight_picture_rgba, and returns that scale. Black before the first game.
-EMSCRIPTEN_KEEPALIVE int32_t voxflight_picture_draw() {
+// Draws the picture through the palette into voxflight_picture_rgba, at the scale the setting
+// names, or with auto the one the governor has reached for the picture shown in area_width x
+// area_height device pixels; returns that scale. Black before the first game.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_picture_draw(int32_t area_width, int32_t area_height) {
+  g_cap = voxflight::AutoRenderScale({0, 0, area_width, area_height});
+  voxflight::ScaleGovernor& governor = Governor();
+  // A smaller rectangle lowers the scale at once; no time is measured.
+  if (governor.scale() > g_cap) governor.Next(g_cap, 0, 0);
   voxflight::Game* game = voxflight::web::RunningGame();
   if (game == nullptr) return g_drawn_scale;
-  int32_t scale = WantedScale();
-  // The game keeps each frame's landscape only while the picture is drawn above scale 1. Until a
-  // frame has kept it (a new game, or the scale just left 1) there is nothing to tell the frame's
-  // layers by, so the picture is the exact frame.
-  game->keep_landscape = scale > 1;
-  if (!g_landscape_current) scale = 1;
+  // The game keeps each frame's landscape while pictures above scale 1 may be drawn. Until a
+  // frame has kept it (a new game, or the setting just left 1) there is nothing to tell the
+  // frame's layers by, so the picture is the exact frame.
+  game->keep_landscape = AboveExact();
+  const int32_t scale = g_landscape_current ? governor.scale() : 1;
   const auto pixels = static_cast<size_t>(voxflight::kFramebufferSize * scale * scale);
   const uint8_t* from = game->machine.screen.framebuffer().data();
   if (scale > 1) {
@@ -90,7 +120,13 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_picture_draw() {
   return scale;
 }
 
-// The page's picture took `ms` milliseconds to draw and put into the canvas at a display frame.
-EMSCRIPTEN_KEEPALIVE void voxflight_picture_took(double ms) { static_cast<void>(ms); }
+// The last picture took `ms` milliseconds to draw and put into the canvas at a display frame:
+// with auto, the governor hears of it (a picture drawn exact while the landscape was not kept is
+// not of the governor's scale, and is left out).
+EMSCRIPTEN_KEEPALIVE void voxflight_picture_took(double ms) {
+  voxflight::ScaleGovernor& governor = Governor();
+  if (g_drawn_scale != governor.scale() || !std::isfinite(ms)) return;
+  governor.Next(g_cap, static_cast<int64_t>(std::max(ms, 0.0) * kTicksPerMillisecond), kPeriodUs);
+}
 
 }  // extern "C"

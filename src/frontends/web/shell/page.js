@@ -64,6 +64,8 @@ let over_picture = [];  // the shot, the hit's flash and the corner: layers from
 let ratio = 1;
 
 const panel = new SettingsPanel(document.getElementById("settings-form"), document.getElementById("settings-note"), () => {
+  // The render-scale may have changed.
+  if (flight.framebuffer !== null) Draw();
   DrawOverlay();
   ShowPauseKey();
 });
@@ -277,7 +279,7 @@ function Say(text) {
 }
 
 function Draw() {
-  picture.Draw();
+  return picture.Draw(area);
 }
 
 // The part of the stage the overlay covers, in device pixels: the crosshair's bars and the
@@ -390,6 +392,17 @@ function Echo(now_ms) {
   const [message_at, message_length, hits, hits_at, hits_length] = game.HEAP32.subarray(at, at + 5);
   const Text = (from, length) => latin1.decode(game.HEAPU8.subarray(from, from + length));
   return { message: Text(message_at, message_length), hits, hits_text: Text(hits_at, hits_length) };
+}
+
+// The panel's render-scale choices, auto and every scale the table's row takes, with the row's
+// words under them.
+function ShowScaleChoices() {
+  const name = "render-scale";
+  const choices = ["auto"];
+  for (let n = 1; n <= panel.table.Highest(name); ++n) choices.push(String(n));
+  panel.form.elements[name].replaceChildren(...choices.map((value) => new Option(value, value)));
+  SetText(document.getElementById(`${name}-help`), panel.table.Help(name));
+  panel.Show();
 }
 
 // Called every display frame: a text is set only when it changes, since each setting makes the
@@ -552,9 +565,9 @@ function Tick() {
   }
   if (due > 0) {
     // The time the picture took picks the scale of the next ones (with render-scale auto).
-    const took = picture.Draw();
+    const took = Draw();
     game._voxflight_picture_took(took);
-    if (stats !== null) stats.Present(took);
+    if (stats !== null) stats.Present(took, picture.drawn_ms, picture.scale);
   }
   if (stats !== null) stats.Show(now);
   ShowBar(now);
@@ -818,6 +831,7 @@ async function Main() {
   escape_key = game._voxflight_escape_key();
   key_queue_size = game._voxflight_key_queue_size();
   panel.Listen(game);
+  ShowScaleChoices();
   ShowBestRounds(StoredBestRounds());
   ShowPauseKey();
   picture = new Picture(canvas, game);

@@ -14,6 +14,7 @@ export class Picture {
     this.game = game;
     this.at = game._voxflight_picture_rgba();
     this.scale = 0;
+    this.drawn_ms = 0;
     this.Size(1);
   }
 
@@ -29,13 +30,17 @@ export class Picture {
     this.image = new ImageData(new Uint8ClampedArray(this.game.HEAPU8.buffer, this.at, bytes), this.width, this.height);
   }
 
-  // Draws the picture; returns how long the module and the canvas took, in milliseconds, which
-  // the module's choice of scale hears of.
-  Draw() {
+  // Draws the picture for the rectangle of `area` (device pixels) it is shown in; returns how
+  // long the module and the canvas took, in milliseconds, which the module's choice of scale
+  // hears of. `drawn_ms` keeps the module's part of it.
+  Draw(area) {
     const before = performance.now();
-    this.Size(this.game._voxflight_picture_draw());
+    this.Size(this.game._voxflight_picture_draw(area.width, area.height));
+    const drawn = performance.now();
     this.context.putImageData(this.image, 0, 0);
-    return performance.now() - before;
+    const after = performance.now();
+    this.drawn_ms = drawn - before;
+    return after - before;
   }
 
   // The picture as drawn, 8-bit RGB, row-major, read back from the canvas.

@@ -95,6 +95,14 @@ export class SettingsTable {
     return JSON.stringify(changed);
   }
 
+  // Row `name`'s words for the player, and the largest number it takes.
+  Help(name) {
+    return this.Text(this.game._voxflight_setting_help(this.rows.get(name).index));
+  }
+  Highest(name) {
+    return this.game._voxflight_setting_highest(this.rows.get(name).index);
+  }
+
   // The key-ACTION rows the page has, in the table's order.
   KeyRows() {
     return [...this.rows].filter(([, row]) => row.kind === "key").map(([name]) => name);
