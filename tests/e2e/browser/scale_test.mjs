@@ -1,5 +1,6 @@
-// The picture at a render scale on the page: a recording played at scale N shows the replay tool's
-// --render-scale N picture of it, pixel for pixel (at 1 the exact frame); auto settles at a
+// The picture at a render scale on the page: a recording played at scale N shows (and its
+// screenshot saves) the replay tool's --render-scale N picture of it, pixel for pixel (at 1 the
+// exact frame); auto settles at a
 // scale the shown rectangle holds, lower on a slow device, and the page keeps running; the
 // crosshair marks the same frame pixel at every scale.
 import assert from "node:assert/strict";
@@ -66,6 +67,13 @@ describe("the picture at a render scale", () => {
       assert.deepEqual([seen.shown.width, seen.shown.height], [kWidth * scale, kHeight * scale], "the canvas's size");
       const expected = ReplayPicture(name, flight, scale);
       assert.equal(Differences(seen.rgb, expected.rgb), "", `canvas RGB against --render-scale ${scale} --png`);
+      // The screenshot saves the same picture.
+      const [download] = await Promise.all([page.waitForEvent("download"), page.click("#screenshot")]);
+      const file = path.join(dir, `shot-${name}-${scale}.png`);
+      await download.saveAs(file);
+      const shot = ReadRgbPng(file);
+      assert.deepEqual([shot.width, shot.height], [kWidth * scale, kHeight * scale], "the screenshot's size");
+      assert.equal(Differences(shot.rgb, expected.rgb), "", "the screenshot against the replay tool's picture");
       await page.screenshot({ path: path.join(artifacts, `scale-${name}-${scale}.png`) });
       Check();
       await Close();
