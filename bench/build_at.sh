@@ -5,7 +5,8 @@
 # which follow its headers.
 #   bench/build_at.sh REV DIR
 set -euo pipefail
-[ $# -eq 2 ] || { sed -n '2,4p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+# The help is the comment at the top of this file.
+[ $# -eq 2 ] || { awk 'NR > 1 { if (!/^#/) exit; sub(/^# ?/, ""); print }' "$0" >&2; exit 2; }
 root=$(cd "$(dirname "$0")/.." && pwd)
 rev=$(git -C "$root" rev-parse --verify "$1^{commit}")
 dir=$2

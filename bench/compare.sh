@@ -11,7 +11,8 @@
 # Example: bench/build_at.sh main /tmp/old && bench/compare.sh --timedemo /tmp/old/build build
 set -euo pipefail
 export LC_ALL=C
-usage() { sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; }
+# The help is the comment at the top of this file.
+usage() { awk 'NR > 1 { if (!/^#/) exit; sub(/^# ?/, ""); print }' "$0"; }
 rounds=7
 core=$(($(nproc) - 1))
 filter='BM_CastPath|BM_CastView/|BM_Clock'

@@ -7,7 +7,8 @@ set -euo pipefail
 export LC_ALL=C
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 
-usage() { sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'; }
+# The help is the comment at the top of this file.
+usage() { awk 'NR > 1 { if (!/^#/) exit; sub(/^# ?/, ""); print }' "$0"; }
 die() { echo "timedemo: $*" >&2; exit 2; }
 
 replay=""

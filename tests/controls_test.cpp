@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "play_fixture.h"
 #include "render_fixture.h"
 #include "tables/palette.h"
 
@@ -18,27 +19,12 @@ namespace {
 using fixture::kMarker;
 using fixture::Str;
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public fixture::FlatGameTest {
  protected:
-  void SetUp() override { Reset(); }
-  void Reset() {
-    game_ = fixture::MakeFlatGame();
-    state().player_x = 50000;
-    state().player_y = 50000;
-  }
-  GameState& state() { return game_->state; }
-  Game& game() { return *game_; }
-
   void Steer(int mouse_x, int mouse_y) {
     state().mouse_x = static_cast<int16_t>(mouse_x);
     state().mouse_y = static_cast<int16_t>(mouse_y);
     SteerByMouse(state(), game_->tables);
-  }
-  void Keys(KeyText key, bool left = false, bool right = false) {
-    state().key = key;
-    state().mouse_left = left ? int16_t{-1} : int16_t{0};
-    state().mouse_right = right ? int16_t{-1} : int16_t{0};
-    ApplyKeys(game_->state, game_->tables, game_->machine.screen, game_->world.targets, game_->rng);
   }
   static KeyText Char(char c) { return KeyText::Char(static_cast<uint8_t>(c)); }
   bool ScreenAll(uint8_t colour) const {
@@ -47,8 +33,6 @@ class ControlsTest : public ::testing::Test {
     }
     return true;
   }
-
-  std::unique_ptr<Game> game_;
 };
 
 // (mouse_x - 320) / 20 rounded halves to even; only amounts beyond -1..1 turn, left raising the

@@ -37,17 +37,23 @@ TEST(KeyNamesTest, ReadAndWriteBack) {
   }
 }
 
-TEST(KeyNamesTest, AHostKeyIsNamedAsItsKeycapShowsIt) {
+TEST(KeyNamesTest, AKeyIsNamedAsItsKeycapShowsItWithTheCaseItsActionTells) {
   struct Case {
+    Action action;
     Keystroke key;
     const char* label;
   };
   const Case cases[] = {
-      {Char('p'), "P"},       {Char('P'), "P"},          {Char('+'), "+"},
-      {Char('7'), "7"},       {Char(' '), "Space"},      {Char(13), "Enter"},
-      {Extended(0x3F), "F5"}, {Extended(0x49), "Pageup"}, {Keystroke{}, ""},
+      {Action::kPause, Char('p'), "P"},        {Action::kPause, Char('P'), "P"},
+      {Action::kPause, Char('+'), "+"},        {Action::kCrosshair, Char('7'), "7"},
+      {Action::kPause, Char(' '), "Space"},    {Action::kMute, Char(13), "Enter"},
+      {Action::kPause, Extended(0x3F), "F5"},  {Action::kFullscreen, Extended(0x49), "Pageup"},
+      {Action::kPause, Keystroke{}, ""},       {Action::kMode1, Char('x'), "x"},
+      {Action::kMode5, Char('X'), "X"},        {Action::kMap, Char('m'), "m"},
+      {Action::kFire, Char(' '), "Space"},     {Action::kFire, Extended(0x3C), "F2"},
+      {Action::kHorizonUp, Char('+'), "+"},    {Action::kStepBack, Char(9), "Tab"},
   };
-  for (const Case& c : cases) EXPECT_EQ(HostKeyLabel(c.key), c.label) << c.label;
+  for (const Case& c : cases) EXPECT_EQ(KeyLabel(c.action, c.key), c.label) << c.label;
 }
 
 TEST(KeyBindingsTest, DefaultsAreTheGamesOwnKeysWithoutAClash) {

@@ -133,7 +133,7 @@ TEST(PolledPadTest, ASecondStartWithinTwoSecondsIsEscape) {
   EXPECT_EQ(Keys(press(12500)), "^");
 }
 
-TEST(PolledPadTest, SteersOnlyWhenTheStickMoves) {
+TEST(PolledPadTest, TheStickPlacesTheDriverWithThePlayersFeel) {
   PolledPad pad;
   PadFeel inverted = kTriggers;
   inverted.invert = true;
@@ -142,23 +142,20 @@ TEST(PolledPadTest, SteersOnlyWhenTheStickMoves) {
     PadFeel feel;
     int x;
     int y;
-    bool moved;
     const char* note;
   };
   const Step steps[] = {
-      {Stick(0, 0), kTriggers, 320, 100, false, "at rest from the start"},
-      {Stick(0.1, -0.1), kTriggers, 320, 100, false, "inside the deadzone"},
-      {Stick(1, 0), kTriggers, 630, 100, true, "full right"},
-      {Stick(1, 0), kTriggers, 630, 100, false, "held still"},
-      {Stick(0, -1), kTriggers, 320, 0, true, "up flies forward"},
-      {Stick(0, -1), inverted, 320, 199, true, "inverted"},
-      {Stick(NAN, 0), kTriggers, 320, 100, true, "let go (or a faulty pad): back to the rest point"},
+      {Stick(0, 0), kTriggers, 320, 100, "at rest from the start"},
+      {Stick(0.1, -0.1), kTriggers, 320, 100, "inside the deadzone"},
+      {Stick(1, 0), kTriggers, 630, 100, "full right"},
+      {Stick(0, -1), kTriggers, 320, 0, "up flies forward"},
+      {Stick(0, -1), inverted, 320, 199, "inverted"},
+      {Stick(NAN, 0), kTriggers, 320, 100, "let go (or a faulty pad): back to the rest point"},
   };
   uint64_t t = 0;
   for (const Step& s : steps) {
     const PolledPad::Poll poll = pad.Update(s.reading, s.feel, 1, t++);
     EXPECT_EQ(poll.position, (DriverPosition{s.x, s.y})) << s.note;
-    EXPECT_EQ(poll.moved, s.moved) << s.note;
   }
 }
 
@@ -181,7 +178,8 @@ TEST(PolledPadTest, AHeldDirectionRepeatsTheNewestOnly) {
   EXPECT_EQ(Keys(pad.Update(PadReading{}, kTriggers, 1, 4000)), "") << "nothing repeats after it is gone";
   pad.Update(Stick(1, 0), kTriggers, 1, 5000);
   EXPECT_TRUE(pad.Gone()) << "its stick was pushed";
-  EXPECT_FALSE(pad.Update(Stick(0, 0), kTriggers, 1, 6000).moved) << "back at rest as it came back";
+  pad.Update(Stick(0, 0), kTriggers, 1, 6000);
+  EXPECT_FALSE(pad.Gone()) << "plugged in again at rest";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "play/tactical_map.h"
 #include "play/weapon.h"
 #include "platform/font.h"
+#include "play_fixture.h"
 #include "render_fixture.h"
 #include "tables/palette.h"
 
@@ -107,31 +108,18 @@ uint32_t StateBefore(bool above_half) {
   }
 }
 
-class WeaponTest : public ::testing::Test {
+class WeaponTest : public fixture::FlatGameTest {
  protected:
-  void SetUp() override { Reset(); }
-  void Reset() {
-    game_ = fixture::MakeFlatGame();
-    state().player_x = 50000;
-    state().player_y = 50000;
+  void Reset() override {
+    FlatGameTest::Reset();
     Targets& t = game_->world.targets;
     t.targets[0] = {40000, 60000, 100, -50};
     t.targets[1] = {70500, 30500, -60, 120};
     t.targets[2] = {50000, 80000, 200, 200};
   }
-  Game& game() { return *game_; }
-  GameState& state() { return game_->state; }
   Target& target(int i) { return game_->world.targets.targets[static_cast<size_t>(i)]; }
-  void Keys(KeyText key, bool left = false) {
-    state().key = key;
-    state().mouse_left = left ? int16_t{-1} : int16_t{0};
-    state().mouse_right = 0;
-    ApplyKeys(game_->state, game_->tables, game_->machine.screen, game_->world.targets, game_->rng);
-  }
   void Space(bool left = false) { Keys(KeyText::Char(' '), left); }
   void Centre(int colour) { game_->machine.screen.SetPixel(160, 100, colour); }
-
-  std::unique_ptr<Game> game_;
 };
 
 // Only colour 255 at (160, 100) is a hit; a miss draws the beams and sets the timer, and touches

@@ -356,6 +356,13 @@ class Game:
         except subprocess.TimeoutExpired:
             raise Failure(f"the game still runs {timeout:.1f} s later") from None
 
+    def ends_well(self, timeout, what):
+        """Waits for the game to end (as wait_exit); Failure unless it ended with status 0.
+        `what` names what ended it, for the message."""
+        status = self.wait_exit(timeout)
+        if status != 0:
+            raise Failure(f"{what} ended the game with status {status}: {self.stderr()}")
+
     def stderr(self):
         self.err_file.seek(0)
         return self.err_file.read().decode(errors="replace")
@@ -375,6 +382,16 @@ class Game:
         if self.proc.poll() is None:
             self.proc.send_signal(signal.SIGKILL)
             self.proc.wait()
+
+
+def stop_all(server, *procs):
+    """Ends the other programs a case started on `server` (None for one it did not start), then
+    the server with its games."""
+    for proc in procs:
+        if proc is not None:
+            proc.kill()
+            proc.wait()
+    server.stop()
 
 
 def run_cases(doc, cases, without_display=()):

@@ -24,7 +24,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_harness import Failure, Game, XServer, run_cases, wait_for  # noqa: E402
+from window_harness import Failure, Game, XServer, run_cases, stop_all, wait_for  # noqa: E402
 
 SEED = "4660"
 RATE = 48000
@@ -170,9 +170,7 @@ def play(server, binary, script, sound_file, pause=False):
                 time.sleep(1.0)
         time.sleep(max(0.0, shown + (12.8 if pause else 9.6) - time.monotonic()))
         server.xdotool("key", "Escape")
-        status = game.wait_exit(5)
-        if status != 0:
-            raise Failure(f"the game ended with status {status}: {game.stderr()}")
+        game.ends_well(5, "Escape")
     finally:
         game.kill()
         watch.stop()
@@ -281,10 +279,10 @@ def case_focus(binary, replay):
             game.focus()
             time.sleep(1.0)
             server.xdotool("key", "Escape")
-            status = game.wait_exit(5)
-            watch.stop()
-            if status != 0:
-                raise Failure(f"the game ended with status {status}: {game.stderr()}")
+            try:
+                game.ends_well(5, "Escape")
+            finally:
+                watch.stop()
             runs = sounding(read_stream(sound_file))
             if len(runs) != 2:
                 raise Failure(f"want the wind, a silence and the wind again: {[(a / RATE, b / RATE) for a, b in runs]}")
@@ -294,10 +292,7 @@ def case_focus(binary, replay):
             if not -0.05 <= silent_from - left <= 0.15 or not -0.05 <= silent_to - back <= 0.15:
                 raise Failure("the silence does not match the time away from the window")
     finally:
-        if other is not None:
-            other.kill()
-            other.wait()
-        server.stop()
+        stop_all(server, other)
 
 
 def case_no_device(binary, replay):

@@ -9,6 +9,7 @@ window's picture must show that index's colour by the 6-bit to 8-bit rule. Exit 
 1 fail, 77 skipped (a tool is missing).
 """
 
+import contextlib
 import glob
 import json
 import os
@@ -22,7 +23,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_harness import (Failure, Game, XServer, expand6to8, run_cases,  # noqa: E402
+from window_harness import (Failure, Game, XServer, expand6to8, run_cases, stop_all,  # noqa: E402
                             read_png_rgb, wait_for, SCREEN_W, SCREEN_H)
 
 SEED = "4660"
@@ -186,9 +187,7 @@ def start_with(server, binary, env, *args, seed=True):
 def end_with_escape(server, game, within=1.0):
     server.xdotool("key", "Escape")
     began = time.monotonic()
-    status = game.wait_exit(within)
-    if status != 0:
-        raise Failure(f"Escape ended the game with status {status}: {game.stderr()}")
+    game.ends_well(within, "Escape")
     log(f"Escape ended the game with status 0 {1000 * (time.monotonic() - began):.0f} ms after the key")
 
 
@@ -302,9 +301,7 @@ def case_close(binary, replay):
         await_picture(game, reference(replay, []), "the first picture")
         server.xdotool("key", "--delay", "0", *["m"] * 10)  # keys still queued when it closes
         server.send_close(game.window)
-        status = game.wait_exit(2)
-        if status != 0:
-            raise Failure(f"closing the window ended the game with status {status}: {game.stderr()}")
+        game.ends_well(2, "closing the window")
         log("WM_DELETE_WINDOW ended the game with status 0")
     finally:
         server.stop()
@@ -322,9 +319,7 @@ def case_no_mouse(binary, replay):
                                       passes_after=1), "the typed line")
         log("the typed line is echoed")
         server.xdotool("key", "Return")
-        status = game.wait_exit(1)
-        if status != 0:
-            raise Failure(f"Enter ended the no-mouse path with status {status}: {game.stderr()}")
+        game.ends_well(1, "Enter on the no-mouse path")
         log("Enter ended it with status 0")
     finally:
         server.stop()
@@ -412,10 +407,7 @@ def case_hostile(binary, replay):
         log("still answers keys: x and y switch the columns")
         end_with_escape(server, game, within=2.0)
     finally:
-        if other is not None:
-            other.kill()
-            other.wait()
-        server.stop()
+        stop_all(server, other)
 
 
 def start_idle_window_manager(server):
@@ -461,11 +453,7 @@ def case_focus(binary, replay, idle_wm=False):
         log("a click on the picture took the pointer and the keyboard back from another window")
         end_with_escape(server, game)
     finally:
-        for proc in (other, wm):
-            if proc is not None:
-                proc.kill()
-                proc.wait()
-        server.stop()
+        stop_all(server, other, wm)
 
 
 def case_focus_idle_wm(binary, replay):
@@ -525,10 +513,7 @@ def case_fullscreen(binary, replay, idle_wm=False):
         log(f"--fullscreen true: window {size[0]}x{size[1]}, picture at ({area[0]},{area[1]})")
         end_with_escape(server, game)
     finally:
-        if wm is not None:
-            wm.kill()
-            wm.wait()
-        server.stop()
+        stop_all(server, wm)
 
 
 def case_fullscreen_idle_wm(binary, replay):
@@ -692,10 +677,7 @@ def case_pause(binary, replay):
                 log("with pause-on-focus-loss false the game runs on without the focus")
             end_with_escape(server, game)
     finally:
-        if other is not None:
-            other.kill()
-            other.wait()
-        server.stop()
+        stop_all(server, other)
 
 
 # The frame pixels on each of the crosshair's four bars, and the aimed one, which no bar covers.
@@ -934,24 +916,17 @@ def case_hit_flash(binary, replay):
 def case_display_lost(binary, replay):
     """The X server dies under the running game: a clear message and an exit, not a hang; the
     recording and the state log of the flight so far are written whole, no temporary is left."""
-    server = XServer()
-    with tempfile.TemporaryDirectory() as d:
-        env = private_places(d)
-        recording, states = os.path.join(d, "r.txt"), os.path.join(d, "s.jsonl")
-        try:
-            game = start_with(server, binary, env, "--record", recording, "--state", states)
-            await_picture(game, reference(replay, []), "the first picture")
-            time.sleep(0.5)
-            server.kill()
-            status = game.wait_exit(5)
-            err = game.stderr()
-            if status < 0:
-                raise Failure(f"the game died of signal {-status} when the display went: {err}")
-            if status == 0 or "connection to the display was lost" not in err:
-                raise Failure(f"status {status}, stderr: {err!r}")
-        finally:
-            server.stop()
-        frames = flight_kept(replay, d, recording, states)
+    with recording_game(binary) as (server, game, folder):
+        await_picture(game, reference(replay, []), "the first picture")
+        time.sleep(0.5)
+        server.kill()
+        status = game.wait_exit(5)
+        err = game.stderr()
+        if status < 0:
+            raise Failure(f"the game died of signal {-status} when the display went: {err}")
+        if status == 0 or "connection to the display was lost" not in err:
+            raise Failure(f"status {status}, stderr: {err!r}")
+        frames = flight_kept(replay, folder)
         log(f"display killed: the game ended with status {status} and said so; the recording of "
             f"{frames} frames and its state log are whole, no temporary left")
 
@@ -1145,9 +1120,7 @@ def case_record_replay(binary, replay):
             x("key", "--delay", "40", "V", "6", "2")
             time.sleep(0.5)
             x("key", "--delay", "0", "F12", "Escape")
-            status = game.wait_exit(3)
-            if status != 0:
-                raise Failure(f"the recorded flight ended with status {status}: {game.stderr()}")
+            game.ends_well(3, "Escape after the recorded flight")
             saved = [line.rsplit(" ", 1)[1] for line in game.stdout().splitlines()
                      if line.startswith("voxflight: screenshot saved to ")]
         finally:
@@ -1267,9 +1240,7 @@ def case_record_verify(binary, replay):
             x("key", "--delay", "60", "c", "space", "plus", "m")
             time.sleep(1.5)
             x("key", "Escape")
-            status = game.wait_exit(3)
-            if status != 0:
-                raise Failure(f"the recorded flight ended with status {status}: {game.stderr()}")
+            game.ends_well(3, "Escape after the recorded flight")
         finally:
             server.stop()
         lines = read_lines(recording)
@@ -1351,10 +1322,8 @@ def case_challenge(binary, replay):
             keep_screenshot(image, "corner_round")
             x = server.xdotool
             x("key", "--delay", "80", "space", "4", "space")
-            status = game.wait_exit(6)
+            game.ends_well(6, "the round's end")
             out = game.stdout()
-            if status != 0:
-                raise Failure(f"the round ended with status {status}: {game.stderr()}")
         finally:
             server.stop()
         said = re.search(r"round over: (\d+) hits? \(seed (\d+)\)", out)
@@ -1379,12 +1348,31 @@ def case_challenge(binary, replay):
             "the tool proves that score from its recording")
 
 
-def flight_kept(replay, folder, recording, states):
-    """The recording and the state log are whole and agree: the replay tool, playing the
-    recording, gives the state log line for line; `folder` holds nothing else but the home.
-    Returns the recording's frames."""
+RECORDING, STATES = "r.txt", "s.jsonl"
+
+
+@contextlib.contextmanager
+def recording_game(binary):
+    """A game on an X server of its own that records its flight and logs its state into a
+    private folder (RECORDING and STATES there, beside the game's home): yields (server, game,
+    folder). Leaving stops the server, then removes the folder."""
+    server = XServer()
+    with tempfile.TemporaryDirectory() as folder:
+        try:
+            game = start_with(server, binary, private_places(folder), "--record", os.path.join(folder, RECORDING),
+                              "--state", os.path.join(folder, STATES))
+            yield server, game, folder
+        finally:
+            server.stop()
+
+
+def flight_kept(replay, folder):
+    """The recording and the state log in `folder` (a recording_game's) are whole and agree: the
+    replay tool, playing the recording, gives the state log line for line; `folder` holds nothing
+    else but the home. Returns the recording's frames."""
+    recording, states = os.path.join(folder, RECORDING), os.path.join(folder, STATES)
     names = sorted(os.listdir(folder))
-    want = sorted(["home", os.path.basename(recording), os.path.basename(states)])
+    want = sorted(["home", RECORDING, STATES])
     if names != want:
         raise Failure(f"the folder holds {names}, want {want}")
     lines = read_lines(recording)
@@ -1410,34 +1398,18 @@ def case_end_signals(binary, replay):
     leaves no temporary either."""
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT):
         name = signal.Signals(number).name
-        server = XServer()
-        with tempfile.TemporaryDirectory() as d:
-            env = private_places(d)
-            recording, states = os.path.join(d, "r.txt"), os.path.join(d, "s.jsonl")
-            try:
-                game = start_with(server, binary, env, "--record", recording, "--state", states)
-                server.xdotool("key", "--delay", "40", "x", "m", "c")
-                time.sleep(0.7)
-                game.signal(number)
-                status = game.wait_exit(3)
-            finally:
-                server.stop()
-            if status != 0:
-                raise Failure(f"{name} ended the game with status {status}: {game.stderr()!r}")
-            frames = flight_kept(replay, d, recording, states)
-            log(f"{name}: status 0, the recording of {frames} frames and its state log whole, nothing else left")
-    server = XServer()
-    with tempfile.TemporaryDirectory() as d:
-        env = private_places(d)
-        try:
-            game = start_with(server, binary, env, "--record", os.path.join(d, "r.txt"),
-                              "--state", os.path.join(d, "s.jsonl"))
+        with recording_game(binary) as (server, game, folder):
+            server.xdotool("key", "--delay", "40", "x", "m", "c")
             time.sleep(0.7)
-            game.kill()
-        finally:
-            server.stop()
-        if sorted(os.listdir(d)) != ["home"]:
-            raise Failure(f"kill -9 left {sorted(os.listdir(d))}")
+            game.signal(number)
+            game.ends_well(3, name)
+            frames = flight_kept(replay, folder)
+            log(f"{name}: status 0, the recording of {frames} frames and its state log whole, nothing else left")
+    with recording_game(binary) as (_, game, folder):
+        time.sleep(0.7)
+        game.kill()
+        if sorted(os.listdir(folder)) != ["home"]:
+            raise Failure(f"kill -9 left {sorted(os.listdir(folder))}")
         log("SIGKILL: no file and no temporary left")
 
 
@@ -1561,11 +1533,9 @@ def case_gamepad(binary, replay):
                     server.xdotool("mousemove_relative", "--", "400", "0", check=False)
                     moved = True
                 time.sleep(0.03)
-            status = game.wait_exit(1)
+            game.ends_well(1, "Start twice")
         finally:
             server.stop()
-        if status != 0:
-            raise Failure(f"the game ended with status {status}: {game.stderr()}")
         out = game.stdout()
         plugs = (out.count("gamepad connected: voxflight test pad"), out.count("gamepad disconnected"))
         if plugs != (2, 1):

@@ -96,9 +96,11 @@ std::string KeyName(Keystroke key) {
   return key.scan == 0 && IsGameCharacter(key.ascii) ? std::string(1, static_cast<char>(key.ascii)) : std::string();
 }
 
-std::string HostKeyLabel(Keystroke key) {
+std::string KeyLabel(Action action, Keystroke key) {
   std::string label = KeyName(key);
-  if (!label.empty()) label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+  if (!label.empty() && (label.size() > 1 || RowOf(action).host())) {
+    label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+  }
   return label;
 }
 

@@ -64,9 +64,10 @@ inline uint8_t GameCharacter(Action action) { return RowOf(action).game.ascii; }
 std::optional<Keystroke> KeyFromName(std::string_view name);
 // The name KeyFromName reads back.
 std::string KeyName(Keystroke key);
-// How a help text names a host action's key, as its keycap shows it: a letter in capitals (host
-// keys count in either case), a named key with a capital first letter ("Space", "F5").
-std::string HostKeyLabel(Keystroke key);
+// How a help text names the key bound to `action`, as its keycap shows it: a named key with a
+// capital first letter ("Space", "F5"); a character as typed for a game action (the game tells
+// "x" from "X"), a letter in capitals for a host action (host keys count in either case).
+std::string KeyLabel(Action action, Keystroke key);
 // The form of a key name, for help texts.
 const char* KeyNameForm();
 

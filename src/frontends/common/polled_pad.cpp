@@ -23,8 +23,8 @@ constexpr std::array<StandardButton, 13> kStandard = {{
     {9, PadButton::kStart},
     {4, PadButton::kLeftShoulder},
     {5, PadButton::kRightShoulder},
-    {6, PadButton::kLeftTrigger},
-    {7, PadButton::kRightTrigger},
+    {PadReading::kLeftTriggerButton, PadButton::kLeftTrigger},
+    {PadReading::kRightTriggerButton, PadButton::kRightTrigger},
 }};
 
 }  // namespace
@@ -74,17 +74,16 @@ PolledPad::Poll PolledPad::Update(const PadReading& pad, const PadFeel& feel, in
     if (held) (action.step < 0 ? out.left : out.right) = true;
   }
   out.position = StickToDriver(pad.stick_x, pad.stick_y, feel.deadzone, feel.invert);
-  out.moved = !(out.position == position_.value_or(DriverPosition{}));
   position_ = out.position;
   out.asking = start_.asking(now_ms);
   return out;
 }
 
 bool PolledPad::Gone() {
-  const bool pushed = position_.has_value() && !(*position_ == DriverPosition{});
+  const bool pushed = !(position_ == DriverPosition{});
   held_ = {};
   left_trigger_ = right_trigger_ = false;
-  position_.reset();
+  position_ = DriverPosition{};
   repeat_.Stop();
   return pushed;
 }

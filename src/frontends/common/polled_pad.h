@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 #include "frontends/common/gamepad.h"
 
@@ -14,8 +13,12 @@ namespace voxflight {
 
 // One reading of a pad.
 struct PadReading {
+  // The standard layout's buttons whose values say how far the triggers are pulled.
+  static constexpr int kLeftTriggerButton = 6;
+  static constexpr int kRightTriggerButton = 7;
+
   // Bit i set: button i of the standard layout is pressed (0 A, 1 B, 2 X, 3 Y, 4 and 5 the
-  // shoulders, 9 Start, 12 to 15 the d-pad up, down, left, right).
+  // shoulders, 6 and 7 the triggers, 9 Start, 12 to 15 the d-pad up, down, left, right).
   uint32_t pressed = 0;
   // How far the triggers are pulled, 0..1.
   double left_trigger = 0;
@@ -38,7 +41,6 @@ class PolledPad {
     bool left = false;  // the mouse's buttons as the pad holds them
     bool right = false;
     DriverPosition position;  // where the stick puts the driver
-    bool moved = false;       // `position` differs from the last reading's
     bool asking = false;      // Start was pressed once and waits for the second press
   };
 
@@ -53,7 +55,7 @@ class PolledPad {
   std::array<bool, kButtons> held_{};
   bool left_trigger_ = false;
   bool right_trigger_ = false;
-  std::optional<DriverPosition> position_;
+  DriverPosition position_;  // where the stick last put the driver
   HeldKeyRepeat repeat_;
   StartConfirmation start_;
 };

@@ -34,8 +34,8 @@ Steering g_steering;
 int32_t g_echo_out[5] = {};
 // Four dark edges, then four light cores, each x, y, width, height.
 int32_t g_crosshair_out[4 * 2 * CrosshairBars::kBars] = {};
-// The pad's reading: left, right, moved, x, y, asking, the number of keys, then the keys.
-enum PadField : int { kPadLeft, kPadRight, kPadMoved, kPadX, kPadY, kPadAsking, kPadKeyCount, kPadKeys };
+// The pad's reading: left, right, x, y, asking, the number of keys, then the keys.
+enum PadField : int { kPadLeft, kPadRight, kPadX, kPadY, kPadAsking, kPadKeyCount, kPadKeys };
 int32_t g_pad_out[kPadKeys + PolledPad::kMostKeys] = {};
 int32_t g_stick_out[2] = {};
 
@@ -152,13 +152,19 @@ EMSCRIPTEN_KEEPALIVE const int32_t* voxflight_pad(uint32_t pressed, double left_
       g_pad.Update(reading, Feel(deadzone, invert, shoulders), ViewMode(), Milliseconds(now_ms));
   g_pad_out[kPadLeft] = poll.left ? 1 : 0;
   g_pad_out[kPadRight] = poll.right ? 1 : 0;
-  g_pad_out[kPadMoved] = poll.moved ? 1 : 0;
   g_pad_out[kPadX] = poll.position.x;
   g_pad_out[kPadY] = poll.position.y;
   g_pad_out[kPadAsking] = poll.asking ? 1 : 0;
   g_pad_out[kPadKeyCount] = poll.key_count;
   for (int i = 0; i < poll.key_count; ++i) g_pad_out[kPadKeys + i] = poll.keys[static_cast<size_t>(i)];
   return g_pad_out;
+}
+
+// The standard layout's buttons whose values are the triggers' pull, left then right.
+EMSCRIPTEN_KEEPALIVE const int32_t* voxflight_pad_triggers() {
+  static constexpr int32_t kTriggers[2] = {voxflight::PadReading::kLeftTriggerButton,
+                                           voxflight::PadReading::kRightTriggerButton};
+  return kTriggers;
 }
 
 // The pad is gone: 1 when its stick was pushed, so that the driver it steered comes back.

@@ -11,8 +11,10 @@
 #include <string_view>
 #include <utility>
 
+#include "app/program.h"
 #include "frontends/common/key_bindings.h"
 #include "frontends/common/settings.h"
+#include "frontends/common/whole_number.h"
 #include "frontends/web/web_game.h"
 
 namespace {
@@ -31,6 +33,19 @@ int32_t Answer(std::string text) {
   g_out = std::move(text);
   return static_cast<int32_t>(g_out.size());
 }
+
+// The buffer as a name (its first `name_length` bytes) and a value.
+std::pair<std::string_view, std::string_view> NameAndValue(int32_t name_length) {
+  const std::string_view in(g_in);
+  const size_t split = name_length > 0 ? std::min(static_cast<size_t>(name_length), in.size()) : 0;
+  return {in.substr(0, split), in.substr(split)};
+}
+
+// voxflight_browser_key's answer for a host key: this plus the action.
+constexpr int32_t kHostKey = 65536;
+
+// The most passes the page's hold=N waits for.
+constexpr int64_t kLargestHold = 999999999;
 
 }  // namespace
 
@@ -88,10 +103,7 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_setting_on_page(int32_t index) {
 // voxflight_settings_text holds it as the table writes it); else 0, with the line saying why in
 // voxflight_settings_text (a name the page does not have is no such setting).
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_setting_set(int32_t name_length) {
-  const std::string_view in(g_in);
-  const size_t split = name_length > 0 ? std::min(static_cast<size_t>(name_length), in.size()) : 0;
-  const std::string_view name = in.substr(0, split);
-  const std::string_view value = in.substr(split);
+  const auto [name, value] = NameAndValue(name_length);
   const auto* row = voxflight::settings::FindSetting(name);
   if (row == nullptr || !row->on_page) {
     Answer(voxflight::settings::Escaped(name) + ": no such setting; ignored");
@@ -135,15 +147,36 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_action_name(int32_t index) {
   return Answer(index >= 0 && static_cast<size_t>(index) < rows.size() ? rows[static_cast<size_t>(index)].name : "");
 }
 
+// The buffer holds a query parameter of the page that is a number (its name, the first
+// `name_length` bytes: "seed", the generator's state as the replay tool's --seed takes it, or
+// "hold", the passes to run) and its text. Returns the number; -1 when the text is no whole number
+// in the parameter's range, with the line saying why in voxflight_settings_text.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_query_number(int32_t name_length) {
+  const auto [name, text] = NameAndValue(name_length);
+  const int64_t largest = name == "seed" ? int64_t{voxflight::kLargestSeed} : kLargestHold;
+  int64_t value = 0;
+  if (voxflight::IsWholeNumberIn(text, 0, largest, value)) return static_cast<int32_t>(value);
+  Answer(std::string(name) + "=" + std::string(text) + " is not a whole number from 0 to " + std::to_string(largest) +
+         "; ignored");
+  return -1;
+}
+
+// How a key binding's value is written ("a character, space, ..."), into voxflight_settings_text.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_key_name_form() { return Answer(voxflight::keys::KeyNameForm()); }
+
+// Where voxflight_browser_key's answers for host keys begin (above every keystroke).
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_host_key() { return kHostKey; }
+
 // The browser's key named by the buffer's text (KeyboardEvent.key, pressed without a modifier
 // that makes it a shortcut; `alt_enter`: Enter with Alt alone), through the page's key bindings:
-// -1 when it is nothing, 65536 + the action for a host key (key_bindings.h's Action), else the
-// keystroke for the game, ascii + 256 * scan. `reading_line`: the game reads a line of text.
+// -1 when it is nothing, voxflight_host_key() + the action for a host key (key_bindings.h's
+// Action), else the keystroke for the game, ascii + 256 * scan. `reading_line`: the game reads a
+// line of text.
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_browser_key(int32_t reading_line, int32_t alt_enter) {
   using voxflight::keys::Press;
   const Press press = voxflight::keys::BrowserPress(g_settings.keys, g_in, reading_line != 0, alt_enter != 0, false);
   switch (press.kind) {
-    case Press::Kind::kHost: return 65536 + static_cast<int32_t>(press.host);
+    case Press::Kind::kHost: return kHostKey + static_cast<int32_t>(press.host);
     case Press::Kind::kGame: return press.keystroke.ascii + 256 * press.keystroke.scan;
     case Press::Kind::kNone: break;
   }

@@ -31,7 +31,8 @@ describe("key translation", () => {
     _voxflight_settings_buffer: () => 32,
     _voxflight_settings_text: () => 0,
     _voxflight_action_name: (action) => (action === kFullscreen ? 10 : 0),
-    _voxflight_browser_key: (reading_line, alt_enter) => (alt_enter ? 65536 + kFullscreen : 43),
+    _voxflight_host_key: () => 1000,
+    _voxflight_browser_key: (reading_line, alt_enter) => (alt_enter ? 1000 + kFullscreen : 43),
   };
   const TranslateKey = (event, reading_line) => TranslateKeyWith(game, event, reading_line);
   const IsFullscreenKey = (event) => IsFullscreenKeyWith(game, event);
@@ -58,26 +59,23 @@ describe("key translation", () => {
 });
 
 describe("query parameters", () => {
-  it("reads seed, hold, input and stats, refusing what is out of range", () => {
+  // Whether seed and hold are numbers in range is the module's to say (the page in Chromium shows
+  // it: "says which query numbers it ignores"); here their texts are only passed on.
+  it("reads input and stats, refusing other words, and passes seed and hold on as written", () => {
     const cases = [
-      ["", { seed: -1, hold: -1, input: true, stats: false, errors: 0 }],
-      ["?seed=12345&hold=30&input=none", { seed: 12345, hold: 30, input: false, stats: false, errors: 0 }],
-      ["?seed=0&hold=0", { seed: 0, hold: 0, input: true, stats: false, errors: 0 }],
-      ["?seed=16777215", { seed: 16777215, hold: -1, input: true, stats: false, errors: 0 }],
-      ["?seed=16777216", { seed: -1, hold: -1, input: true, stats: false, errors: 1 }],
-      ["?seed=-1", { seed: -1, hold: -1, input: true, stats: false, errors: 1 }],
-      ["?seed=12a", { seed: -1, hold: -1, input: true, stats: false, errors: 1 }],
-      ["?seed=", { seed: -1, hold: -1, input: true, stats: false, errors: 1 }],
-      ["?hold=1e3", { seed: -1, hold: -1, input: true, stats: false, errors: 1 }],
-      ["?input=all", { seed: -1, hold: -1, input: true, stats: false, errors: 0 }],
-      ["?input=off", { seed: -1, hold: -1, input: true, stats: false, errors: 1 }],
-      ["?stats=1", { seed: -1, hold: -1, input: true, stats: true, errors: 0 }],
-      ["?stats=yes", { seed: -1, hold: -1, input: true, stats: false, errors: 1 }],
-      ["?stats=", { seed: -1, hold: -1, input: true, stats: false, errors: 1 }],
+      ["", { numbers: { seed: null, hold: null }, input: true, stats: false, errors: 0 }],
+      ["?seed=12345&hold=30&input=none", { numbers: { seed: "12345", hold: "30" }, input: false, stats: false, errors: 0 }],
+      ["?seed=&hold=1e3", { numbers: { seed: "", hold: "1e3" }, input: true, stats: false, errors: 0 }],
+      ["?input=all", { numbers: { seed: null, hold: null }, input: true, stats: false, errors: 0 }],
+      ["?input=off", { numbers: { seed: null, hold: null }, input: true, stats: false, errors: 1 }],
+      ["?stats=1", { numbers: { seed: null, hold: null }, input: true, stats: true, errors: 0 }],
+      ["?stats=yes", { numbers: { seed: null, hold: null }, input: true, stats: false, errors: 1 }],
+      ["?stats=", { numbers: { seed: null, hold: null }, input: true, stats: false, errors: 1 }],
     ];
     for (const [search, expected] of cases) {
       const o = ParseOptions(search);
-      assert.deepEqual({ seed: o.seed, hold: o.hold, input: o.input, stats: o.stats, errors: o.errors.length }, expected, search);
+      assert.deepEqual({ numbers: o.numbers, input: o.input, stats: o.stats, errors: o.errors.length }, expected, search);
+      assert.deepEqual([o.seed, o.hold], [-1, -1], `${search}: no number before the module reads it`);
     }
   });
 });

@@ -129,6 +129,29 @@ describe("the browser page", () => {
     await Close();
   });
 
+  it("says which query numbers it ignores, and takes the largest seed and a hold", async () => {
+    // [query, the notes, the seed in force (null: the clock's), passes held at (null: runs on)]
+    const cases = [
+      ["?seed=16777215&hold=5", "", 16777215, 5],
+      ["?seed=0&hold=0", "", 0, 0],
+      ["?seed=16777216&hold=1e3", "seed=16777216 is not a whole number from 0 to 16777215; ignored. " +
+        "hold=1e3 is not a whole number from 0 to 999999999; ignored.", null, null],
+      ["?seed=-1", "seed=-1 is not a whole number from 0 to 16777215; ignored.", null, null],
+      ["?seed=&hold=%2B3", "seed= is not a whole number from 0 to 16777215; ignored. " +
+        "hold=+3 is not a whole number from 0 to 999999999; ignored.", null, null],
+    ];
+    for (const [query, notes, seed, hold] of cases) {
+      const { page, Check, Close } = await OpenPage(query);
+      if (hold === null) await WaitForFrames(page, 3);
+      else await page.waitForFunction(() => window.voxflight.held, null, { timeout: 5000 });
+      assert.equal(await page.locator("#notes").innerText(), notes, query);
+      if (seed !== null) assert.equal(await page.evaluate(() => window.voxflight.seed()), seed, query);
+      if (hold !== null) assert.equal(await page.evaluate(() => window.voxflight.frames), hold, query);
+      Check();
+      await Close();
+    }
+  });
+
   it("shows its own figures with ?stats=1, on the page's clock, and none without", async () => {
     const { page, Check, Close } = await OpenPage("?seed=777&stats=1", { clock: true });
     const Stats = () => page.evaluate(() => document.getElementById("stats")?.textContent ?? "");

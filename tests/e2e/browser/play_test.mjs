@@ -483,15 +483,30 @@ describe("around the game", () => {
     await Close();
   });
 
-  it("names the pause key as bound; Escape while paused drops the keys queued before it", async () => {
-    const init = () => window.localStorage.setItem("voxflight.settings", JSON.stringify({ "key-pause": "o" }));
+  it("names every key as bound; Escape while paused drops the keys queued before it", async () => {
+    const bound = { "key-pause": "o", "key-fire": "f", "key-mode-2": "k", "key-mode-5": "tab", "key-crosshair": "f7" };
+    const init = `window.localStorage.setItem("voxflight.settings", ${JSON.stringify(JSON.stringify(bound))});`;
     const { page, Check, Close } = await OpenPage("?seed=777", { init });
     await WaitForFrames(page, 3);
+    const Help = (selector) => page.locator(selector).evaluateAll((elements) => elements.map((e) => e.textContent));
+    assert.deepEqual(await Help("dl kbd"), [
+      "+", "-", "4", "6", "\u2190", "\u2192", "8", "2", "\u2191", "\u2193", "f", "m",
+      "x", "k", "c", "v", "Tab", "Y", "C", "V", "k", "Y", "O", "F7", "Esc", "4", "6", "8", "2",
+    ], "the controls and the pad's d-pad, each as bound");
+    assert.deepEqual(await Help("#hint kbd"), ["k", "Y"], "the hint under the picture");
+    assert.deepEqual(await Help('select[name="start-mode"] option'), ["1 (x)", "2 (k)", "3 (c)", "4 (v)", "5 (Tab)", "6 (Y)", "7 (C)", "8 (V)"]);
+    assert.deepEqual(await Help("#settings-form label kbd"), ["F7", "F9"], "the crosshair's and the mute's keys");
+    assert.match((await Help("#settings legend"))[0], /^Keys \(a character, space, .*backspace.* f1\.\.f12\)$/,
+      "the key names' form");
     await page.keyboard.press("o");
     assert.equal(await page.evaluate(() => window.voxflight.paused()), true, "the bound key pauses");
     assert.match(await page.locator("#status").innerText(), /^Paused\. O resumes; Escape ends the game\.$/);
     assert.match(await page.locator("#paused").innerText(), /O resumes/);
-    assert.match(await page.locator("dl kbd.pause-key").innerText(), /^O$/, "the help names it too");
+    await page.click("#settings summary");
+    await page.fill('input[name="key-map"]', "j");
+    await page.press('input[name="key-map"]', "Enter");
+    await page.evaluate(() => document.activeElement.blur());
+    assert.deepEqual((await Help("dl kbd")).slice(10, 12), ["f", "j"], "a binding changed on the page shows at once");
     await page.keyboard.press("o");
     assert.equal(await page.evaluate(() => window.voxflight.paused()), false);
 
@@ -704,6 +719,8 @@ describe("touch and gamepad", () => {
     await page.keyboard.press("p");
     await Tap('#touch-buttons [data-action="escape"]');
     await page.waitForFunction(() => /again/.test(document.getElementById("status").textContent));
+    assert.equal(await page.locator("#status").innerText(), "Tap esc again within 2 seconds to end the game.",
+                 "the time the second tap has is the gamepad's Start's");
     await page.clock.runFor(100);
     assert.deepEqual(await page.evaluate(() => [window.voxflight.ended, window.voxflight.paused()]), [false, true]);
     await Tap('#touch-buttons [data-action="escape"]');

@@ -27,7 +27,7 @@ export class GamepadPoll {
       if (page.padGone()) page.centre("pad");
       return;
     }
-    const out = page.mapPad(ReadPad(gamepad), now_ms);
+    const out = page.mapPad(ReadPad(gamepad, page.padTriggers()), now_ms);
     this.held.left = out.left;
     this.held.right = out.right;
     // Escape still ends a paused game.

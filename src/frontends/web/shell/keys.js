@@ -4,7 +4,6 @@
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
-const kHostKey = 65536;
 
 function Plain(event) {
   // AltGr is Ctrl+Alt on some systems; the character it makes is still an ordinary key.
@@ -25,8 +24,9 @@ function Press(game, event, reading_line) {
   game.HEAPU8.set(name, game._voxflight_settings_buffer(name.length));
   const code = game._voxflight_browser_key(reading_line ? 1 : 0, alt_enter ? 1 : 0);
   if (code < 0) return null;
-  if (code >= kHostKey) {
-    const length = game._voxflight_action_name(code - kHostKey);
+  const host_key = game._voxflight_host_key();
+  if (code >= host_key) {
+    const length = game._voxflight_action_name(code - host_key);
     const at = game._voxflight_settings_text();
     return { host: decoder.decode(game.HEAPU8.subarray(at, at + length)) };
   }

@@ -8,7 +8,7 @@ import { DrawCrosshair } from "./crosshair.js";
 import { LeftFullscreen, ToggleFullscreen } from "./fullscreen.js";
 import { GamepadPoll } from "./gamepad_poll.js";
 import { IsFullscreenKey, PageKey, TranslateKey } from "./keys.js";
-import { ParseOptions } from "./options.js";
+import { ParseOptions, ReadNumbers } from "./options.js";
 import { PageStats } from "./page_stats.js";
 import { Picture } from "./picture.js";
 import { DrawOverlayLayers, ReadOverlay } from "./picture_overlay.js";
@@ -54,6 +54,7 @@ let game = null;  // the module
 // The character Escape types, and how many keys the page holds for the game (the module's).
 let escape_key = 0;
 let key_queue_size = 0;
+let action_index = new Map();  // the key bindings' actions by name, as the module numbers them
 let picture = null;  // the canvas's picture, once the module is loaded
 let sound = null;  // its sound, once the module is loaded
 let frame_request = 0;
@@ -67,7 +68,7 @@ const panel = new SettingsPanel(document.getElementById("settings-form"), docume
   // The render-scale may have changed.
   if (flight.framebuffer !== null) Draw();
   DrawOverlay();
-  ShowPauseKey();
+  ShowKeys();
 });
 
 // One game from its start: everything the page keeps of it. Start replaces it whole, so nothing
@@ -109,6 +110,8 @@ const input_page = {
   flying: () => flight.playing && !flight.recording,
   paused: () => Paused(),
   resume: () => Resume(),
+  // The character the game reads for the game action named `name` ("fire", "map", ...).
+  gameKey: (name) => String.fromCharCode(game._voxflight_game_key(action_index.get(name) ?? -1)),
   // The key of the view mode `step` places on from the game's.
   viewModeKey: (step) => String.fromCharCode(game._voxflight_view_mode_key(step)),
   // The touch screen's Escape: true on the confirming second tap.
@@ -118,13 +121,19 @@ const input_page = {
     const at = game._voxflight_stick(x, y, panel.settings.deadzone, panel.settings.invert ? 1 : 0) >> 2;
     return { x: game.HEAP32[at], y: game.HEAP32[at + 1] };
   },
-  // A reading of the gamepad (gamepad.js) mapped: { keys, left, right, position, moved, asking }.
+  // A reading of the gamepad (gamepad.js) mapped: { keys, left, right, position, asking }.
   mapPad: (pad, now_ms) => MapPad(pad, now_ms),
+  // The standard layout's buttons whose values are the triggers' pull: [left, right].
+  padTriggers: () => {
+    const at = game._voxflight_pad_triggers() >> 2;
+    return [game.HEAP32[at], game.HEAP32[at + 1]];
+  },
   // The gamepad is gone: whether its stick was pushed.
   padGone: () => game._voxflight_pad_gone() !== 0,
   queue: (key) => QueueChar(key),
   endThroughPause: () => EndThroughPause(),
   startQuestion: () => PairText(game._voxflight_start_question()),
+  touchEscapeQuestion: () => PairText(game._voxflight_touch_escape_question()),
   say: (text) => Say(text),
   sayPlaying: () => SayPlaying(),
   pictureBox: () => PictureBox(),
@@ -161,10 +170,10 @@ function MapPad(pad, now_ms) {
   const at = game._voxflight_pad(
     pad.pressed, pad.left_trigger, pad.right_trigger, pad.x, pad.y, settings.deadzone, invert, shoulders, now_ms,
   ) >> 2;
-  const [left, right, moved, x, y, asking, count] = game.HEAP32.subarray(at, at + 7);
-  const codes = game.HEAP32.subarray(at + 7, at + 7 + count);
+  const [left, right, x, y, asking, count] = game.HEAP32.subarray(at, at + 6);
+  const codes = game.HEAP32.subarray(at + 6, at + 6 + count);
   const keys = Array.from(codes, (k) => (k === escape_key ? "escape" : String.fromCharCode(k)));
-  return { keys, left: left !== 0, right: right !== 0, position: { x, y }, moved: moved !== 0, asking: asking !== 0 };
+  return { keys, left: left !== 0, right: right !== 0, position: { x, y }, asking: asking !== 0 };
 }
 
 // The crosshair's bars for the picture's place, from the module: { dark, light }.
@@ -194,16 +203,20 @@ function PairText(at) {
   return latin1.decode(game.HEAPU8.subarray(from, from + length));
 }
 
-// The pause key as the player bound it, named as on its keycap.
-function PauseKey() {
-  return PairText(game._voxflight_pause_key_label());
+// The key of the action named `name` ("pause", "fire", ...) as the player bound it, named as on
+// its keycap.
+function KeyLabel(name) {
+  return PairText(game._voxflight_key_label(action_index.get(name) ?? -1));
 }
 
-// The page's words that name the pause key follow the player's binding.
-function ShowPauseKey() {
+// Every key the page names (an element's data-key is the action's name) follows the player's
+// bindings; a view mode's choice reads "2 (y)".
+function ShowKeys() {
   if (game === null) return;
-  const key = PauseKey();
-  for (const element of document.querySelectorAll(".pause-key")) SetText(element, key);
+  for (const element of document.querySelectorAll("[data-key]")) {
+    const key = KeyLabel(element.dataset.key);
+    SetText(element, element.tagName === "OPTION" ? `${element.value} (${key})` : key);
+  }
   SayPlaying();
 }
 
@@ -367,7 +380,7 @@ function SayPlaying() {
   if (!flight.playing) return;
   if (Paused()) {
     Say(touch.TouchFirst() ? "Paused. A touch on the picture resumes; esc, tapped twice, ends the game."
-                           : `Paused. ${PauseKey()} resumes; Escape ends the game.`);
+                           : `Paused. ${KeyLabel("pause")} resumes; Escape ends the game.`);
   } else if (flight.recording) {
     Say(`Playing ${flight.name}. Escape ends it.`);
   } else if (!options.input) {
@@ -828,12 +841,14 @@ async function Main() {
     Say(`The game could not be loaded: ${error}`);
     return;
   }
+  ReadNumbers(options, game);
   escape_key = game._voxflight_escape_key();
   key_queue_size = game._voxflight_key_queue_size();
   panel.Listen(game);
   ShowScaleChoices();
+  action_index = panel.table.Actions();
   ShowBestRounds(StoredBestRounds());
-  ShowPauseKey();
+  ShowKeys();
   picture = new Picture(canvas, game);
   sound = new PageSound(game);
   // Browsers let a page sound only from a click, key or touch.

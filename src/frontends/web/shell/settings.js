@@ -103,6 +103,21 @@ export class SettingsTable {
     return this.game._voxflight_setting_highest(this.rows.get(name).index);
   }
 
+  // The key bindings' actions by name ("fire", "pause", ...), with the module's number for each.
+  Actions() {
+    const actions = new Map();
+    for (let i = 0; ; ++i) {
+      const name = this.Text(this.game._voxflight_action_name(i));
+      if (name === "") return actions;
+      actions.set(name, i);
+    }
+  }
+
+  // How a key is written in a key-ACTION row.
+  KeyNameForm() {
+    return this.Text(this.game._voxflight_key_name_form());
+  }
+
   // The key-ACTION rows the page has, in the table's order.
   KeyRows() {
     return [...this.rows].filter(([, row]) => row.kind === "key").map(([name]) => name);

@@ -49,7 +49,7 @@ export class SettingsPanel {
   AddKeyFields() {
     const fields = document.createElement("fieldset");
     const legend = document.createElement("legend");
-    legend.textContent = "Keys (a character, space, enter, tab, f1..f12, ...)";
+    legend.textContent = `Keys (${this.table.KeyNameForm()})`;
     fields.append(legend);
     for (const name of this.table.KeyRows()) {
       const label = document.createElement("label");

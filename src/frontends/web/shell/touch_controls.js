@@ -49,16 +49,15 @@ export class TouchControls {
     // Escape still ends a paused game (asking first, as always); the other buttons wait.
     if (down && action === "escape" && page.paused() && page.flying()) {
       if (page.touchEscape()) page.endThroughPause();
-      else page.say("Tap esc again within two seconds to end the game.");
+      else page.say(page.touchEscapeQuestion());
       return;
     }
     if (!down || !page.live()) return;
-    if (action === "fire") page.queue(" ");
-    if (action === "map") page.queue("m");
+    if (action === "fire" || action === "map") page.queue(page.gameKey(action));
     if (action === "view") page.queue(page.viewModeKey(1));
     if (action === "escape") {
       if (page.touchEscape()) page.queue("escape");
-      else page.say("Tap esc again within two seconds to end the game.");
+      else page.say(page.touchEscapeQuestion());
     }
   }
 

@@ -194,21 +194,16 @@ bool PadInput::OnEvent(const SDL_Event& e, Steering& steering, Keyboard& keyboar
   }
 }
 
-bool PadInput::TakeLeft() {
+bool PadInput::TakeButton(int bit) {
   int held = 0;
   for (const Pad& pad : pads_) held |= pad.held;
-  const bool left = ((held | pressed_) & kLeftBit) != 0;
-  pressed_ &= ~kLeftBit;
-  return left;
+  const bool down = ((held | pressed_) & bit) != 0;
+  pressed_ &= ~bit;
+  return down;
 }
 
-bool PadInput::TakeRight() {
-  int held = 0;
-  for (const Pad& pad : pads_) held |= pad.held;
-  const bool right = ((held | pressed_) & kRightBit) != 0;
-  pressed_ &= ~kRightBit;
-  return right;
-}
+bool PadInput::TakeLeft() { return TakeButton(kLeftBit); }
+bool PadInput::TakeRight() { return TakeButton(kRightBit); }
 
 void PadInput::Release(Steering& steering) {
   for (Pad& pad : pads_) {

@@ -57,6 +57,8 @@ class PadInput {
   void Let(PadButton button, Pad& pad);
   void Trigger(bool& held, bool now, PadButton button, Pad& pad, Keyboard& keyboard, TitleNotices& title);
   DriverPosition StickOf(const Pad& pad) const;
+  // TakeLeft and TakeRight: the mouse button of `bit`, held or pressed since the last call.
+  bool TakeButton(int bit);
 
   PadFeel feel_;
   std::array<Pad, kMostPads> pads_{};
