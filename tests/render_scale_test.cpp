@@ -78,6 +78,7 @@ struct GovernorCase {
   int final_scale;
   int most_changes;
   int settled_by;  // no change after this frame
+  TimeModel unscaled = nullptr;  // the part of the time that does not grow with the scale, told
 };
 
 void PrintTo(const GovernorCase& c, std::ostream* out) { *out << c.name; }
@@ -91,7 +92,8 @@ TEST_P(GovernorTest, Settles) {
   int changes = 0;
   int last_change = -1;
   for (int frame = 0; frame < c.frames; ++frame) {
-    const int next = governor.Next(c.cap(frame + 1), c.time(frame, scale), kPeriodUs);
+    const int64_t fixed = c.unscaled != nullptr ? c.unscaled(frame, scale) : 0;
+    const int next = governor.Next(c.cap(frame + 1), c.time(frame, scale) + fixed, kPeriodUs, fixed);
     ASSERT_GE(next, 1);
     ASSERT_LE(next, kLargestRenderScale);
     if (!c.fixed) {
@@ -155,6 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The window shrinks (the cap falls to 3) at frame 100, then grows back at 500.
         GovernorCase{"FollowsTheCap", std::nullopt, [](int f) { return f < 100 ? 6 : f < 500 ? 3 : 6; },
                      [](int, int s) { return Quadratic(100, s); }, 1000, 6, 4, 700},
+        // 4 ms of every frame go to putting the same area on the display whatever the scale:
+        // foretold as if it grew too, 5 (7.3 ms of 5.6 at 4) and 6 would seem out of reach.
+        GovernorCase{"APartThatDoesNotGrowIsToldApart", std::nullopt, [](int f) { return f < 10 ? 4 : 6; },
+                     [](int, int s) { return Quadratic(100, s); }, 1000, 6, 2, 200,
+                     [](int, int) { return int64_t{4000}; }},
         // A scale the player chose stays, late or not, above the cap or not.
         GovernorCase{"FixedScaleStays", 8, [](int) { return 3; }, [](int, int s) { return Quadratic(1000, s); }, 500, 8,
                      0, -1}),

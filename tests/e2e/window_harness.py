@@ -296,6 +296,18 @@ def read_png_rgb(path):
     return width, height, rows
 
 
+_render_scale_known = {}
+
+
+def has_render_scale(binary):
+    """Whether the game `binary` takes --render-scale (its --help lists it)."""
+    if binary not in _render_scale_known:
+        result = subprocess.run([binary, "--help"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                stdin=subprocess.DEVNULL, timeout=10)
+        _render_scale_known[binary] = b"--render-scale" in result.stdout
+    return _render_scale_known[binary]
+
+
 class Game:
     """The game binary running on an XServer, with its window once it shows."""
 
@@ -306,6 +318,11 @@ class Game:
         self.err_file = tempfile.TemporaryFile()
         self.out_file = tempfile.TemporaryFile()
         env = dict(server.env, **(extra_env or {}))
+        # The cases compare the window with the game's own frame: the exact picture, unless a
+        # case asks for a render scale of its own (or the binary, an older build measured beside
+        # this one, has no such setting).
+        if not any(str(a).startswith("--render-scale") for a in args) and has_render_scale(binary):
+            args = ("--render-scale", "1", *args)
 
         def limit():
             if file_size_limit is not None:

@@ -1204,6 +1204,132 @@ def case_record_replay(binary, replay):
         log(f"closing the window ended the playback after {shown} of {frames} frames, status 0")
 
 
+# A short flight in mode 2 with the map shown: the landscape and the 2-D layers over it.
+SCALED_FLIGHT = [f"# seed {SEED}", "1 320 100 - y", "40 352 92 - none", "1 320 100 - m", "20 330 96 - none"]
+
+
+def played_screenshot(server, binary, env, recording, *args):
+    """Plays `recording` in a window with `args`, presses F12 once it has ended, and returns the
+    screenshot's (width, height, rows), the window's --frame-stats line and its pixels."""
+    game = start_with(server, binary, env, "--playback", recording, "--frame-stats", *args, seed=False)
+    wait_for(lambda: "recording has ended" in game.title(), 30, what="the recording to end")
+    time.sleep(0.2)
+    shown = game.screenshot()
+    server.xdotool("key", "F12")
+    wait_for(lambda: "screenshot saved to" in game.stdout(), 10, what="the screenshot to be saved")
+    end_with_escape(server, game, within=3.0)
+    saved = [line.rsplit(" ", 1)[1] for line in game.stdout().splitlines()
+             if line.startswith("voxflight: screenshot saved to ")]
+    if len(saved) != 1:
+        raise Failure(f"want one screenshot saved, stdout says {saved}")
+    return read_png_rgb(saved[0]), game.stderr().strip().splitlines()[-1], shown
+
+
+def shown_share(image, picture):
+    """Of the window's rows that lie within one row of `picture` (as wide as the window, its
+    rows spread over the window's height), the share of sampled pixels that show that row's
+    pixel; the crosshair's rows around the middle are left out."""
+    width, height, rows = picture
+    same = total = 0
+    for y in range(0, image.height, 7):
+        first = y * height // image.height
+        if (y + 1) * height > (first + 1) * image.height or abs(y - image.height // 2) < 60:
+            continue  # mixed from two rows, or where the crosshair is
+        row = rows[first]
+        for x in range(0, width, 5):
+            total += 1
+            same += image.pixel(x, y) == tuple(row[3 * x:3 * x + 3])
+    return same / max(total, 1)
+
+
+def case_render_scale(binary, replay):
+    """A 1920x1440 window at render scale 6 shows the high-resolution picture, and F12 saves
+    exactly the replay tool's --render-scale 6 picture of the same recording; at render scale 1,
+    or with screenshot = frame, F12 saves the exact frame as before."""
+    with tempfile.TemporaryDirectory() as d:
+        env = private_places(d)
+        recording = os.path.join(d, "flight.txt")
+        with open(recording, "w") as f:
+            f.write("\n".join(SCALED_FLIGHT) + "\n")
+        wanted = {}
+        for n in (1, 6):
+            path = os.path.join(d, f"replay-{n}.png")
+            result = subprocess.run([replay, "--script", recording, "--render-scale", str(n), "--png", path],
+                                    stderr=subprocess.PIPE, timeout=60)
+            if result.returncode != 0:
+                raise Failure("the replay tool failed: " + result.stderr.decode(errors="replace"))
+            wanted[n] = read_png_rgb(path)
+        server = XServer(2000, 1500)
+        try:
+            renderer = dict(env, SDL_RENDER_DRIVER="software")
+            for args, n, what, where in ((("--render-scale", "6"), 6, "picture at scale 6", env),
+                                         (("--render-scale", "6"), 6, "picture at scale 6", renderer),
+                                         (("--render-scale", "6", "--screenshot", "frame"), 1, "exact frame", env),
+                                         (("--render-scale", "1"), 1, "exact frame", env)):
+                shot, stats, shown = played_screenshot(server, binary, where, recording, "--window-size", "1920x1440",
+                                                       *args)
+                drawer = "a renderer" if where is renderer else "the window's pixels"
+                if args[1] == "6":
+                    # A renderer smooths the picture with its own filter, mixing rows where the
+                    # window's pixels take one row whole.
+                    share, least = shown_share(shown, wanted[6]), 0.9 if where is renderer else 0.99
+                    if (shown.width, shown.height) != (1920, 1440) or share < least:
+                        raise Failure(f"{' '.join(args)}, {drawer}: the {shown.width}x{shown.height} window shows "
+                                      f"the scale-6 picture in {share:.1%} of the pixels sampled")
+                    bars = crosshair_bars_shown(shown, expected_area(shown.width, shown.height))
+                    if bars != 4:
+                        raise Failure(f"{' '.join(args)}, {drawer}: {bars} of the crosshair's 4 bars where the "
+                                      "exact frame has them")
+                    log(f"{' '.join(args)}, {drawer}: the window shows the scale-6 picture ({share:.1%} of the "
+                        "pixels sampled), the crosshair where the exact frame has it")
+                if shot[:2] != wanted[n][:2]:
+                    raise Failure(f"{' '.join(args)}: F12 saved {shot[0]}x{shot[1]}, want the {what}, "
+                                  f"{wanted[n][0]}x{wanted[n][1]}")
+                if shot != wanted[n]:
+                    raise Failure(f"{' '.join(args)}: F12's pixels differ from the replay tool's {what}")
+                if f"render_scale={6 if args[1] == '6' else 1}" not in stats.split():
+                    raise Failure(f"{' '.join(args)}: --frame-stats says {stats!r}")
+                log(f"{' '.join(args)}: F12 is {shot[0]}x{shot[1]}, the replay tool's {what} pixel for pixel")
+        finally:
+            server.stop()
+
+
+def case_render_scale_auto(binary, replay):
+    """With render-scale auto the window draws at the largest scale its picture's area holds
+    whole: 2 at 640x480, 3 at 1000x720 (its 4:3 area 960x720), 2 again once that window is made
+    700x500, as --frame-stats says and, with corner-scale, the picture's corner."""
+    del replay
+    server = XServer(1280, 1024)
+    glyphs = font_glyphs()
+    try:
+        for size, n in (("640x480", 2), ("1000x720", 3)):
+            game = start(server, binary, "--render-scale", "auto", "--window-size", size, "--frame-stats",
+                         "--corner-scale", "true")
+            time.sleep(1.0)  # frames at the chosen scale, which a step down would have changed
+            image = game.screenshot()
+            share = corner_shows(image, expected_area(image.width, image.height), f"render?scale?{n}", glyphs)
+            if n == 3:
+                # Made smaller, the window's picture holds 2 whole, and the scale follows at once.
+                server.xdotool("windowsize", "--sync", game.window, 700, 500)
+                wait_for(lambda: game.geometry() == (700, 500), 3, what="the 700x500 size")
+
+                def says_two():
+                    shot = game.screenshot()
+                    return corner_shows(shot, expected_area(shot.width, shot.height), "render?scale?2", glyphs) == 1.0
+                wait_for(says_two, 2, what="the corner to say render scale 2 at 700x500")
+                log("made 700x500, the window's corner says render scale 2")
+            end_with_escape(server, game)
+            stats = game.stderr().strip().splitlines()[-1]
+            at_end = 2 if n == 3 else n
+            if f"render_scale={at_end}" not in stats.split():
+                raise Failure(f"auto at {size}: --frame-stats says {stats!r}, want render_scale={at_end}")
+            if share < 1.0:
+                raise Failure(f"auto at {size}: only {share:.1%} of the corner's pixels spell 'render scale {n}'")
+            log(f"auto at {size}: render_scale={n}, and the corner says so")
+    finally:
+        server.stop()
+
+
 def edited_at(lines, earliest):
     """The recording with the key of the first keyless frame line that starts at `earliest` or
     later turned into 'm' (the map) for its first frame; and that frame, 1 being the first."""

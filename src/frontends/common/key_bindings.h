@@ -40,7 +40,8 @@ enum class Action : uint8_t {
   kFullscreen,
   kMute,
 };
-inline constexpr size_t kActionCount = 21;
+// The actions there are: kMute stays the last.
+inline constexpr size_t kActionCount = static_cast<size_t>(Action::kMute) + 1;
 
 struct ActionRow {
   Action action;

@@ -22,8 +22,8 @@ int PictureThreads(std::optional<int32_t> threads);
 // Picks the scale of each picture. With a fixed scale (a `render-scale` of 1..9) that scale,
 // whatever the times. With `auto`, it starts at the cap (the AutoRenderScale of the shown
 // rectangle), steps down after several frames in a row whose drawing took most of the frame's
-// period, and one step up after a longer run of frames whose drawing, grown by the area of the
-// next scale, would still leave room. The two thresholds lie apart, so a time hovering around
+// period, and one step up after a longer run of frames whose drawing, its picture's part grown
+// by the area of the next scale, would still leave room. The two thresholds lie apart, so a time hovering around
 // either never makes the scale flicker. A step up that is soon taken back (the next scale cost
 // more than its area foretold) is tried again only once the frames have grown clearly quicker
 // than they were when it was taken. Never above the cap; a lower cap (a smaller window) takes
@@ -53,8 +53,10 @@ class ScaleGovernor {
   // The scale of the first picture, shown in a rectangle whose AutoRenderScale is `cap`.
   int Start(int cap);
   // The scale of the next picture, after the last one (at scale()) took `draw_us` of a frame
-  // period of `period_us` microseconds, with the cap as it is now.
-  int Next(int cap, int64_t draw_us, int64_t period_us);
+  // period of `period_us` microseconds, with the cap as it is now. `fixed_us`, the part of
+  // `draw_us` that does not grow with the scale (putting a picture of the same area on the
+  // display), is left out when the time at another scale is foretold.
+  int Next(int cap, int64_t draw_us, int64_t period_us, int64_t fixed_us = 0);
 
   int scale() const { return scale_; }
   bool governed() const { return !fixed_; }
@@ -67,6 +69,7 @@ class ScaleGovernor {
   int late_run_ = 0;
   int room_run_ = 0;
   int64_t fastest_late_us_ = 0;  // the quickest of the current run of late frames
+  int64_t late_fixed_us_ = 0;    // and the part of it that does not grow with the scale
   int64_t slowest_room_us_ = 0;  // the slowest of the current run of frames with room
   int64_t up_from_us_ = 0;       // the slowest of the run that led to the last step up
   int frames_since_up_ = kHeldFrames;

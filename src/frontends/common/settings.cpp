@@ -402,6 +402,8 @@ std::vector<SettingRow> MakeTable() {
                                          "threads that draw the picture (auto: the cores there are, at most 4)"),
       ChoiceRow<&Settings::screenshot, kScreenshotChoices>(
           "screenshot", "picture", false, "what the screenshot key saves: the picture as shown, or the exact frame"),
+      BoolRow<&Settings::corner_scale>("corner-scale", "false", true,
+                                       "the picture's render scale in the picture's corner"),
   };
   AddKeyRows(rows, std::make_index_sequence<keys::kActionCount>());
   return rows;

@@ -52,6 +52,7 @@ struct Settings {
   std::optional<int32_t> render_scale;    // the picture's scale 1..9 (1: the exact frame); none: auto
   std::optional<int32_t> threads;         // that draw the picture; none: the cores there are, at most 4
   ScreenshotOf screenshot;
+  bool corner_scale;                      // the picture's scale said in the corner
   keys::Bindings keys;                    // the key-ACTION rows
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "frontends/common/cli_options.h"
+#include "frontends/common/gamepad.h"
 #include "frontends/window/files/screenshot.h"
 
 namespace voxflight::window {
@@ -47,8 +48,10 @@ std::string KeysText(const Settings& settings) {
       "  A / Y                        fire / tactical map\n"
       "  X / B                        previous / next view mode\n"
       "  d-pad                        turn and step, repeating while held\n"
-      "  triggers (or shoulders)      the mouse buttons: horizon up / down\n"
-      "  Start, twice within 2 s      end the game\n";
+      "  triggers (or shoulders)      the mouse buttons: horizon up / down\n";
+  static_assert(StartConfirmation::kWindowMs % 1000 == 0, "the help names whole seconds");
+  const std::string start = "Start, twice within " + std::to_string(StartConfirmation::kWindowMs / 1000) + " s";
+  text += "  " + start + std::string(29 - start.size(), ' ') + "end the game\n";
   return text;
 }
 

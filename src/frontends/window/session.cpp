@@ -51,7 +51,9 @@ WindowSession::WindowSession(const Options& options, Settings settings, std::opt
       screenshots_(options.screenshot_scale),
       frequency_(SDL_GetPerformanceFrequency()),
       pacer_(frequency_, static_cast<uint32_t>(kFramesPerSecond)),
-      stats_(options.frame_stats) {}
+      stats_(options.frame_stats),
+      high_(settings_.render_scale != 1),
+      governor_(settings_.render_scale) {}
 
 int WindowSession::Run() {
   if (const int status = SetUp(); status != 0) return status;
@@ -64,8 +66,8 @@ int WindowSession::Run() {
     if (input_->paused()) {
       // No frame runs and none is recorded: the picture stays, shown again only when the
       // window needs it.
-      ShowAids();
-      window_.Present(game_->machine.screen);
+      ShowAids(drawn_scale_);
+      window_.Present(game_->machine.screen, DrawnPicture(false));
       KeepFilesAndTitle();
     } else {
       const bool running = StepGame();
@@ -92,6 +94,10 @@ int WindowSession::SetUp() {
     return 1;
   }
   if (!StartGame()) return 1;
+  if (high_) {
+    picture_.resize(static_cast<size_t>(kLargestPictureBytes));
+    workers_ = std::make_unique<PictureWorkers>(PictureThreads(settings_.threads));
+  }
   return OpenOutputFiles() ? 0 : 1;
 }
 
@@ -113,6 +119,7 @@ bool WindowSession::LoadRecordingToPlay() {
 
 bool WindowSession::StartGame() {
   game_ = std::make_unique<Game>();
+  game_->keep_landscape = high_;
   // SDL cannot ask whether a pointing device is attached; every desktop video driver has one,
   // the displayless ones (chosen on purpose through SDL_VIDEODRIVER) do not.
   game_->machine.mouse.set_present(!no_mouse_ && !IsDisplaylessDriver());
@@ -273,20 +280,56 @@ void WindowSession::CheckPlayback(bool running) {
   }
 }
 
-void WindowSession::ShowAids() {
+void WindowSession::ShowAids(int render_scale) {
   const challenge::RoundTime left = round_ ? round_->Time() : challenge::RoundTime{};
-  aids_.ShowOverPicture(*input_, window_, round_ ? left.countdown_text() : std::string_view());
+  aids_.ShowOverPicture(*input_, window_, round_ ? left.countdown_text() : std::string_view(), render_scale);
 }
 
 void WindowSession::Present() {
-  ShowAids();
+  ShowAids(high_ ? scale_ : 1);
   stats_.PresentBegins();
-  const bool drawn = window_.Present(game_->machine.screen);
+  const uint64_t begun = high_ ? SDL_GetPerformanceCounter() : 0;
+  if (high_ && scale_ > 1) {
+    DrawPicture(*game_, scale_, picture_.data(), workers_.get());
+    drawn_scale_ = scale_;
+  } else {
+    drawn_scale_ = 1;
+  }
+  const uint64_t cast = high_ ? SDL_GetPerformanceCounter() : 0;
+  const bool drawn = window_.Present(game_->machine.screen, DrawnPicture(true));
   stats_.PresentEnds(drawn, game_->machine.keyboard.pending(), options_.frame_stats ? SDL_GetTicks() : 0);
+  if (high_) GovernScale(drawn, begun, cast);
+}
+
+PictureView WindowSession::DrawnPicture(bool fresh) const {
+  if (drawn_scale_ <= 1) return {};
+  return {picture_.data(), drawn_scale_, fresh};
+}
+
+void WindowSession::GovernScale(bool drawn, uint64_t begun, uint64_t cast) {
+  const PixelRect area = window_.picture_area();
+  // A window not shown (minimised) says nothing of the time a picture takes.
+  if (!drawn || area.width <= 0 || area.height <= 0) return;
+  const int cap = AutoRenderScale(area);
+  if (!governor_started_) {
+    scale_ = governor_.Start(cap);
+    governor_started_ = true;
+    stats_.set_render_scale(scale_);
+    return;
+  }
+  // The picture's drawing grows with the scale; its present, of the same area whatever the
+  // scale, does not.
+  const uint64_t now = SDL_GetPerformanceCounter();
+  const auto us = [this](uint64_t ticks) { return static_cast<int64_t>(ticks * 1'000'000 / frequency_); };
+  scale_ = governor_.Next(cap, us(now - begun), 1'000'000 / kFramesPerSecond, us(now - cast));
+  stats_.set_render_scale(scale_);
 }
 
 void WindowSession::KeepFilesAndTitle() {
-  if (input_->TakeScreenshotRequest()) screenshots_.Take(game_->machine.screen, notices_);
+  if (input_->TakeScreenshotRequest()) {
+    const PictureView shown = settings_.screenshot == settings::ScreenshotOf::kPicture ? DrawnPicture(false) : PictureView{};
+    screenshots_.Take(game_->machine.screen, notices_, shown.pixels, shown.scale);
+  }
   screenshots_.Report(notices_);
   aids_.ShowTitle(*input_, window_, notices_);
 }

@@ -6,11 +6,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "frontends/common/frame_input.h"
 #include "frontends/common/flight_check.h"
 #include "frontends/common/frame_pacer.h"
+#include "frontends/common/render_scale.h"
 #include "frontends/common/script.h"
 #include "frontends/window/files/challenge_round.h"
 #include "frontends/window/files/flight_files.h"
@@ -69,8 +71,13 @@ class WindowSession {
   bool StepGame();  // false when the game has ended
   void CheckPlayback(bool running);
   // The aids over the picture, the round's clock with them during a round.
-  void ShowAids();
+  void ShowAids(int render_scale);
   void Present();
+  // The high-resolution picture drawn last, to show (`fresh` when just drawn) or to save.
+  PictureView DrawnPicture(bool fresh) const;
+  // The picture's scale for the next present, once the window has laid the picture out; the
+  // picture's drawing began at `begun` and its present at `cast` (performance counter ticks).
+  void GovernScale(bool drawn, uint64_t begun, uint64_t cast);
   void KeepFilesAndTitle();
   void WaitForNextFrame();
 
@@ -108,6 +115,16 @@ class WindowSession {
   bool end_asked_ = false;     // a signal's request to end has been passed on
   bool output_lost_ = false;   // the recording or the state log could not be written
   bool playback_differs_ = false;  // the recording played back failed one of its checks
+
+  // The high-resolution picture: drawn when the render scale is not 1, into a buffer made once
+  // for every scale, by the pool of threads, at the scale the governor picks.
+  bool high_ = false;
+  std::vector<uint8_t> picture_;
+  std::unique_ptr<PictureWorkers> workers_;
+  ScaleGovernor governor_;
+  bool governor_started_ = false;
+  int scale_ = 1;        // for the next picture
+  int drawn_scale_ = 1;  // of the picture in picture_
 };
 
 }  // namespace voxflight::window

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/program.h"
 #include "frontends/common/output_file.h"
 #include "frontends/common/palette_pixels.h"
 #include "frontends/common/png_file.h"
@@ -94,16 +95,29 @@ void ScaledPicture(const Screen& screen, int scale, PictureSize size, std::vecto
 
 }  // namespace
 
-std::string WriteScreenshotPng(const std::string& path, const Screen& screen, int scale) {
-  const PictureSize size = ScreenshotSize(scale);
+std::string WriteScreenshotPng(const std::string& path, const Screen& screen, int scale, const uint8_t* picture,
+                               int picture_scale) {
+  PictureSize size = ScreenshotSize(scale);
   std::vector<uint8_t> rgb;
-  ScaledPicture(screen, scale, size, rgb);
+  if (picture != nullptr && picture_scale > 1) {
+    size = {kScreenWidth * picture_scale, kScreenHeight * picture_scale};
+    const RgbColours colours = PaletteRgb(screen.palette());
+    rgb.resize(static_cast<size_t>(size.width) * static_cast<size_t>(size.height) * 3);
+    uint8_t* out = rgb.data();
+    for (size_t i = 0, n = static_cast<size_t>(size.width) * static_cast<size_t>(size.height); i < n; ++i) {
+      const std::array<uint8_t, 3>& c = colours[picture[i]];
+      out = std::copy(c.begin(), c.end(), out);
+    }
+  } else {
+    ScaledPicture(screen, scale, size, rgb);
+  }
   output::OutputFile file(path);
   if (!file.ok()) return file.error();
   return png::Write(file, size.width, size.height, rgb.data());
 }
 
-SavedScreenshot SaveScreenshot(const Screen& screen, int scale, const std::string& folder, const std::tm& when) {
+SavedScreenshot SaveScreenshot(const Screen& screen, int scale, const std::string& folder, const std::tm& when,
+                               const uint8_t* picture, int picture_scale) {
   if (folder.empty()) return {"", "cannot save a screenshot: no pictures folder and no home folder"};
   std::error_code error;
   std::filesystem::create_directories(folder, error);
@@ -112,23 +126,30 @@ SavedScreenshot SaveScreenshot(const Screen& screen, int scale, const std::strin
     std::string path = folder + "/" + ScreenshotName(when, attempt);
     struct stat existing {};
     if (::lstat(path.c_str(), &existing) == 0) continue;
-    std::string failure = WriteScreenshotPng(path, screen, scale);
+    std::string failure = WriteScreenshotPng(path, screen, scale, picture, picture_scale);
     if (!failure.empty()) return {"", std::move(failure)};
     return {std::move(path), ""};
   }
   return {"", "cannot save a screenshot in " + folder + ": too many taken in one second"};
 }
 
-bool ScreenshotSaver::Start(const Screen& screen, const std::tm& when) {
+bool ScreenshotSaver::Start(const Screen& screen, const std::tm& when, const uint8_t* picture, int picture_scale) {
   if (busy_) return false;
   Wait();  // the thread of a screenshot whose outcome was taken
   if (!frame_) frame_ = std::make_unique<Screen>();
   *frame_ = screen;
+  picture_scale_ = picture != nullptr && picture_scale > 1 ? std::min(picture_scale, kLargestRenderScale) : 1;
+  if (picture_scale_ > 1) {
+    if (picture_.empty()) picture_.resize(static_cast<size_t>(kLargestPictureBytes));
+    std::copy_n(picture, static_cast<size_t>(kFramebufferSize) * static_cast<size_t>(picture_scale_ * picture_scale_),
+                picture_.data());
+  }
   busy_ = true;
   done_.store(false, std::memory_order_relaxed);
   worker_ = std::thread([this, when] {
     if (!folder_) folder_ = ScreenshotFolder(DesktopPicturesFolder(), std::getenv("HOME"));
-    result_ = SaveScreenshot(*frame_, scale_, *folder_, when);
+    result_ = SaveScreenshot(*frame_, scale_, *folder_, when, picture_scale_ > 1 ? picture_.data() : nullptr,
+                             picture_scale_);
     done_.store(true, std::memory_order_release);
   });
   return true;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -36,15 +37,19 @@ struct PictureSize {
 PictureSize ScreenshotSize(int scale);
 
 // The frame through its palette as a PNG of ScreenshotSize(scale), every pixel a copy of the
-// nearest frame pixel (no blending). Written whole or not at all; returns "" or the error line.
-std::string WriteScreenshotPng(const std::string& path, const Screen& screen, int scale);
+// nearest frame pixel (no blending); or, given a high-resolution `picture` (320N x 200N palette
+// indices, N = picture_scale from 2 up), that picture through the frame's palette, pixel for
+// pixel. Written whole or not at all; returns "" or the error line.
+std::string WriteScreenshotPng(const std::string& path, const Screen& screen, int scale,
+                               const uint8_t* picture = nullptr, int picture_scale = 1);
 
 // Saves a screenshot into `folder` (made when missing) under a name not yet taken.
 struct SavedScreenshot {
   std::string path;   // where it went
   std::string error;  // or why it did not
 };
-SavedScreenshot SaveScreenshot(const Screen& screen, int scale, const std::string& folder, const std::tm& when);
+SavedScreenshot SaveScreenshot(const Screen& screen, int scale, const std::string& folder, const std::tm& when,
+                               const uint8_t* picture = nullptr, int picture_scale = 1);
 
 // Saves screenshots away from the frame loop, so that a large one (hundreds of milliseconds at
 // the largest scales) does not stall the game: the frame is copied, and the folder is found,
@@ -56,9 +61,9 @@ class ScreenshotSaver {
   ScreenshotSaver& operator=(const ScreenshotSaver&) = delete;
   ~ScreenshotSaver() { Wait(); }
 
-  // Starts saving `screen` as it is now, taken at `when`. False when the one before is still
-  // being saved; nothing is started then.
-  bool Start(const Screen& screen, const std::tm& when);
+  // Starts saving `screen` as it is now, taken at `when`, or the high-resolution `picture` shown
+  // over it (copied too). False when the one before is still being saved; nothing is started then.
+  bool Start(const Screen& screen, const std::tm& when, const uint8_t* picture = nullptr, int picture_scale = 1);
   // The outcome of the screenshot started last, once, when it is done; nothing before.
   std::optional<SavedScreenshot> TakeResult();
   // Waits until the screenshot being saved, if any, is done.
@@ -68,6 +73,8 @@ class ScreenshotSaver {
   int scale_;
   std::optional<std::string> folder_;  // found by the first screenshot
   std::unique_ptr<Screen> frame_;
+  std::vector<uint8_t> picture_;  // made at the first high-resolution screenshot, for every scale
+  int picture_scale_ = 1;
   SavedScreenshot result_;
   std::thread worker_;
   std::atomic<bool> done_{false};

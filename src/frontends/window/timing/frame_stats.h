@@ -37,11 +37,14 @@ class FrameStats {
   void PresentEnds(bool drawn, int keys_pending, uint32_t now_ms);
 
   uint64_t frames() const { return frames_; }
+  // The picture's scale now (1: the exact frame).
+  void set_render_scale(int scale) { render_scale_ = scale; }
   // Told of each input event by the input pump.
   InputLatency& latency() { return latency_; }
 
   // The report, one line without its newline: frames=N seconds=S fps=F renderer=R drawn=D
-  // present_ms= present_cpu_ms= step_cpu_ms= inputs= latency_median_ms= latency_worst_ms=.
+  // present_ms= present_cpu_ms= step_cpu_ms= inputs= latency_median_ms= latency_worst_ms=
+  // render_scale=.
   std::string Line(uint64_t ticks_per_second, const char* renderer) const;
 
  private:
@@ -57,6 +60,7 @@ class FrameStats {
   uint64_t present_cpu_ns_ = 0;
   uint64_t step_cpu_ns_ = 0;
   InputLatency latency_;
+  int render_scale_ = 1;
 };
 
 }  // namespace voxflight::window

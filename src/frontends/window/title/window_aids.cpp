@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -15,11 +16,11 @@ constexpr uint64_t kNoticeMs = 2000;
 
 }  // namespace
 
-void Screenshots::Take(const Screen& screen, TitleNotices& notices) {
+void Screenshots::Take(const Screen& screen, TitleNotices& notices, const uint8_t* picture, int picture_scale) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  if (!saver_.Start(screen, local)) notices.Flash("still saving the last screenshot", SDL_GetTicks64(), kNoticeMs);
+  if (!saver_.Start(screen, local, picture, picture_scale)) notices.Flash("still saving the last screenshot", SDL_GetTicks64(), kNoticeMs);
 }
 
 void Screenshots::Report(TitleNotices& notices, bool wait) {
@@ -58,7 +59,8 @@ void WindowAids::AfterStep(const Game& game) {
   shots_.AfterFrame(game.state.laser_timer, echo_.hits(), now_ms);
 }
 
-void WindowAids::ShowOverPicture(const InputPump& input, GameWindow& window, std::string_view round_left) {
+void WindowAids::ShowOverPicture(const InputPump& input, GameWindow& window, std::string_view round_left,
+                                 int render_scale) {
   const uint64_t now_ms = SDL_GetTicks64();
   OverlayScene scene;
   if (settings_.beams) {
@@ -67,6 +69,11 @@ void WindowAids::ShowOverPicture(const InputPump& input, GameWindow& window, std
   }
   scene.corner = CornerText(settings_.overlay, window.fullscreen(), input.paused(), echo_.Shown(now_ms), echo_.hits(),
                             echo_.hits_text(), round_left);
+  if (settings_.corner_scale) {
+    std::array<char, 24> line{};
+    std::snprintf(line.data(), line.size(), "render scale %d", render_scale);
+    scene.corner.Add(line.data());
+  }
   window.SetOverlay(scene);
 }
 

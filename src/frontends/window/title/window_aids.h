@@ -25,7 +25,8 @@ class Screenshots {
  public:
   explicit Screenshots(int scale) : saver_(scale) {}
 
-  void Take(const Screen& screen, TitleNotices& notices);
+  // The frame, or the high-resolution `picture` shown in its place (scale 2 and up).
+  void Take(const Screen& screen, TitleNotices& notices, const uint8_t* picture = nullptr, int picture_scale = 1);
   // Says how the screenshot being saved went, once it is done; with `wait`, waits for it.
   void Report(TitleNotices& notices, bool wait = false);
   // A screenshot asked for could not be saved.
@@ -48,7 +49,9 @@ class WindowAids {
   void ShowTitle(const InputPump& input, GameWindow& window, TitleNotices& notices);
   // The shot, the hit's flash and the corner over the picture, for the present that follows;
   // `round_left` the round's "m:ss" left, empty outside a round.
-  void ShowOverPicture(const InputPump& input, GameWindow& window, std::string_view round_left = {});
+  // `render_scale`: the picture's, said in the corner when the settings ask for it.
+  void ShowOverPicture(const InputPump& input, GameWindow& window, std::string_view round_left = {},
+                       int render_scale = 1);
   // A change of a setting could not be saved.
   bool settings_lost() const { return settings_lost_; }
 

@@ -115,7 +115,7 @@ void GameWindow::SizeChanged() {
   displayed_ = DisplayedSize(window_);
 }
 
-bool GameWindow::Present(const Screen& screen) {
+bool GameWindow::Present(const Screen& screen, const PictureView& picture) {
   if (presenter_ == nullptr || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) {
     return false;
   }
@@ -148,8 +148,21 @@ bool GameWindow::Present(const Screen& screen) {
     stale_ = true;
   }
   presenter_->set_overlay(overlay_.empty() ? nullptr : &overlay_);
+  if (showing_high_ != picture.high()) {
+    // What is drawn into holds the other picture: every pixel of this one is drawn anew.
+    showing_high_ = picture.high();
+    RecreateTextures();
+    return Present(screen, picture);
+  }
   const bool redraw_all = presenter_->NeedsWholeFrame(screen.palette());
   const bool any_changed = changes_.Take(screen.framebuffer(), redraw_all);
+  if (picture.high()) {
+    const bool changed = redraw_all || picture.fresh;
+    if (!changes_.Due(changed, stale_)) return false;
+    const Presenter::Shown shown = presenter_->ShowPicture(picture, changed, stale_);
+    stale_ = shown.stale;
+    return shown.shown;
+  }
   if (!changes_.Due(any_changed, stale_)) return false;
   const Presenter::Shown shown = presenter_->Show(changes_, any_changed, stale_);
   stale_ = shown.stale;

@@ -45,7 +45,9 @@ class GameWindow {
   // The frame through its palette, enlarged and letterboxed; nothing while the window is
   // minimised or has no area, and nothing when neither the frame nor the window has changed.
   // Returns whether anything was drawn or shown.
-  bool Present(const Screen& screen);
+  // With `picture` high (scale 2 and up) that picture is shown in the frame's place, with the
+  // same crosshair and overlay over it.
+  bool Present(const Screen& screen, const PictureView& picture = {});
   // The window's contents must be shown again at the next present (exposed, restored).
   void Invalidate() { stale_ = true; }
   // The window changed size: the picture is laid out again for the size it has now.
@@ -65,6 +67,8 @@ class GameWindow {
   // The picture's area in window coordinates, which pointer events use (on a high-density
   // display these differ from the drawn pixels).
   PixelRect PictureInWindow() const;
+  // The picture's area in the pixels drawn into, as laid out at the last present (empty before).
+  PixelRect picture_area() const { return layout_.area; }
 
  private:
   // The first of `choices` that can be made and is accepted; "" or the last failure.
@@ -87,6 +91,7 @@ class GameWindow {
   PictureOverlay overlay_;        // for layout_ and scene_
   FrameChanges changes_;
   bool stale_ = true;      // the window must be shown again whole
+  bool showing_high_ = false;  // the high-resolution picture was shown last
 };
 
 }  // namespace voxflight::window

@@ -176,6 +176,35 @@ class SurfacePresenter final : public Presenter {
     return {true, result != 0};
   }
 
+  Shown ShowPicture(const PictureView& picture, bool changed, bool stale) override {
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return {false, stale};
+    if (!bars_painted_) {
+      SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+      bars_painted_ = true;
+      changed = true;
+    }
+    if (changed) {
+      uint8_t* origin = static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(area_.y) * surface_->pitch +
+                        static_cast<ptrdiff_t>(area_.x) * 4;
+      picture_scaler_.SetSize(kScreenWidth * picture.scale, kScreenHeight * picture.scale, area_.width, area_.height);
+      picture_scaler_.Draw(picture.pixels, palette_.pixels(), origin, surface_->pitch);
+    }
+    // The pixels hold the picture last taken; the window has them drawn again whole before it
+    // shows the frame there again.
+    if (changed) picture_current_ = true;
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    if (crosshair_ != nullptr && changed) {
+      const uint32_t dark = SDL_MapRGB(surface_->format, 0, 0, 0);
+      const uint32_t light = SDL_MapRGB(surface_->format, 255, 255, 255);
+      for (const PixelRect& r : crosshair_->dark) FillRect(surface_, r, dark);
+      for (const PixelRect& r : crosshair_->light) FillRect(surface_, r, light);
+    }
+    if (overlay_ != nullptr) {
+      for (const OverlayLayer& layer : overlay_->layers()) DrawLayer(surface_, layer);
+    }
+    return {true, SDL_UpdateWindowSurface(window_) != 0};
+  }
+
   void RedrawWhole() override { picture_current_ = false; }
 
   void Lost() override {
@@ -201,6 +230,7 @@ class SurfacePresenter final : public Presenter {
   PixelRect area_;
   PaletteCache palette_;
   FrameScaler scaler_;
+  PictureScaler picture_scaler_;
   std::vector<SDL_Rect> update_rects_;  // room for one a picture row, taken with the layout
   bool bars_painted_ = false;
   bool picture_current_ = false;  // the pixels hold the frame last taken
@@ -308,6 +338,52 @@ class RendererPresenter final : public Presenter {
     return {true, false};
   }
 
+  Shown ShowPicture(const PictureView& picture, bool changed, bool stale) override {
+    if (picture.scale != picture_scale_) {
+      if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+      picture_scale_ = picture.scale;
+      // Made when the scale changes, not at every frame.
+      picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   kScreenWidth * picture.scale, kScreenHeight * picture.scale);
+      if (picture_ == nullptr) {
+        picture_scale_ = 0;
+        return {false, stale};
+      }
+      SDL_SetTextureScaleMode(picture_, SDL_ScaleModeLinear);
+      changed = true;
+    }
+    if (changed) {
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return {false, stale};
+      const auto& colours = palette_.pixels();
+      const int width = kScreenWidth * picture.scale;
+      const int height = kScreenHeight * picture.scale;
+      const uint8_t* source = picture.pixels;
+      for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+        for (int x = 0; x < width; ++x) row[x] = colours[*source++];
+      }
+      SDL_UnlockTexture(picture_);
+    }
+    if (changed) picture_current_ = true;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect area{area_.x, area_.y, area_.width, area_.height};
+    SDL_RenderCopy(renderer_, picture_, nullptr, &area);
+    if (crosshair_ != nullptr) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      for (const PixelRect& r : crosshair_->dark) FillRect(renderer_, r);
+      SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+      for (const PixelRect& r : crosshair_->light) FillRect(renderer_, r);
+    }
+    if (overlay_ != nullptr) {
+      for (const OverlayLayer& layer : overlay_->layers()) DrawLayer(renderer_, layer);
+    }
+    SDL_RenderPresent(renderer_);
+    return {true, false};
+  }
+
   void Lost() override {
     picture_current_ = false;
     lost_ = true;
@@ -321,8 +397,10 @@ class RendererPresenter final : public Presenter {
   void DestroyTextures() {
     if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
     if (frame_ != nullptr) SDL_DestroyTexture(frame_);
-    enlarged_ = frame_ = nullptr;
+    if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+    enlarged_ = frame_ = picture_ = nullptr;
     enlarged_factor_ = 0;
+    picture_scale_ = 0;
   }
 
   SDL_Renderer* renderer_;
@@ -332,6 +410,8 @@ class RendererPresenter final : public Presenter {
   SDL_Texture* frame_ = nullptr;
   SDL_Texture* enlarged_ = nullptr;
   int enlarged_factor_ = 0;
+  SDL_Texture* picture_ = nullptr;  // the high-resolution picture, at picture_scale_
+  int picture_scale_ = 0;
   PixelRect area_;
   PaletteCache palette_;
   bool lost_ = true;

@@ -14,11 +14,21 @@
 #include "frontends/common/presentation.h"
 #include "frontends/window/video/frame_changes.h"
 #include "frontends/window/video/frame_scaler.h"
+#include "frontends/window/video/picture_scaler.h"
 #include "frontends/window/video/present_choice.h"
 #include "frontends/window/video/window_layout.h"
 #include "platform/screen.h"
 
 namespace voxflight::window {
+
+// The high-resolution picture shown instead of the frame: 320*scale x 200*scale palette indices,
+// through the frame's palette; at scale 1 (or without pixels) the frame itself is shown.
+struct PictureView {
+  const uint8_t* pixels = nullptr;
+  int scale = 1;
+  bool fresh = false;  // drawn anew since the last present
+  bool high() const { return pixels != nullptr && scale > 1; }
+};
 
 class Presenter {
  public:
@@ -46,6 +56,9 @@ class Presenter {
   // Draws the rows marked in `frame` (none when `any_changed` is false) and shows them;
   // `stale`: the window must be shown again whole.
   virtual Shown Show(const FrameChanges& frame, bool any_changed, bool stale) = 0;
+  // Draws the whole high-resolution picture into the picture's area when `changed`, and shows
+  // it; the palette is the one NeedsWholeFrame took. The frame is drawn whole again after it.
+  virtual Shown ShowPicture(const PictureView& picture, bool changed, bool stale) = 0;
   // The textures or the pixels are gone (a lost device): made anew at the next present.
   virtual void Lost() = 0;
   // The window changed size, or SDL said so again.
