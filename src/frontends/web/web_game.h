@@ -28,6 +28,8 @@ void SoundAfterPass(const Game& game, bool frame_pass);
 // each frame's landscape for the high-resolution picture.
 void PictureGameStarted(Game& game);
 void PictureAfterPass(const Game& game, bool frame_pass);
+// The scale of the last picture drawn.
+int PictureScale();
 
 // The flight's message echo and pause (web_rules.cpp), and the page's time of the passes.
 const MessageEcho& FlightEcho();

@@ -74,6 +74,8 @@ void voxflight::web::PictureGameStarted(Game& game) {
   game.keep_landscape = AboveExact();
 }
 
+int voxflight::web::PictureScale() { return g_drawn_scale; }
+
 void voxflight::web::PictureAfterPass(const Game& game, bool frame_pass) {
   if (frame_pass) g_landscape_current = game.keep_landscape;
 }

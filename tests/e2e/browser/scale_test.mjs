@@ -106,6 +106,23 @@ describe("the picture at a render scale", () => {
     assert.deepEqual(marked[1], marked[0], "the same frame pixel, the picture in the same place");
   });
 
+  it("says the picture's scale in the corner on request", async () => {
+    const corners = new Map();
+    for (const [scale, asked] of [[2, true], [3, true], [3, false]]) {
+      const settings = JSON.stringify({ "render-scale": scale, "corner-scale": asked });
+      const init = { content: `window.localStorage.setItem("voxflight.settings", ${JSON.stringify(settings)});` };
+      const { page, Check, Close } = await OpenPage("?seed=4660", { init, clock: true });
+      await RunUntil(page, () => window.voxflight.frames >= 5);
+      await page.clock.runFor(50);
+      const white = (await page.evaluate(() => window.voxflight.overPicture())).find((l) => l.colour === "rgb(255, 255, 255)");
+      assert.equal(white !== undefined, asked, `render-scale ${scale}, corner-scale ${asked}`);
+      if (asked) corners.set(scale, white.rects);
+      Check();
+      await Close();
+    }
+    assert.notDeepEqual(corners.get(2), corners.get(3), "the corner's text differs with the scale");
+  });
+
   it("settles with auto at the largest scale the shown picture holds while drawing is quick", async () => {
     // The standing clock makes every drawing take no time.
     const { page, Check, Close } = await OpenPage("", { clock: true, scale: "auto" });
