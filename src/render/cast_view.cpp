@@ -16,7 +16,7 @@
 //    sample count, computed once per frame together with scale + vertical_offset and the fog;
 //  - the target boxes become, once per ray, the steps at which the ray is inside each box, and
 //    only rays that pass near a box are asked at all (ray_targets.h);
-//  - a ray paints into a strip of bytes, a drawn sample with one 8-byte store, and sixteen
+//  - a ray paints into a strip of bytes, a drawn sample with one 16-byte store, and sixteen
 //    rays' strips are turned into rows and written to the framebuffer together.
 // Anything outside what the frame loop can produce (an unknown profile, a position outside the
 // open area, a cache not built) is drawn by the reference.
@@ -120,9 +120,29 @@ struct alignas(kBlock) Strip {
   const uint8_t* units() const { return bytes + kBlock; }
 };
 
-// A drawn sample stores its colour over kSpan units, eight copies made by one multiplication.
-inline constexpr int32_t kSpan = 8;
+// A drawn sample stores its colour over kSpan units (one 16-byte store, from eight copies made by
+// one multiplication or looked up), which a strip's margin below unit 0 has room for.
+inline constexpr int32_t kSpan = 16;
+static_assert(kSpan <= kBlock);
 inline constexpr uint64_t kEightOnes = 0x0101010101010101;
+[[gnu::always_inline]] inline void StoreSpan(uint8_t* at, uint64_t eight) {
+#if defined(__SSE2__)
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_set1_epi64x(static_cast<long long>(eight)));
+#else
+  std::memcpy(at, &eight, 8);
+  std::memcpy(at + 8, &eight, 8);
+#endif
+}
+
+// Eight copies of each colour a fogged sample can end with: entry c + fog holds the cached
+// colour c raised by the fog and held to the landscape's highest colour, so that a drawn
+// fogged sample takes one look-up instead of an add, a clamp and a multiplication.
+inline constexpr int32_t kMostFog = 127;
+inline constexpr std::array<uint64_t, 256 + kMostFog + 1> kFoggedEight = [] {
+  std::array<uint64_t, 256 + kMostFog + 1> t{};
+  for (size_t v = 0; v < t.size(); ++v) t[v] = std::min<uint64_t>(v, kColourLandscapeMax) * kEightOnes;
+  return t;
+}();
 
 // The samples first .. first + count - 1 of a ray, all in one cell and one target state, front
 // to back; false once the column is full. `free` is the highest unit still unpainted.
@@ -130,9 +150,9 @@ inline constexpr uint64_t kEightOnes = 0x0101010101010101;
 // In units a sample whose top row falls in unit `top` is drawn when top < free (every row
 // painted: a top row equal to the free row is not drawn) or top <= free (every second row: the
 // free row is odd and top & ~1 <= it), and then paints units top .. free; free becomes top - 1.
-// A drawn sample stores its colour over units free - 7 .. free. The units above top among them
+// A drawn sample stores its colour over units free - 15 .. free. The units above top among them
 // lie above the new free, so a farther sample or the sky stores over each of them before the
-// ray is done. Only spans of 8 units or more, and tops within two units of the column's top,
+// ray is done. Only spans of 16 units or more, and tops within two units of the column's top,
 // where the column may fill, go the long way.
 template <ViewProfile P, bool kInTarget, bool kFogged>
 [[gnu::always_inline]] inline bool DrawRun(const FrameSetup<P>& f, int32_t first, int32_t count, int32_t ox,
@@ -147,6 +167,7 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
   const int64_t* const threshold = f.threshold.data() + end;
   const uint64_t* const rise_factor = f.rise_factor.data() + end;
   [[maybe_unused]] const int32_t* const fog = f.fog.data() + end;
+  static_assert(FrameSetup<P>::kSteps * P.sample_step - P.fog_start <= kMostFog);
   for (ptrdiff_t i = -count; i != 0; ++i) {
     // The texel's (height, colour) pair at 2 * (texel_row * 128 + texel_col). One small table
     // serves both axes, which keeps more of the grids in the first-level cache.
@@ -158,14 +179,11 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
     const int64_t top_row = (threshold[i] - lift) >> 32;
     const auto top = static_cast<ptrdiff_t>(kEveryRow ? top_row : top_row >> 1);  // the shift floors: top_row & ~1
     if (kEveryRow ? top >= free : top > free) continue;  // not drawn
-    uint8_t paint = kColourTarget;
-    if constexpr (!kInTarget) {
-      // Before the fog the cached colour is at most 127 already.
-      paint = kFogged ? static_cast<uint8_t>(std::min(texels[pair + 1] + fog[i], kColourLandscapeMax))
-                      : texels[pair + 1];
-    }
-    const uint64_t eight = paint * kEightOnes;
-    std::memcpy(strip + free - (kSpan - 1), &eight, kSpan);
+    // Before the fog the cached colour is at most 127 already.
+    const uint64_t eight = kInTarget  ? kColourTarget * kEightOnes
+                           : kFogged ? kFoggedEight[static_cast<size_t>(texels[pair + 1] + fog[i])]
+                                     : texels[pair + 1] * kEightOnes;
+    StoreSpan(strip + free - (kSpan - 1), eight);
     if (kInTarget && column == kCrosshairColumn && std::max<ptrdiff_t>(top, 0) <= kCrosshairUnit &&
         kCrosshairUnit <= free) {
       // Only the sample painted under the crosshair names the target a shot will take.
@@ -174,7 +192,7 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
     // free - top >= kSpan or top <= 1, as one test of a sign.
     if (((top - 2) | (top + (kSpan - 1) - free)) < 0) [[unlikely]] {
       for (ptrdiff_t u = free - kSpan; u >= std::max<ptrdiff_t>(top, 0); u -= kSpan) {
-        std::memcpy(strip + u - (kSpan - 1), &eight, kSpan);
+        StoreSpan(strip + u - (kSpan - 1), eight);
       }
       free = top - 1;
       if (free <= kLastFree) {
