@@ -1,8 +1,10 @@
 // The high-resolution caster on a moving path: mode 2's timedemo flight played once through the
 // game, the state and target boxes of each frame kept, and one iteration drawing every one of
-// those frames (every eighth of the flight) at 320N x 200N in flight order, so that no frame follows itself. BM_Clock (in
-// cast_path_bench.cpp) gives the clock of the same run. With 4 threads the time is wall-clock
-// time (the pool's threads are not the benchmark's), and so it is for 1 thread too.
+// those frames (every eighth of the flight) at 320N x 200N in flight order, so that no frame
+// follows itself. BM_Clock (in cast_path_bench.cpp) gives the clock of the same run. Both thread
+// counts draw through the pool, as the hosts do (with 1 it starts no thread); the time is
+// wall-clock time, since the pool's threads are not the benchmark's. Reported per frame and per
+// pixel of the picture.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,7 +17,6 @@
 #include "frontends/common/frame_input.h"
 #include "frontends/common/script.h"
 #include "frontends/common/script_file.h"
-#include "render/cast_high.h"
 
 namespace voxflight::bench {
 namespace {
@@ -58,17 +59,12 @@ void DrawHighPath(benchmark::State& bs, int mode, int scale, int threads) {
   }
   const ViewProfile& profile = *ProfileForMode(mode);
   std::vector<uint8_t> picture(static_cast<size_t>(kFramebufferSize) * static_cast<size_t>(scale * scale));
-  const int width = kScreenWidth * scale;
   PictureWorkers workers(threads);
   for (auto _ : bs) {
     for (const HighFrame& frame : frames) {
       game->world.targets = frame.targets;
-      if (threads == 1) {
-        CastHighResolution(profile, frame.state, game->tables, game->world, scale, picture.data(), 0, width);
-      } else {
-        game->state = frame.state;
-        workers.Cast(profile, *game, scale, picture.data());
-      }
+      game->state = frame.state;
+      workers.Cast(profile, *game, scale, picture.data());
     }
     benchmark::ClobberMemory();
   }
@@ -76,6 +72,9 @@ void DrawHighPath(benchmark::State& bs, int mode, int scale, int threads) {
   bs.counters["time_per_frame"] = benchmark::Counter(static_cast<double>(frames.size()),
                                                      benchmark::Counter::kIsIterationInvariantRate |
                                                          benchmark::Counter::kInvert);
+  const double pixels = static_cast<double>(frames.size()) * kFramebufferSize * scale * scale;
+  bs.counters["time_per_pixel"] =
+      benchmark::Counter(pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 const int kRegistered = [] {

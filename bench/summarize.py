@@ -8,7 +8,9 @@ Per profile:
     per frame (us) and per sample (ns, and cycles at the clock measured in the same reports);
   - repeated frame (BM_CastView, BM_CastViewReference): one viewpoint drawn again and again, the
     mean over the viewpoints of the median frame, ns per sample over all of them together;
-  - the clock (BM_Clock): a chain of dependent adds, in GHz.
+  - the clock (BM_Clock): a chain of dependent adds, in GHz;
+  - the high-resolution caster (BM_CastHighPath): ms per frame in wall-clock time, since the
+    pool's threads are not the benchmark's.
 Given several reports (runs taken in turns with another build, see bench/compare.sh), each figure
 is the median of its value in every report. Times are processor time. --compare prints both
 builds and, for each figure, the median over the rounds of NEW / OLD in that round (the reports
@@ -23,7 +25,8 @@ def per_report(path):
     """{figure name: value} for one report, and other benchmarks' median times."""
     with open(path) as f:
         report = json.load(f)
-    runs = defaultdict(list)   # name -> [real time in ns]
+    runs = defaultdict(list)   # name -> [processor time in ns]
+    walls = defaultdict(list)  # name -> [wall-clock time in ns]
     clock = []
     extra = {}
     for b in report["benchmarks"]:
@@ -32,7 +35,9 @@ def per_report(path):
         name = b["run_name"]
         # Processor time: what another process takes of the pinned core while this one waits is
         # left out (what it leaves in the caches is not).
-        runs[name].append(b["cpu_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]])
+        unit = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
+        runs[name].append(b["cpu_time"] * unit)
+        walls[name].append(b["real_time"] * unit)
         if "GHz" in b:
             clock.append(b["GHz"])
         extra[name] = b
@@ -50,6 +55,9 @@ def per_report(path):
             figures[key + ("samples/frame",)] = b["samples"] / b["frames"]
             figures[key + ("us/frame",)] = median / b["frames"] / 1e3
             figures[key + ("ns/sample",)] = median / b["samples"]
+        elif parts[0] == "BM_CastHighPath":
+            case = "/".join(p for p in parts[1:] if p != "real_time")
+            figures[("high", case, "ms/frame")] = statistics.median(walls[name]) / b["frames"] / 1e6
         elif parts[0] in ("BM_CastView", "BM_CastViewReference") and len(parts) == 3:
             mode = int(parts[1].split(":")[1])
             repeated[(parts[0], mode)].append((median, b["samples"]))
@@ -73,7 +81,7 @@ def rows(figures):
     """(label, flight, mode) -> {column: value}, in a stable order."""
     table = defaultdict(dict)
     for key, value in figures.items():
-        if key[0] in ("clock", "other"):
+        if key[0] in ("clock", "other", "high"):
             continue
         table[key[:3]][key[3]] = value
     order = {"new frames": 0, "repeated frame": 1, "repeated frame, reference": 2}
@@ -88,6 +96,9 @@ def show(figures, title):
         cycles = f"{v['ns/sample'] * ghz:13.2f}" if ghz else f"{'':13}"
         print(f"  {label + ': ' + flight:26} {mode:4} {v['samples/frame']:13.0f} {v['us/frame']:9.2f}"
               f" {v['ns/sample']:9.3f} {cycles}")
+    for key, value in sorted(figures.items()):
+        if key[0] == "high":
+            print(f"  high-resolution {key[1]:30} {value:8.3f} ms/frame (wall clock)")
     for key, value in sorted(figures.items()):
         if key[0] == "other":
             print(f"  {key[1]}: {value:.1f} us")
@@ -105,6 +116,10 @@ def compare(old_paths, new_paths):
         ratios = [b[key + ("ns/sample",)] / a[key + ("ns/sample",)] for a, b in pairs
                   if key + ("ns/sample",) in a and key + ("ns/sample",) in b]
         print(f"  {label + ': ' + flight:26} {mode:4}   ns/sample {v['ns/sample']:6.3f} -> {new_rows[key]['ns/sample']:6.3f}"
+              f"   {statistics.median(ratios):5.3f}  (rounds {min(ratios):5.3f} .. {max(ratios):5.3f})")
+    for key in sorted(k for k in old if k[0] == "high" and k in new):
+        ratios = [b[key] / a[key] for a, b in pairs if key in a and key in b]
+        print(f"  high-resolution {key[1]:30} ms/frame {old[key]:7.3f} -> {new[key]:7.3f}"
               f"   {statistics.median(ratios):5.3f}  (rounds {min(ratios):5.3f} .. {max(ratios):5.3f})")
 
 

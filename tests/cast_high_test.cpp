@@ -119,6 +119,41 @@ TEST_P(CastHigh, PaintsEveryPixelAndTheTargetsWhereTheFrameDoes) {
   }
 }
 
+
+// The quick loop against the plain one it stands in for, at scales 2, 3, 4 and the largest: the
+// views above, and views just inside the open area looking out along and across the axes, where
+// rays leave the field at the far edge after crossing cells on both axes.
+TEST_P(CastHigh, QuickRaysDrawThePlainLoopsPicture) {
+  const int mode = GetParam();
+  const ViewProfile& profile = *ProfileForMode(mode);
+  Game& game = World4242();
+  auto frame = std::make_unique<Screen::Framebuffer>();
+  std::vector<View> views(kViews.begin(), kViews.end());
+  for (const int16_t heading : std::array<int16_t, 6>{0, 450, 900, 1350, 1377, 1799}) {
+    views.push_back({kOpenLow + 1, kOpenHigh - 1, heading, int16_t{30}, 500000, 0});
+    views.push_back({kOpenHigh - 1, kOpenLow + 1, heading, int16_t{-90}, 500000, 0});
+  }
+  for (const int scale : {2, 3, 4, kLargestRenderScale}) {
+    const int width = kScreenWidth * scale;
+    const size_t size = static_cast<size_t>(kFramebufferSize) * static_cast<size_t>(scale * scale);
+    std::vector<uint8_t> quick(size, 0);
+    std::vector<uint8_t> plain(size, 0xFF);
+    for (const View& v : views) {
+      ExactFrame(mode, v, *frame);
+      HighResolutionCast cast;
+      cast.Prepare(profile, game.state, game.tables, game.world, scale);
+      cast.Columns(quick.data(), 0, width);
+      cast.ColumnsReference(plain.data(), 0, width);
+      const auto differ = std::mismatch(quick.begin(), quick.end(), plain.begin());
+      if (differ.first != quick.end()) {
+        const auto i = static_cast<size_t>(differ.first - quick.begin());
+        ADD_FAILURE() << "pixel (" << i % static_cast<size_t>(width) << ", " << i / static_cast<size_t>(width)
+                      << ") " << int{*differ.first} << " against " << int{*differ.second} << ", " << Describe(mode, scale, v);
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, CastHigh, ::testing::Values(1, 2, 3, 4, 5, 7, 8));
 
 // The frame's 2-D layers over the picture: mode 1 leaves the map panel showing in the columns

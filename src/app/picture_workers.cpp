@@ -1,18 +1,14 @@
-// The pool: one round per picture, every worker casting its own share of the columns.
+// The pool: one round per picture, every thread taking turns of columns until none are left.
 #include "app/picture_workers.h"
 
 #include <algorithm>
 
 #include "app/game.h"
-#include "render/cast_high.h"
 
 namespace voxflight {
 
-namespace {
-
-constexpr int kColumnGroup = 16;  // the caster writes columns to the picture this many at a time
-
-}  // namespace
+static_assert(PictureWorkers::kColumnsATurn % HighResolutionCast::kColumnGroup == 0 &&
+              kScreenWidth % PictureWorkers::kColumnsATurn == 0);
 
 int DefaultPictureThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
@@ -22,7 +18,7 @@ int DefaultPictureThreads() {
 PictureWorkers::PictureWorkers(int threads) {
   const int count = std::clamp(threads, 1, kMostThreads) - 1;
   workers_.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) workers_.emplace_back([this, i] { Run(i + 1); });
+  for (int i = 0; i < count; ++i) workers_.emplace_back([this] { Run(); });
 }
 
 PictureWorkers::~PictureWorkers() {
@@ -34,34 +30,36 @@ PictureWorkers::~PictureWorkers() {
   for (std::thread& t : workers_) t.join();
 }
 
-void PictureWorkers::CastShare(int index) const {
-  const int width = kScreenWidth * scale_;
-  const int groups = width / kColumnGroup;
-  const int shares = threads();
-  const int first = groups * index / shares * kColumnGroup;
-  const int end = groups * (index + 1) / shares * kColumnGroup;
-  if (first < end) {
-    CastHighResolution(*profile_, game_->state, game_->tables, game_->world, scale_, picture_, first, end);
+void PictureWorkers::CastTurns() {
+  for (;;) {
+    const int turn = next_turn_.fetch_add(1, std::memory_order_relaxed);
+    if (turn >= turns_) return;
+    const int first = turn * kColumnsATurn;
+    cast_.Columns(picture_, first, std::min(first + kColumnsATurn, cast_.width()));
   }
 }
 
 void PictureWorkers::Cast(const ViewProfile& profile, const Game& game, int scale, uint8_t* picture) {
+  cast_.Prepare(profile, game.state, game.tables, game.world, scale);
+  picture_ = picture;
+  turns_ = (cast_.width() + kColumnsATurn - 1) / kColumnsATurn;
+  next_turn_.store(0, std::memory_order_relaxed);
+  if (workers_.empty()) {
+    cast_.Columns(picture, 0, cast_.width());
+    return;
+  }
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    profile_ = &profile;
-    game_ = &game;
-    scale_ = scale;
-    picture_ = picture;
     busy_ = static_cast<int>(workers_.size());
     ++round_;
   }
   start_.notify_all();
-  CastShare(0);
+  CastTurns();
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [this] { return busy_ == 0; });
 }
 
-void PictureWorkers::Run(int index) {
+void PictureWorkers::Run() {
   uint64_t seen = 0;
   for (;;) {
     {
@@ -70,7 +68,7 @@ void PictureWorkers::Run(int index) {
       if (stopping_) return;
       seen = round_;
     }
-    CastShare(index);
+    CastTurns();
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       --busy_;
