@@ -73,6 +73,7 @@ int32_t RunPass(const FrameInput& input) {
   ++g_steps;
   voxflight::web::AfterPass(*g_game, frame_pass);
   voxflight::web::SoundAfterPass(*g_game, frame_pass);
+  voxflight::web::PictureAfterPass(*g_game, frame_pass);
   if (frame_pass && g_keep_log) {
     const std::string line = voxflight::state_log::Line(g_steps, *g_game);
     HandToPage(kStateLogChannel, line.data(), static_cast<int32_t>(line.size()));
@@ -145,6 +146,7 @@ EMSCRIPTEN_KEEPALIVE void voxflight_start(int32_t seed, int32_t mouse_present, i
   g_recorder.emplace(header, HandRecording);
   voxflight::web::GameStarted();
   voxflight::web::SoundGameStarted(*g_game);
+  voxflight::web::PictureGameStarted(*g_game);
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_seed() { return g_seed; }
