@@ -43,6 +43,8 @@ extern "C" {
 
 // Room for the overlay setting's word ("on", "off", "fullscreen"), ASCII.
 EMSCRIPTEN_KEEPALIVE char* voxflight_overlay_word() { return voxflight::web::g_word.data(); }
+// The bytes voxflight_overlay_word holds.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_overlay_word_size() { return static_cast<int32_t>(voxflight::web::g_word.size()); }
 
 // What is over the picture drawn at (x, y) in width x height output pixels at `now_ms`:
 // `beams` the beams setting, the overlay setting's word of `word_length` bytes in

@@ -21,9 +21,6 @@ import { TouchControls } from "./touch_controls.js";
 
 // Pointer motion goes to the game in hundredths of a CSS pixel, so fractional movement adds up.
 const kMotionUnit = 100;
-// What voxflight_play_pass reports when the recording is over, and when it differs from its check.
-const kRecordingOver = 2;
-const kRecordingDiffers = 3;
 // Where the page keeps the best rounds, as the window's table file holds them.
 const kBestRoundsKey = "voxflight-best-rounds";
 
@@ -278,7 +275,7 @@ const page_state = {
     state: sound.State(),
     loudest: sound.loudest_played,
     lately: sound.loudest_lately,
-    started: Array.from({ length: 6 }, (_, e) => game._voxflight_sound_started(e)),
+    started: Array.from({ length: game._voxflight_sound_effects() }, (_, e) => game._voxflight_sound_started(e)),
   }),
   restart: () => Start(),
   playRecording: (text, name) => PlayRecording(text, name),
@@ -547,8 +544,8 @@ function Pass() {
   let outcome;
   if (flight.recording) {
     outcome = game._voxflight_play_pass();
-    if (outcome === kRecordingOver) return "over";
-    if (outcome === kRecordingDiffers) {
+    if (outcome === game._voxflight_recording_over()) return "over";
+    if (outcome === game._voxflight_recording_differs()) {
       ++flight.frames;  // the pass ran, and its state is the one that differs
       return "differs";
     }
