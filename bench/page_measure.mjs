@@ -3,12 +3,16 @@
 // no graphics hardware), from /proc/PID/stat over a timed span, in headless Chromium as the
 // browser tests start it.
 //
-// usage: node bench/page_measure.mjs [--rounds N] [--seconds S] [--size WxH] PAGE_DIR [PAGE_DIR...]
+// usage: node bench/page_measure.mjs [--rounds N] [--seconds S] [--size WxH] [--render-scale auto|N]
+//        PAGE_DIR [PAGE_DIR...]
 //
 // Each round opens every page folder in turn (a fresh browser each time), plays a flight that
 // turns all the way (every frame a new picture, the map hidden), waits a second, then measures
 // for S seconds (default 5). Prints each run, then per folder the medians over the rounds and
 // their ratio to the first folder. Pages that take ?stats=1 also report their own figures.
+// --render-scale stores that setting for the page folders named after it (a page without the
+// setting, which draws the exact frame, is measured only at 1), so that one run can measure a page
+// at two scales in turns: --render-scale 1 BEFORE AFTER --render-scale auto AFTER.
 // Needs playwright-core (tests/e2e/browser: npm ci) and the system's Chromium.
 import { readFileSync, readdirSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -28,12 +32,14 @@ const kTurning = "# seed 4660\n1 320 100 - m\n100000 420 100 - none\n";
 const kTicks = 100;  // USER_HZ on Linux
 
 function Usage(text) {
-  console.error(`page_measure: ${text}\nusage: node bench/page_measure.mjs [--rounds N] [--seconds S] [--size WxH] PAGE_DIR...`);
+  console.error(`page_measure: ${text}\nusage: node bench/page_measure.mjs [--rounds N] [--seconds S] [--size WxH] ` +
+                "[--render-scale auto|N] PAGE_DIR...");
   process.exit(2);
 }
 
 function ParseArguments(argv) {
   const out = { rounds: 3, seconds: 5, width: 1280, height: 720, pages: [] };
+  let render_scale = null;
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
     if (a === "--rounds" || a === "--seconds") {
@@ -45,10 +51,14 @@ function ParseArguments(argv) {
       if (m === null) Usage("--size takes WxH, as 1280x720");
       out.width = Number(m[1]);
       out.height = Number(m[2]);
+    } else if (a === "--render-scale") {
+      const v = argv[++i] ?? "";
+      if (!/^(auto|\d{1,2})$/.test(v)) Usage("--render-scale takes auto or a whole number");
+      render_scale = v;
     } else if (a.startsWith("--")) {
       Usage(`unknown option ${a}`);
     } else {
-      out.pages.push(path.resolve(a));
+      out.pages.push({ dir: path.resolve(a), render_scale });
     }
   }
   if (out.pages.length === 0) Usage("no page folder given");
@@ -102,7 +112,7 @@ function Ticks(pids) {
   return new Map(pids.map((pid) => [pid, all.get(pid)?.ticks ?? 0]));
 }
 
-async function MeasureOnce(page_dir, options) {
+async function MeasureOnce({ dir: page_dir, render_scale }, options) {
   const server = await StartServer(page_dir, 0, "127.0.0.1");
   const browser = await chromium.launch({
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
@@ -113,8 +123,18 @@ async function MeasureOnce(page_dir, options) {
   try {
     const context = await browser.newContext({ viewport: { width: options.width, height: options.height } });
     const page = await context.newPage();
+    if (render_scale !== null) {
+      await page.addInitScript((scale) => {
+        window.localStorage.setItem("voxflight.settings", JSON.stringify({ "render-scale": scale }));
+      }, render_scale);
+    }
     await page.goto(`http://127.0.0.1:${server.address().port}/?seed=4660&stats=1`);
     await page.waitForFunction(() => window.voxflight !== undefined && window.voxflight.frames > 0);
+    if (render_scale !== null) {
+      // A page without the setting draws the exact frame, which is render-scale 1.
+      const taken = String(await page.evaluate(() => window.voxflight.settings()["render-scale"] ?? 1));
+      if (taken !== render_scale) throw new Error(`the page runs at render-scale ${taken}, not ${render_scale}`);
+    }
     const played = await page.evaluate((text) => window.voxflight.playRecording(text, "turning"), kTurning);
     if (played === false) throw new Error("the page refused the turning flight");
     await new Promise((resolve) => setTimeout(resolve, 1000));
@@ -160,20 +180,21 @@ async function Main() {
   const options = ParseArguments(process.argv.slice(2));
   console.log(`${os.cpus().length} processors, ${options.width}x${options.height}, ${options.seconds} s a run, ` +
               `${options.rounds} rounds`);
+  const Name = (p) => (p.render_scale !== null ? `${p.dir} (render-scale ${p.render_scale})` : p.dir);
   const results = new Map(options.pages.map((p) => [p, []]));
   for (let round = 1; round <= options.rounds; ++round) {
-    for (const page_dir of options.pages) {
-      const r = await MeasureOnce(page_dir, options);
-      results.get(page_dir).push(r);
-      console.log(`  round ${round} ${page_dir}: renderer ${Percent(r.renderer)} gpu ${Percent(r.gpu)} ` +
+    for (const page of options.pages) {
+      const r = await MeasureOnce(page, options);
+      results.get(page).push(r);
+      console.log(`  round ${round} ${Name(page)}: renderer ${Percent(r.renderer)} gpu ${Percent(r.gpu)} ` +
                   `all ${Percent(r.all)} passes/s ${r.fps.toFixed(1)}${r.own ? ` [${r.own}]` : ""}`);
     }
   }
   const first = results.get(options.pages[0]);
-  for (const [page_dir, rs] of results) {
+  for (const [page, rs] of results) {
     const median = (key) => Median(rs.map((r) => r[key]));
     const ratio = (key) => (median(key) / Median(first.map((r) => r[key]))).toFixed(2);
-    console.log(`${page_dir}: renderer ${Percent(median("renderer"))} (${rs.map((r) => Percent(r.renderer)).join(" ")}), ` +
+    console.log(`${Name(page)}: renderer ${Percent(median("renderer"))} (${rs.map((r) => Percent(r.renderer)).join(" ")}), ` +
                 `gpu ${Percent(median("gpu"))} (${rs.map((r) => Percent(r.gpu)).join(" ")}), all ${Percent(median("all"))}, ` +
                 `passes/s ${median("fps").toFixed(1)}; against the first: renderer ×${ratio("renderer")}, gpu ×${ratio("gpu")}`);
   }

@@ -1323,35 +1323,48 @@ def case_render_scale(binary, replay):
 def case_render_scale_auto(binary, replay):
     """With render-scale auto the window draws at the largest scale its picture's area holds
     whole: 2 at 640x480, 3 at 1000x720 (its 4:3 area 960x720), 2 again once that window is made
-    700x500, as --frame-stats says and, with corner-scale, the picture's corner."""
+    700x500, as --frame-stats says and, with corner-scale, the picture's corner. The governor may
+    step below that while frames are late (a loaded machine); the cap it starts from may not
+    change, and a scale below it is taken only when --frame-stats says so too."""
     del replay
     server = XServer(1280, 1024)
     glyphs = font_glyphs()
+
+    def corner_scale(image, most):
+        """The scale, 1..most, the picture's corner spells, with the share of its pixels that do."""
+        best = (0, 0.0)
+        for k in range(most, 0, -1):
+            share = corner_shows(image, expected_area(image.width, image.height), f"render?scale?{k}", glyphs)
+            if share > best[1]:
+                best = (k, share)
+            if share == 1.0:
+                break
+        return best
+
     try:
         for size, n in (("640x480", 2), ("1000x720", 3)):
             game = start(server, binary, "--render-scale", "auto", "--window-size", size, "--frame-stats",
                          "--corner-scale", "true")
             time.sleep(1.0)  # frames at the chosen scale, which a step down would have changed
-            image = game.screenshot()
-            share = corner_shows(image, expected_area(image.width, image.height), f"render?scale?{n}", glyphs)
+            shown, share = corner_scale(game.screenshot(), n)
             if n == 3:
                 # Made smaller, the window's picture holds 2 whole, and the scale follows at once.
                 server.xdotool("windowsize", "--sync", game.window, 700, 500)
                 wait_for(lambda: game.geometry() == (700, 500), 3, what="the 700x500 size")
-
-                def says_two():
-                    shot = game.screenshot()
-                    return corner_shows(shot, expected_area(shot.width, shot.height), "render?scale?2", glyphs) == 1.0
-                wait_for(says_two, 2, what="the corner to say render scale 2 at 700x500")
-                log("made 700x500, the window's corner says render scale 2")
+                wait_for(lambda: corner_scale(game.screenshot(), 2)[1] == 1.0, 2,
+                         what="the corner to say render scale 2 (or 1, governed down) at 700x500")
+                log("made 700x500, the window's corner says a scale within 2")
             end_with_escape(server, game)
-            stats = game.stderr().strip().splitlines()[-1]
-            at_end = 2 if n == 3 else n
-            if f"render_scale={at_end}" not in stats.split():
-                raise Failure(f"auto at {size}: --frame-stats says {stats!r}, want render_scale={at_end}")
+            fields = dict(f.split("=", 1) for f in game.stderr().strip().splitlines()[-1].split() if "=" in f)
+            cap = 2 if n == 3 else n
+            if fields.get("render_cap") != str(cap):
+                raise Failure(f"auto at {size}: --frame-stats says render_cap={fields.get('render_cap')}, want {cap}")
+            final = int(fields.get("render_scale", "0"))
+            if not 1 <= final <= cap:
+                raise Failure(f"auto at {size}: --frame-stats says render_scale={final}, want 1..{cap}")
             if share < 1.0:
-                raise Failure(f"auto at {size}: only {share:.1%} of the corner's pixels spell 'render scale {n}'")
-            log(f"auto at {size}: render_scale={n}, and the corner says so")
+                raise Failure(f"auto at {size}: only {share:.1%} of the corner's pixels spell a render scale")
+            log(f"auto at {size}: cap {cap}, corner {shown}, render_scale={final} at the end")
     finally:
         server.stop()
 

@@ -36,6 +36,12 @@ void CornerLines::Add(std::string_view text) {
   ++count_;
 }
 
+void AddRenderScaleLine(CornerLines& lines, int render_scale) {
+  std::array<char, CornerLines::kLineChars + 1> line{};
+  std::snprintf(line.data(), line.size(), "render scale %d", render_scale);
+  lines.Add(line.data());
+}
+
 std::string_view CornerLines::line(int i) const {
   if (i < 0 || i >= count_) return {};
   return {text_[static_cast<size_t>(i)].data(), length_[static_cast<size_t>(i)]};

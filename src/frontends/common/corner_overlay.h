@@ -57,6 +57,9 @@ class CornerLines {
 CornerLines CornerText(CornerShown shown, bool fullscreen, bool paused, std::string_view message, int hits,
                        std::string_view hits_text, std::string_view round_left = {});
 
+// The line the corner adds on request (the corner-scale setting): the scale of the picture shown.
+void AddRenderScaleLine(CornerLines& lines, int render_scale);
+
 // The corner drawn for the picture in `area` (output pixels): a dark box, then the lit pixels
 // of the lines' glyphs as runs of squares. Each font pixel is `scale` output pixels on a side:
 // one for every 300 rows of the picture, at least one. Every rectangle lies inside the area.

@@ -48,8 +48,9 @@ bool PaletteCache::Update(const Screen::Palette& palette) {
   return true;
 }
 
-void FramePixels(const uint8_t* frame, const std::array<uint32_t, kPaletteEntries>& colours, uint32_t* out) {
-  for (size_t i = 0; i < kFramebufferSize; ++i) out[i] = colours[frame[i]];
+void FramePixels(const uint8_t* frame, const std::array<uint32_t, kPaletteEntries>& colours, uint32_t* out,
+                 size_t count) {
+  for (size_t i = 0; i < count; ++i) out[i] = colours[frame[i]];
 }
 
 }  // namespace voxflight

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -51,7 +52,9 @@ class PaletteCache {
   std::array<uint32_t, kPaletteEntries> pixels_{};
 };
 
-// The frame through `colours`: one pixel for each of its kFramebufferSize palette indices.
-void FramePixels(const uint8_t* frame, const std::array<uint32_t, kPaletteEntries>& colours, uint32_t* out);
+// A picture through `colours`: one pixel for each of its `count` palette indices (the game's
+// frame has kFramebufferSize; a picture drawn at scale N, N * N times as many).
+void FramePixels(const uint8_t* frame, const std::array<uint32_t, kPaletteEntries>& colours, uint32_t* out,
+                 size_t count = kFramebufferSize);
 
 }  // namespace voxflight

@@ -24,6 +24,13 @@ void AfterPass(const Game& game, bool frame_pass);
 void SoundGameStarted(const Game& game);
 void SoundAfterPass(const Game& game, bool frame_pass);
 
+// The same two moments for the picture (web_present.cpp), which tells the game whether to keep
+// each frame's landscape for the high-resolution picture.
+void PictureGameStarted(Game& game);
+void PictureAfterPass(const Game& game, bool frame_pass);
+// The scale of the last picture drawn.
+int PictureScale();
+
 // The flight's message echo and pause (web_rules.cpp), and the page's time of the passes.
 const MessageEcho& FlightEcho();
 const PauseState& FlightPause();

@@ -73,6 +73,7 @@ int32_t RunPass(const FrameInput& input) {
   ++g_steps;
   voxflight::web::AfterPass(*g_game, frame_pass);
   voxflight::web::SoundAfterPass(*g_game, frame_pass);
+  voxflight::web::PictureAfterPass(*g_game, frame_pass);
   if (frame_pass && g_keep_log) {
     const std::string line = voxflight::state_log::Line(g_steps, *g_game);
     HandToPage(kStateLogChannel, line.data(), static_cast<int32_t>(line.size()));
@@ -145,6 +146,7 @@ EMSCRIPTEN_KEEPALIVE void voxflight_start(int32_t seed, int32_t mouse_present, i
   g_recorder.emplace(header, HandRecording);
   voxflight::web::GameStarted();
   voxflight::web::SoundGameStarted(*g_game);
+  voxflight::web::PictureGameStarted(*g_game);
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_seed() { return g_seed; }
@@ -171,16 +173,22 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_pass(int32_t left, int32_t right, int32_t
   return RunPass(input);
 }
 
-// The next pass of the recording being played: 1 while the game runs, 0 once it has ended, 2 when
-// the recording is over (no pass run), 3 when the pass left the game in a state that differs
-// from the recording's check (voxflight_verdict says where).
+// What voxflight_play_pass reports besides a pass's own 1 (running) or 0 (ended): the recording
+// is over (no pass run), or the pass left the game in a state that differs from the recording's
+// check (voxflight_verdict says where).
+constexpr int32_t kRecordingOver = 2;
+constexpr int32_t kRecordingDiffers = 3;
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_recording_over() { return kRecordingOver; }
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_recording_differs() { return kRecordingDiffers; }
+
+// The next pass of the recording being played.
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_play_pass() {
-  if (!g_game || !g_recorder || !g_player) return 2;
+  if (!g_game || !g_recorder || !g_player) return kRecordingOver;
   FrameInput input;
-  if (!g_player->Next(input)) return voxflight::web::PlaybackOver(g_player->frame()) ? 2 : 3;
+  if (!g_player->Next(input)) return voxflight::web::PlaybackOver(g_player->frame()) ? kRecordingOver : kRecordingDiffers;
   const int32_t outcome = RunPass(input);
-  if (!voxflight::web::PlayedFrameHolds(g_player->frame(), *g_game)) return 3;
-  if (outcome == 0 && !voxflight::web::PlaybackOver(g_player->frame())) return 3;
+  if (!voxflight::web::PlayedFrameHolds(g_player->frame(), *g_game)) return kRecordingDiffers;
+  if (outcome == 0 && !voxflight::web::PlaybackOver(g_player->frame())) return kRecordingDiffers;
   return outcome;
 }
 

@@ -1,6 +1,7 @@
 // The page's entry points to what is drawn over its picture besides the crosshair: a shot's
-// beams, a hit's flash and the corner's pause, message and hits, decided as the window decides
-// them (frontends/common/picture_overlay.h). The page's script only fills the rectangles.
+// beams, a hit's flash and the corner's pause, message, hits and (on request) the picture's
+// scale, decided as the window decides them (frontends/common/picture_overlay.h). The page's
+// script only fills the rectangles.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -42,6 +43,8 @@ extern "C" {
 
 // Room for the overlay setting's word ("on", "off", "fullscreen"), ASCII.
 EMSCRIPTEN_KEEPALIVE char* voxflight_overlay_word() { return voxflight::web::g_word.data(); }
+// The bytes voxflight_overlay_word holds.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_overlay_word_size() { return static_cast<int32_t>(voxflight::web::g_word.size()); }
 
 // What is over the picture drawn at (x, y) in width x height output pixels at `now_ms`:
 // `beams` the beams setting, the overlay setting's word of `word_length` bytes in
@@ -66,6 +69,7 @@ EMSCRIPTEN_KEEPALIVE const int32_t* voxflight_overlay(int32_t x, int32_t y, int3
     const MessageEcho& echo = FlightEcho();
     scene.corner = CornerText(shown, fullscreen != 0, FlightPause().paused(), echo.Shown(now), echo.hits(),
                               echo.hits_text(), RoundLeft());
+    if (PageSettings().corner_scale) AddRenderScaleLine(scene.corner, PictureScale());
   }
   g_overlay.SetArea({x, y, width, height});
   const bool changed = g_overlay.Compose(scene, game != nullptr ? game->machine.screen.palette() : Screen::Palette{});

@@ -76,6 +76,18 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_setting_default(int32_t index) {
   return Answer(row != nullptr ? row->default_value : "");
 }
 
+// Row `index`'s words for the player into voxflight_settings_text; returns their length.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_setting_help(int32_t index) {
+  const auto* row = Row(index);
+  return Answer(row != nullptr ? row->help : "");
+}
+
+// The largest number row `index` takes, as the table holds it.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_setting_highest(int32_t index) {
+  const auto* row = Row(index);
+  return row != nullptr ? static_cast<int32_t>(row->highest) : 0;
+}
+
 // What row `index` holds (settings::Kind), and whether the page has it.
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_setting_kind(int32_t index) {
   const auto* row = Row(index);

@@ -80,6 +80,9 @@ EMSCRIPTEN_KEEPALIVE const float* voxflight_sound_mix(int32_t count) {
 // The most samples voxflight_sound_mix gives at once.
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_sound_most() { return static_cast<int32_t>(voxflight::web::kMostSamples); }
 
+// The effects there are.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_sound_effects() { return static_cast<int32_t>(voxflight::kSoundEffects); }
+
 // How many times this flight has started effect `effect` (a SoundEffect), for the page's tests.
 EMSCRIPTEN_KEEPALIVE int32_t voxflight_sound_started(int32_t effect) {
   if (effect < 0 || effect >= voxflight::kSoundEffects) return 0;

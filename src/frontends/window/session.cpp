@@ -314,7 +314,7 @@ void WindowSession::GovernScale(bool drawn, uint64_t begun, uint64_t cast) {
   if (!governor_started_) {
     scale_ = governor_.Start(cap);
     governor_started_ = true;
-    stats_.set_render_scale(scale_);
+    stats_.set_render_scale(scale_, cap);
     return;
   }
   // The picture's drawing grows with the scale; its present, of the same area whatever the
@@ -322,7 +322,7 @@ void WindowSession::GovernScale(bool drawn, uint64_t begun, uint64_t cast) {
   const uint64_t now = SDL_GetPerformanceCounter();
   const auto us = [this](uint64_t ticks) { return static_cast<int64_t>(ticks * 1'000'000 / frequency_); };
   scale_ = governor_.Next(cap, us(now - begun), 1'000'000 / kFramesPerSecond, us(now - cast));
-  stats_.set_render_scale(scale_);
+  stats_.set_render_scale(scale_, cap);
 }
 
 void WindowSession::KeepFilesAndTitle() {

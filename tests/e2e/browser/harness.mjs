@@ -71,10 +71,13 @@ after(async () => {
 //   init: a function run in the page before its own scripts
 //   url: another base than the page's own server
 //   clock: the page's clock stands still, and moves only by page.clock.runFor (see RunPasses)
-export async function OpenPage(query, { context: context_options = {}, init = null, url = null, clock = false } = {}) {
+//   scale: the render-scale the page starts with, unless `init` stored one: by default 1, the
+//     exact frame, which the tests compare with the replay tool's; null leaves the page's own
+export async function OpenPage(query, { context: context_options = {}, init = null, url = null, clock = false, scale = 1 } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, acceptDownloads: true, ...context_options });
   const page = await context.newPage();
   if (init !== null) await page.addInitScript(init);
+  if (scale !== null) await page.addInitScript(StoreScale, String(scale));
   if (clock) {
     await page.clock.install({ time: 1000000 });
     await page.clock.pauseAt(1001000);
@@ -92,6 +95,20 @@ export async function OpenPage(query, { context: context_options = {}, init = nu
     Check: () => assert.deepEqual(errors, []),
     Close: () => context.close(),
   };
+}
+
+// Run in the page before its scripts, after the test's own: the render-scale into the stored
+// settings, unless they name one already.
+function StoreScale(scale) {
+  const key = "voxflight.settings";
+  let stored = {};
+  try {
+    stored = JSON.parse(window.localStorage.getItem(key) ?? "{}") ?? {};
+  } catch {
+    return;  // a test's own unreadable settings stay as they are
+  }
+  if (typeof stored !== "object" || Array.isArray(stored) || "render-scale" in stored) return;
+  window.localStorage.setItem(key, JSON.stringify({ ...stored, "render-scale": scale }));
 }
 
 export async function WaitForFrames(page, more, timeout = 15000) {

@@ -19,6 +19,8 @@ import "./sound_test.mjs";
 import "./layout_test.mjs";
 // What is drawn over the picture: the shot and the corner.
 import "./overlay_test.mjs";
+// The picture at a render scale, and its auto choice.
+import "./scale_test.mjs";
 
 const kSky = [4, 255, 255];
 const kMapPanel = [0, 0, 69];
@@ -158,10 +160,10 @@ describe("the browser page", () => {
     // A second more of display frames 16 ms apart: about 62.5 of them, and 70 passes.
     await RunUntil(page, (text) => document.getElementById("stats").textContent !== text, first);
     const shown = await Stats();
-    const m = /^step (\d+\.\d{3}) ms, present (\d+\.\d{3}) ms, (\d+\.\d) fps, (\d+\.\d) passes\/s$/.exec(shown);
+    const m = /^step (\d+\.\d{3}) ms, present (\d+\.\d{3}) ms \(drawn (\d+\.\d{3}) ms\), (\d+\.\d) fps, (\d+\.\d) passes\/s, scale 1$/.exec(shown);
     assert.ok(m !== null, shown);
-    assert.ok(Math.abs(Number(m[3]) - 62.5) <= 1, `display frames a second: ${shown}`);
-    assert.ok(Math.abs(Number(m[4]) - 70) <= 1, `passes a second: ${shown}`);
+    assert.ok(Math.abs(Number(m[4]) - 62.5) <= 1, `display frames a second: ${shown}`);
+    assert.ok(Math.abs(Number(m[5]) - 70) <= 1, `passes a second: ${shown}`);
     Check();
     await Close();
 

@@ -32,7 +32,7 @@ async function Visit(page, stored) {
 
 describe("stored settings", () => {
   it("start the page whatever they hold, keep the defaults and say one line for each bad row", async () => {
-    const { page, Check, Close } = await OpenPage("?seed=5");
+    const { page, Check, Close } = await OpenPage("?seed=5", { scale: null });
     const fresh = await Visit(page, null);
     const defaults = fresh.settings;
     const names = await page.evaluate(() => Object.getOwnPropertyNames(Object.prototype));
@@ -83,7 +83,7 @@ describe("stored settings", () => {
   it("bind keys: the bound key gives its action's keystroke, a clash is said and undone, and the recording replays state for state", async () => {
     const stored = JSON.stringify({ "key-fire": "f", "key-mode-2": "w", "key-map": "x", "key-pause": "k" });
     const init = { content: `localStorage.setItem(${JSON.stringify(kStorageKey)}, ${JSON.stringify(stored)});` };
-    const { page, Check, Close } = await OpenPage("?seed=31&log=state", { init });
+    const { page, Check, Close } = await OpenPage("?seed=31&log=state", { init, scale: null });
     await WaitForFrames(page, 3);
     await page.click("#settings summary");
     assert.deepEqual((await page.locator("#settings-note").innerText()).split("\n"), [

@@ -21,9 +21,6 @@ import { TouchControls } from "./touch_controls.js";
 
 // Pointer motion goes to the game in hundredths of a CSS pixel, so fractional movement adds up.
 const kMotionUnit = 100;
-// What voxflight_play_pass reports when the recording is over, and when it differs from its check.
-const kRecordingOver = 2;
-const kRecordingDiffers = 3;
 // Where the page keeps the best rounds, as the window's table file holds them.
 const kBestRoundsKey = "voxflight-best-rounds";
 
@@ -65,6 +62,8 @@ let over_picture = [];  // the shot, the hit's flash and the corner: layers from
 let ratio = 1;
 
 const panel = new SettingsPanel(document.getElementById("settings-form"), document.getElementById("settings-note"), () => {
+  // The render-scale may have changed.
+  if (flight.framebuffer !== null) Draw();
   DrawOverlay();
   ShowKeys();
 });
@@ -276,7 +275,7 @@ const page_state = {
     state: sound.State(),
     loudest: sound.loudest_played,
     lately: sound.loudest_lately,
-    started: Array.from({ length: 6 }, (_, e) => game._voxflight_sound_started(e)),
+    started: Array.from({ length: game._voxflight_sound_effects() }, (_, e) => game._voxflight_sound_started(e)),
   }),
   restart: () => Start(),
   playRecording: (text, name) => PlayRecording(text, name),
@@ -290,7 +289,7 @@ function Say(text) {
 }
 
 function Draw() {
-  picture.Draw();
+  return picture.Draw(area);
 }
 
 // The part of the stage the overlay covers, in device pixels: the crosshair's bars and the
@@ -403,6 +402,17 @@ function Echo(now_ms) {
   const [message_at, message_length, hits, hits_at, hits_length] = game.HEAP32.subarray(at, at + 5);
   const Text = (from, length) => latin1.decode(game.HEAPU8.subarray(from, from + length));
   return { message: Text(message_at, message_length), hits, hits_text: Text(hits_at, hits_length) };
+}
+
+// The panel's render-scale choices, auto and every scale the table's row takes, with the row's
+// words under them.
+function ShowScaleChoices() {
+  const name = "render-scale";
+  const choices = ["auto"];
+  for (let n = 1; n <= panel.table.Highest(name); ++n) choices.push(String(n));
+  panel.form.elements[name].replaceChildren(...choices.map((value) => new Option(value, value)));
+  SetText(document.getElementById(`${name}-help`), panel.table.Help(name));
+  panel.Show();
 }
 
 // Called every display frame: a text is set only when it changes, since each setting makes the
@@ -534,8 +544,8 @@ function Pass() {
   let outcome;
   if (flight.recording) {
     outcome = game._voxflight_play_pass();
-    if (outcome === kRecordingOver) return "over";
-    if (outcome === kRecordingDiffers) {
+    if (outcome === game._voxflight_recording_over()) return "over";
+    if (outcome === game._voxflight_recording_differs()) {
       ++flight.frames;  // the pass ran, and its state is the one that differs
       return "differs";
     }
@@ -564,9 +574,10 @@ function Tick() {
     if (flight.round && outcome === "running" && game._voxflight_round_after_pass(flight.frames) !== 0) QueueKey(escape_key, 0);
   }
   if (due > 0) {
-    const before = stats !== null ? performance.now() : 0;
-    Draw();
-    if (stats !== null) stats.Present(performance.now() - before);
+    // The time the picture took picks the scale of the next ones (with render-scale auto).
+    const took = Draw();
+    game._voxflight_picture_took(took);
+    if (stats !== null) stats.Present(took, picture.drawn_ms, picture.scale);
   }
   if (stats !== null) stats.Show(now);
   ShowBar(now);
@@ -831,6 +842,7 @@ async function Main() {
   escape_key = game._voxflight_escape_key();
   key_queue_size = game._voxflight_key_queue_size();
   panel.Listen(game);
+  ShowScaleChoices();
   action_index = panel.table.Actions();
   ShowBestRounds(StoredBestRounds());
   ShowKeys();

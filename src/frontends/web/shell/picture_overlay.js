@@ -8,7 +8,7 @@
 export function ReadOverlay(game, area, settings, fullscreen, now_ms) {
   const word = String(settings.overlay ?? "");
   const word_at = game._voxflight_overlay_word();
-  const length = Math.min(word.length, 16);
+  const length = Math.min(word.length, game._voxflight_overlay_word_size());
   for (let i = 0; i < length; ++i) game.HEAPU8[word_at + i] = word.charCodeAt(i) & 0x7f;
   const at =
     game._voxflight_overlay(area.x, area.y, area.width, area.height, settings.beams ? 1 : 0, length,

@@ -1,6 +1,6 @@
-// Saving to the player's disk: this flight's recording as text and the game's own picture as a
-// PNG, each handed to the browser as a download under a name dated to the second, so that saves
-// made one after another never overwrite each other.
+// Saving to the player's disk: this flight's recording as text and the picture shown as a PNG,
+// each handed to the browser as a download under a name dated to the second, so that saves made
+// one after another never overwrite each other.
 
 function Download(blob, name) {
   const link = document.createElement("a");
@@ -23,7 +23,8 @@ export function SaveRecording(text, name = `voxflight-${Stamp()}.txt`) {
   Download(new Blob([text], { type: "text/plain" }), name);
 }
 
-// The game's own frame, exact: `picture` is the 320x200 canvas the page draws it into.
+// The picture as the player sees it: `picture` is the canvas the page draws it into, the game's
+// exact 320x200 frame or, at a render scale above 1, that many times larger.
 export function SaveScreenshot(picture) {
   picture.toBlob((blob) => {
     if (blob !== null) Download(blob, `voxflight-${Stamp()}.png`);

@@ -95,6 +95,14 @@ export class SettingsTable {
     return JSON.stringify(changed);
   }
 
+  // Row `name`'s words for the player, and the largest number it takes.
+  Help(name) {
+    return this.Text(this.game._voxflight_setting_help(this.rows.get(name).index));
+  }
+  Highest(name) {
+    return this.game._voxflight_setting_highest(this.rows.get(name).index);
+  }
+
   // The key bindings' actions by name ("fire", "pause", ...), with the module's number for each.
   Actions() {
     const actions = new Map();

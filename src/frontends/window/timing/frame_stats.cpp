@@ -54,11 +54,11 @@ std::string FrameStats::Line(uint64_t ticks_per_second, const char* renderer) co
   char line[512];
   std::snprintf(line, sizeof line,
                 "frames=%llu seconds=%.3f fps=%.2f renderer=%s drawn=%llu present_ms=%.3f present_cpu_ms=%.3f "
-                "step_cpu_ms=%.3f inputs=%llu latency_median_ms=%u latency_worst_ms=%u render_scale=%d",
+                "step_cpu_ms=%.3f inputs=%llu latency_median_ms=%u latency_worst_ms=%u render_scale=%d render_cap=%d",
                 static_cast<unsigned long long>(frames_), seconds, fps, renderer,
                 static_cast<unsigned long long>(drawn_), mean_ms(present_wall_ns_, drawn_),
                 mean_ms(present_cpu_ns_, drawn_), mean_ms(step_cpu_ns_, frames_),
-                static_cast<unsigned long long>(latency_.count()), latency_.MedianMs(), latency_.WorstMs(), render_scale_);
+                static_cast<unsigned long long>(latency_.count()), latency_.MedianMs(), latency_.WorstMs(), render_scale_, render_cap_);
   return line;
 }
 

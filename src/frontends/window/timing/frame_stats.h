@@ -38,13 +38,17 @@ class FrameStats {
 
   uint64_t frames() const { return frames_; }
   // The picture's scale now (1: the exact frame).
-  void set_render_scale(int scale) { render_scale_ = scale; }
+  // The scale of the last picture, and the largest its area holds (what `auto` may reach).
+  void set_render_scale(int scale, int cap) {
+    render_scale_ = scale;
+    render_cap_ = cap;
+  }
   // Told of each input event by the input pump.
   InputLatency& latency() { return latency_; }
 
   // The report, one line without its newline: frames=N seconds=S fps=F renderer=R drawn=D
   // present_ms= present_cpu_ms= step_cpu_ms= inputs= latency_median_ms= latency_worst_ms=
-  // render_scale=.
+  // render_scale= render_cap=.
   std::string Line(uint64_t ticks_per_second, const char* renderer) const;
 
  private:
@@ -61,6 +65,7 @@ class FrameStats {
   uint64_t step_cpu_ns_ = 0;
   InputLatency latency_;
   int render_scale_ = 1;
+  int render_cap_ = 1;
 };
 
 }  // namespace voxflight::window

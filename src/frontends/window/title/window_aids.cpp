@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -69,11 +68,7 @@ void WindowAids::ShowOverPicture(const InputPump& input, GameWindow& window, std
   }
   scene.corner = CornerText(settings_.overlay, window.fullscreen(), input.paused(), echo_.Shown(now_ms), echo_.hits(),
                             echo_.hits_text(), round_left);
-  if (settings_.corner_scale) {
-    std::array<char, 24> line{};
-    std::snprintf(line.data(), line.size(), "render scale %d", render_scale);
-    scene.corner.Add(line.data());
-  }
+  if (settings_.corner_scale) AddRenderScaleLine(scene.corner, render_scale);
   window.SetOverlay(scene);
 }
 
