@@ -380,7 +380,16 @@ void HighResolutionCast::QuickRay(int64_t step_x, int64_t step_y, uint8_t* strip
     // Four at a time, the rows of a short batch's last round read up to three heights past it.
     for (int32_t k = count; k % 4 != 0; ++k) height[static_cast<size_t>(k)] = 0;
     TopRows(j, count, height.data(), top_of.data());
-    for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
+    // The painting goes four samples a round too: those past a short batch's end, the ray's
+    // last, lie below the picture and so are not drawn, and what their stores leave above the
+    // lowest unpainted row the sky paints over.
+    int32_t rounded = count;
+    for (; rounded % 4 != 0; ++rounded) {
+      top_of[static_cast<size_t>(rounded)] = height_;
+      raised[static_cast<size_t>(rounded)] = 0;
+    }
+#pragma GCC unroll 4
+    for (size_t k = 0; k < static_cast<size_t>(rounded); ++k) {
       const ptrdiff_t top = top_of[k];
       const uint8_t* paint = kPaintOf[static_cast<size_t>(raised[k])].bytes;
       std::memcpy(strip + free - (kPaintSpan - 1), paint, static_cast<size_t>(kPaintSpan));
