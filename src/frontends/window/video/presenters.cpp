@@ -377,21 +377,7 @@ class RendererPresenter final : public Presenter {
       SDL_SetRenderTarget(renderer_, nullptr);
       shown = enlarged_;
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const SDL_Rect area{area_.x, area_.y, area_.width, area_.height};
-    SDL_RenderCopy(renderer_, shown, nullptr, &area);
-    if (crosshair_ != nullptr) {
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      for (const PixelRect& r : crosshair_->dark) FillRect(renderer_, r);
-      SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
-      for (const PixelRect& r : crosshair_->light) FillRect(renderer_, r);
-    }
-    if (overlay_ != nullptr) {
-      for (const OverlayLayer& layer : overlay_->layers()) DrawLayer(renderer_, layer);
-    }
-    SDL_RenderPresent(renderer_);
-    return {true, false};
+    return PresentTexture(shown);
   }
 
   Shown ShowPicture(const PictureView& picture, bool changed, bool stale) override {
@@ -412,21 +398,35 @@ class RendererPresenter final : public Presenter {
       void* pixels = nullptr;
       int pitch = 0;
       if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return {false, stale};
-      const auto& colours = palette_.pixels();
       const int width = kScreenWidth * picture.scale;
       const int height = kScreenHeight * picture.scale;
-      const uint8_t* source = picture.pixels;
       for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
-        for (int x = 0; x < width; ++x) row[x] = colours[*source++];
+        FramePixels(picture.pixels + static_cast<ptrdiff_t>(y) * width, palette_.pixels(),
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch),
+                    static_cast<size_t>(width));
       }
       SDL_UnlockTexture(picture_);
     }
     if (changed) picture_current_ = true;
+    return PresentTexture(picture_);
+  }
+
+  void Lost() override {
+    picture_current_ = false;
+    lost_ = true;
+    DestroyTextures();
+    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                               kScreenHeight);
+    if (frame_ != nullptr) SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+  }
+
+ private:
+  // The shown texture in the picture's area over black, the crosshair and the overlay over it.
+  Shown PresentTexture(SDL_Texture* shown) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     const SDL_Rect area{area_.x, area_.y, area_.width, area_.height};
-    SDL_RenderCopy(renderer_, picture_, nullptr, &area);
+    SDL_RenderCopy(renderer_, shown, nullptr, &area);
     if (crosshair_ != nullptr) {
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       for (const PixelRect& r : crosshair_->dark) FillRect(renderer_, r);
@@ -440,16 +440,6 @@ class RendererPresenter final : public Presenter {
     return {true, false};
   }
 
-  void Lost() override {
-    picture_current_ = false;
-    lost_ = true;
-    DestroyTextures();
-    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                               kScreenHeight);
-    if (frame_ != nullptr) SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
-  }
-
- private:
   void DestroyTextures() {
     if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
     if (frame_ != nullptr) SDL_DestroyTexture(frame_);
