@@ -176,17 +176,9 @@ class SurfacePresenter final : public Presenter {
     }
     picture_current_ = true;
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    // Over the rows just drawn; elsewhere it is still there from before.
-    if (crosshair_ != nullptr && drawn) {
-      const uint32_t dark = SDL_MapRGB(surface_->format, 0, 0, 0);
-      const uint32_t light = SDL_MapRGB(surface_->format, 255, 255, 255);
-      for (const PixelRect& r : crosshair_->dark) FillRect(surface_, r, dark);
-      for (const PixelRect& r : crosshair_->light) FillRect(surface_, r, light);
-    }
-    // Over every row: a change of it has had the whole picture drawn again under it.
-    if (overlay_ != nullptr) {
-      for (const OverlayLayer& layer : overlay_->layers()) DrawLayer(surface_, layer);
-    }
+    // The crosshair over the rows just drawn (elsewhere it is still there from before); the
+    // overlay over every row (a change of it has had the whole picture drawn again under it).
+    DrawOverPicture(drawn);
     int result = 0;
     if (whole) {
       result = SDL_UpdateWindowSurface(window_);
@@ -216,15 +208,7 @@ class SurfacePresenter final : public Presenter {
     // shows the frame there again.
     if (changed) picture_current_ = true;
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    if (crosshair_ != nullptr && changed) {
-      const uint32_t dark = SDL_MapRGB(surface_->format, 0, 0, 0);
-      const uint32_t light = SDL_MapRGB(surface_->format, 255, 255, 255);
-      for (const PixelRect& r : crosshair_->dark) FillRect(surface_, r, dark);
-      for (const PixelRect& r : crosshair_->light) FillRect(surface_, r, light);
-    }
-    if (overlay_ != nullptr) {
-      for (const OverlayLayer& layer : overlay_->layers()) DrawLayer(surface_, layer);
-    }
+    DrawOverPicture(changed);
     return {true, SDL_UpdateWindowSurface(window_) != 0};
   }
 
@@ -241,6 +225,19 @@ class SurfacePresenter final : public Presenter {
   void Resized() override { Lost(); }
 
  private:
+  // The crosshair, when the picture under it was drawn again, and the overlay.
+  void DrawOverPicture(bool crosshair) {
+    if (crosshair_ != nullptr && crosshair) {
+      const uint32_t dark = SDL_MapRGB(surface_->format, 0, 0, 0);
+      const uint32_t light = SDL_MapRGB(surface_->format, 255, 255, 255);
+      for (const PixelRect& r : crosshair_->dark) FillRect(surface_, r, dark);
+      for (const PixelRect& r : crosshair_->light) FillRect(surface_, r, light);
+    }
+    if (overlay_ != nullptr) {
+      for (const OverlayLayer& layer : overlay_->layers()) DrawLayer(surface_, layer);
+    }
+  }
+
   // The processor's scaling has no texture to fit in.
   static constexpr int kNoTextureLimit = 1 << 30;
   // The server fills the rows that repeat a source row where a source row spans this many
