@@ -61,7 +61,7 @@ describe("key translation", () => {
 describe("query parameters", () => {
   // Whether seed and hold are numbers in range is the module's to say (the page in Chromium shows
   // it: "says which query numbers it ignores"); here their texts are only passed on.
-  it("reads input and stats, refusing other words, and passes seed and hold on as written", () => {
+  it("reads input and stats, refusing other words, and passes the texts of seed and hold on untouched", () => {
     const cases = [
       ["", { numbers: { seed: null, hold: null }, input: true, stats: false, errors: 0 }],
       ["?seed=12345&hold=30&input=none", { numbers: { seed: "12345", hold: "30" }, input: false, stats: false, errors: 0 }],
