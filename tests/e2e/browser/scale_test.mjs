@@ -35,8 +35,7 @@ function ReplayPicture(name, flight, scale) {
   return ReadRgbPng(png);
 }
 
-// The scale of the page's picture now, and the rectangle the canvas is shown in (CSS pixels,
-// which are device pixels at the tests' ratio of 1).
+// The scale of the page's picture now, and the rectangle the canvas is shown in (CSS pixels).
 function Shown(page) {
   return page.evaluate(() => {
     const canvas = document.getElementById("screen");
@@ -123,17 +122,28 @@ describe("the picture at a render scale", () => {
     assert.notDeepEqual(corners.get(2), corners.get(3), "the corner's text differs with the scale");
   });
 
-  it("settles with auto at the largest scale the shown picture holds while drawing is quick", async () => {
-    // The standing clock makes every drawing take no time.
-    const { page, Check, Close } = await OpenPage("", { clock: true, scale: "auto" });
-    const seen = await PlayToEnd(page, "hit", kHitFlight);
-    const scale = seen.shown.width / kWidth;
-    assert.equal(scale, Fits(seen.shown.box), `scale ${scale} in ${JSON.stringify(seen.shown.box)}`);
-    assert.ok(scale >= 2, `the tests' 1280x720 page holds more than the exact frame: ${scale}`);
-    assert.equal(Differences(seen.rgb, ReplayPicture("hit", kHitFlight, scale).rgb), "", "the replay tool's picture");
-    Check();
-    await Close();
-  });
+  // The page as a desktop, a phone upright (its device pixels three to a CSS pixel) and a tablet
+  // meet it: auto's cap counts device pixels, so a phone's sharp screen gets more than the frame.
+  for (const { name, context } of [
+    { name: "1280x720", context: {} },
+    { name: "a 360x640 phone", context: { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true } },
+    { name: "a 390x844 phone", context: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true } },
+    { name: "a 768x1024 tablet", context: { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2, hasTouch: true } },
+  ]) {
+    it(`settles with auto at the largest scale the shown picture holds while drawing is quick, on ${name}`, async () => {
+      // The standing clock makes every drawing take no time.
+      const { page, Check, Close } = await OpenPage("", { context, clock: true, scale: "auto" });
+      const seen = await PlayToEnd(page, "hit", kHitFlight);
+      const scale = seen.shown.width / kWidth;
+      const ratio = context.deviceScaleFactor ?? 1;
+      const device = { width: seen.shown.box.width * ratio, height: seen.shown.box.height * ratio };
+      assert.equal(scale, Fits(device), `scale ${scale} in ${JSON.stringify(device)} device pixels`);
+      assert.ok(scale >= 2, `the shown picture holds more than the exact frame: ${scale}`);
+      assert.equal(Differences(seen.rgb, ReplayPicture("hit", kHitFlight, scale).rgb), "", "the replay tool's picture");
+      Check();
+      await Close();
+    });
+  }
 
   it("steps down with auto on a slow device to a scale it holds, and keeps running", async () => {
     const { page, context, Check, Close } = await OpenPage("", { scale: "auto" });
