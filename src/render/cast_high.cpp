@@ -18,6 +18,7 @@
 #include "platform/screen.h"
 #include "render/byte_transpose.h"
 #include "render/cell_walk.h"
+#include "render/vector_truncate.h"
 #include "state/game_state.h"
 #include "tables/lookup_tables.h"
 #include "world/cast_cache.h"
@@ -420,7 +421,7 @@ void HighResolutionCast::TopRows(int32_t first, int32_t count, const int32_t* he
   for (; k < count; k += 4) {
     const __m128 h = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(height + k)));
     const __m128 real = _mm_max_ps(_mm_sub_ps(_mm_loadu_ps(ground + k), _mm_mul_ps(_mm_loadu_ps(lift + k), h)), zero);
-    const __m128i whole = _mm_cvttps_epi32(real);
+    const __m128i whole = TruncateNonNegative(real);
     // Truncation of a positive real is its floor; one more where that lies below it.
     const __m128i below = _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(whole), real));
     _mm_store_si128(reinterpret_cast<__m128i*>(top + k), _mm_sub_epi32(whole, below));

@@ -2,7 +2,10 @@
 # Builds the browser page into build-web/page (index.html, the page scripts, voxflight.js,
 # voxflight.wasm) with the system's Emscripten. Configures once; later runs only rebuild what
 # changed, so a run with nothing to do takes about a second.
-#   tools/web/build.sh            the page, in Release
+#   tools/web/build.sh            the page, in Release, with WebAssembly SIMD
+#   VOXFLIGHT_WEB_SIMD=OFF VOXFLIGHT_WEB_BUILD=DIR tools/web/build.sh
+#                                 a page without SIMD, for browsers that lack it (the same pictures);
+#                                 the setting is read when DIR is first configured
 #
 # Notes on Debian's emscripten 3.1.6:
 # - Its JavaScript optimizer (tools/acorn-optimizer.js, run at -O2 and above) requires the
@@ -26,7 +29,8 @@ done
 
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   emcmake cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release \
-    -DVOXFLIGHT_TESTS=OFF -DVOXFLIGHT_BENCH=OFF -DVOXFLIGHT_WINDOW=OFF >/dev/null
+    -DVOXFLIGHT_TESTS=OFF -DVOXFLIGHT_BENCH=OFF -DVOXFLIGHT_WINDOW=OFF \
+    -DVOXFLIGHT_WEB_SIMD="${VOXFLIGHT_WEB_SIMD:-ON}" >/dev/null
 fi
 cmake --build "$BUILD" -j "$JOBS" --target voxflight_page
 for f in index.html page.js voxflight.js voxflight.wasm; do
