@@ -3,8 +3,8 @@
 // no graphics hardware), from /proc/PID/stat over a timed span, in headless Chromium as the
 // browser tests start it.
 //
-// usage: node bench/page_measure.mjs [--rounds N] [--seconds S] [--size WxH] [--render-scale auto|N]
-//        PAGE_DIR [PAGE_DIR...]
+// usage: node bench/page_measure.mjs [--rounds N] [--seconds S] [--size WxH] [--threads]
+//        [--render-scale auto|N] PAGE_DIR [PAGE_DIR...]
 //
 // Each round opens every page folder in turn (a fresh browser each time), plays a flight that
 // turns all the way (every frame a new picture, the map hidden), waits a second, then measures
@@ -12,7 +12,10 @@
 // their ratio to the first folder. Pages that take ?stats=1 also report their own figures.
 // --render-scale stores that setting for the page folders named after it (a page without the
 // setting, which draws the exact frame, is measured only at 1), so that one run can measure a page
-// at two scales in turns: --render-scale 1 BEFORE AFTER --render-scale auto AFTER.
+// at two scales in turns: --render-scale 1 BEFORE AFTER --render-scale auto AFTER. The browser
+// process's share is printed too (it polls the gamepads for a page that asks for them); --threads
+// adds each run's busiest threads of the three processes (from /proc/PID/task), to see whose
+// work a share is: the page's main thread, its compositor, the GPU process's display compositor.
 // Needs playwright-core (tests/e2e/browser: npm ci) and the system's Chromium.
 import { readFileSync, readdirSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -33,12 +36,12 @@ const kTicks = 100;  // USER_HZ on Linux
 
 function Usage(text) {
   console.error(`page_measure: ${text}\nusage: node bench/page_measure.mjs [--rounds N] [--seconds S] [--size WxH] ` +
-                "[--render-scale auto|N] PAGE_DIR...");
+                "[--threads] [--render-scale auto|N] PAGE_DIR...");
   process.exit(2);
 }
 
 function ParseArguments(argv) {
-  const out = { rounds: 3, seconds: 5, width: 1280, height: 720, pages: [] };
+  const out = { rounds: 3, seconds: 5, width: 1280, height: 720, threads: false, pages: [] };
   let render_scale = null;
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
@@ -51,6 +54,8 @@ function ParseArguments(argv) {
       if (m === null) Usage("--size takes WxH, as 1280x720");
       out.width = Number(m[1]);
       out.height = Number(m[2]);
+    } else if (a === "--threads") {
+      out.threads = true;
     } else if (a === "--render-scale") {
       const v = argv[++i] ?? "";
       if (!/^(auto|\d{1,2})$/.test(v)) Usage("--render-scale takes auto or a whole number");
@@ -112,6 +117,30 @@ function Ticks(pids) {
   return new Map(pids.map((pid) => [pid, all.get(pid)?.ticks ?? 0]));
 }
 
+// "pid/tid" -> { pid, name, ticks } of every thread of `pids`.
+function ThreadTicks(pids) {
+  const out = new Map();
+  for (const pid of pids) {
+    let tids = [];
+    try {
+      tids = readdirSync(`/proc/${pid}/task`);
+    } catch {
+      continue;  // gone meanwhile
+    }
+    for (const tid of tids) {
+      try {
+        const text = readFileSync(`/proc/${pid}/task/${tid}/stat`, "latin1");
+        const fields = text.slice(text.lastIndexOf(")") + 2).split(" ");
+        out.set(`${pid}/${tid}`, { pid, name: text.slice(text.indexOf("(") + 1, text.lastIndexOf(")")),
+                                   ticks: Number(fields[11]) + Number(fields[12]) });
+      } catch {
+        // gone meanwhile
+      }
+    }
+  }
+  return out;
+}
+
 async function MeasureOnce({ dir: page_dir, render_scale }, options) {
   const server = await StartServer(page_dir, 0, "127.0.0.1");
   const browser = await chromium.launch({
@@ -143,11 +172,13 @@ async function MeasureOnce({ dir: page_dir, render_scale }, options) {
     family.delete(process.pid);
     const pids = [...family.keys()];
     const frames0 = await page.evaluate(() => window.voxflight.frames);
+    const threads_before = options.threads ? ThreadTicks(pids) : null;
     const before = Ticks(pids);
     const t0 = performance.now();
     await new Promise((resolve) => setTimeout(resolve, options.seconds * 1000));
     const after = Ticks(pids);
     const t1 = performance.now();
+    const threads_after = options.threads ? ThreadTicks(pids) : null;
     const frames1 = await page.evaluate(() => window.voxflight.frames);
     const own = await page.evaluate(() => document.getElementById("stats")?.textContent ?? "");
     const seconds = (t1 - t0) / 1000;
@@ -155,9 +186,25 @@ async function MeasureOnce({ dir: page_dir, render_scale }, options) {
     // The page's renderer is the busiest one (Chromium may keep a spare).
     const renderers = pids.filter((pid) => family.get(pid) === "renderer").map(share);
     const gpu = pids.filter((pid) => family.get(pid) === "gpu-process").map(share);
+    const browser_process = pids.filter((pid) => family.get(pid) === "browser").map(share);
+    // The threads by process kind and name, the busiest first.
+    const busiest = [];
+    if (threads_after !== null) {
+      const by_name = new Map();
+      for (const [key, t] of threads_after) {
+        const kind = family.get(t.pid);
+        if (kind !== "renderer" && kind !== "gpu-process" && kind !== "browser") continue;
+        const ticks = t.ticks - (threads_before.get(key)?.ticks ?? 0);
+        const name = `${kind} ${t.name}`;
+        by_name.set(name, (by_name.get(name) ?? 0) + ticks / kTicks / seconds);
+      }
+      busiest.push(...[...by_name].filter(([, x]) => x >= 0.005).sort((a, b) => b[1] - a[1]).slice(0, 6));
+    }
     return {
       renderer: renderers.length > 0 ? Math.max(...renderers) : NaN,
       gpu: gpu.length > 0 ? Math.max(...gpu) : NaN,
+      browser: browser_process.length > 0 ? Math.max(...browser_process) : NaN,
+      busiest,
       all: pids.map(share).reduce((a, b) => a + b, 0),
       fps: (frames1 - frames0) / seconds,
       own,
@@ -187,7 +234,9 @@ async function Main() {
       const r = await MeasureOnce(page, options);
       results.get(page).push(r);
       console.log(`  round ${round} ${Name(page)}: renderer ${Percent(r.renderer)} gpu ${Percent(r.gpu)} ` +
-                  `all ${Percent(r.all)} passes/s ${r.fps.toFixed(1)}${r.own ? ` [${r.own}]` : ""}`);
+                  `browser ${Percent(r.browser)} all ${Percent(r.all)} passes/s ${r.fps.toFixed(1)}` +
+                  `${r.own ? ` [${r.own}]` : ""}`);
+      if (r.busiest.length > 0) console.log(`    threads: ${r.busiest.map(([n, x]) => `${n} ${Percent(x)}`).join(", ")}`);
     }
   }
   const first = results.get(options.pages[0]);
@@ -195,7 +244,8 @@ async function Main() {
     const median = (key) => Median(rs.map((r) => r[key]));
     const ratio = (key) => (median(key) / Median(first.map((r) => r[key]))).toFixed(2);
     console.log(`${Name(page)}: renderer ${Percent(median("renderer"))} (${rs.map((r) => Percent(r.renderer)).join(" ")}), ` +
-                `gpu ${Percent(median("gpu"))} (${rs.map((r) => Percent(r.gpu)).join(" ")}), all ${Percent(median("all"))}, ` +
+                `gpu ${Percent(median("gpu"))} (${rs.map((r) => Percent(r.gpu)).join(" ")}), ` +
+                `browser ${Percent(median("browser"))}, all ${Percent(median("all"))}, ` +
                 `passes/s ${median("fps").toFixed(1)}; against the first: renderer ×${ratio("renderer")}, gpu ×${ratio("gpu")}`);
   }
 }
