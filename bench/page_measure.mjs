@@ -3,11 +3,12 @@
 // no graphics hardware), from /proc/PID/stat over a timed span, in headless Chromium as the
 // browser tests start it.
 //
-// usage: node bench/page_measure.mjs [--rounds N] [--seconds S] [--size WxH] [--threads]
+// usage: node bench/page_measure.mjs [--rounds N] [--seconds S] [--size WxH] [--threads] [--still]
 //        [--render-scale auto|N] PAGE_DIR [PAGE_DIR...]
 //
 // Each round opens every page folder in turn (a fresh browser each time), plays a flight that
-// turns all the way (every frame a new picture, the map hidden), waits a second, then measures
+// turns all the way (every frame a new picture, the map hidden; with --still, one that holds the
+// view still, every frame the same picture), waits a second, then measures
 // for S seconds (default 5). Prints each run, then per folder the medians over the rounds and
 // their ratio to the first folder. Pages that take ?stats=1 also report their own figures.
 // --render-scale stores that setting for the page folders named after it (a page without the
@@ -32,16 +33,18 @@ const { chromium } = require("playwright-core");
 // Seed 4660; the map hidden, then the pointer held right of the centre: the view turns on
 // every frame for longer than any measurement.
 const kTurning = "# seed 4660\n1 320 100 - m\n100000 420 100 - none\n";
+// The same with the pointer at the centre: the view stays where it is.
+const kStill = "# seed 4660\n1 320 100 - m\n100000 320 100 - none\n";
 const kTicks = 100;  // USER_HZ on Linux
 
 function Usage(text) {
   console.error(`page_measure: ${text}\nusage: node bench/page_measure.mjs [--rounds N] [--seconds S] [--size WxH] ` +
-                "[--threads] [--render-scale auto|N] PAGE_DIR...");
+                "[--threads] [--still] [--render-scale auto|N] PAGE_DIR...");
   process.exit(2);
 }
 
 function ParseArguments(argv) {
-  const out = { rounds: 3, seconds: 5, width: 1280, height: 720, threads: false, pages: [] };
+  const out = { rounds: 3, seconds: 5, width: 1280, height: 720, threads: false, still: false, pages: [] };
   let render_scale = null;
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
@@ -56,6 +59,8 @@ function ParseArguments(argv) {
       out.height = Number(m[2]);
     } else if (a === "--threads") {
       out.threads = true;
+    } else if (a === "--still") {
+      out.still = true;
     } else if (a === "--render-scale") {
       const v = argv[++i] ?? "";
       if (!/^(auto|\d{1,2})$/.test(v)) Usage("--render-scale takes auto or a whole number");
@@ -164,8 +169,9 @@ async function MeasureOnce({ dir: page_dir, render_scale }, options) {
       const taken = String(await page.evaluate(() => window.voxflight.settings()["render-scale"] ?? 1));
       if (taken !== render_scale) throw new Error(`the page runs at render-scale ${taken}, not ${render_scale}`);
     }
-    const played = await page.evaluate((text) => window.voxflight.playRecording(text, "turning"), kTurning);
-    if (played === false) throw new Error("the page refused the turning flight");
+    const flight = options.still ? kStill : kTurning;
+    const played = await page.evaluate((text) => window.voxflight.playRecording(text, "measured"), flight);
+    if (played === false) throw new Error("the page refused the flight");
     await new Promise((resolve) => setTimeout(resolve, 1000));
     // Chromium's processes are this script's descendants.
     const family = Family(process.pid);
@@ -226,7 +232,7 @@ const Percent = (x) => `${(100 * x).toFixed(1)}%`;
 async function Main() {
   const options = ParseArguments(process.argv.slice(2));
   console.log(`${os.cpus().length} processors, ${options.width}x${options.height}, ${options.seconds} s a run, ` +
-              `${options.rounds} rounds`);
+              `${options.rounds} rounds, ${options.still ? "held still" : "turning"}`);
   const Name = (p) => (p.render_scale !== null ? `${p.dir} (render-scale ${p.render_scale})` : p.dir);
   const results = new Map(options.pages.map((p) => [p, []]));
   for (let round = 1; round <= options.rounds; ++round) {
