@@ -53,4 +53,14 @@ void FramePixels(const uint8_t* frame, const std::array<uint32_t, kPaletteEntrie
   for (size_t i = 0; i < count; ++i) out[i] = colours[frame[i]];
 }
 
+bool FramePixelsChanged(const uint8_t* frame, const std::array<uint32_t, kPaletteEntries>& colours, uint32_t* out,
+                        size_t count) {
+  // Compared only up to the first pixel that differs; the rest is converted as FramePixels does.
+  size_t same = 0;
+  while (same < count && out[same] == colours[frame[same]]) ++same;
+  if (same == count) return false;
+  FramePixels(frame + same, colours, out + same, count - same);
+  return true;
+}
+
 }  // namespace voxflight

@@ -57,4 +57,9 @@ class PaletteCache {
 void FramePixels(const uint8_t* frame, const std::array<uint32_t, kPaletteEntries>& colours, uint32_t* out,
                  size_t count = kFramebufferSize);
 
+// FramePixels over `out` holding the picture shown before, of the same size: returns whether any
+// pixel changed, so that a host can leave a picture that stays the same where it is.
+bool FramePixelsChanged(const uint8_t* frame, const std::array<uint32_t, kPaletteEntries>& colours, uint32_t* out,
+                        size_t count);
+
 }  // namespace voxflight

@@ -37,6 +37,10 @@ std::array<uint8_t, voxflight::kLargestPictureBytes> g_indices{};
 std::array<uint32_t, voxflight::kLargestPictureBytes> g_picture{};
 // The scale of the picture in g_picture.
 int32_t g_drawn_scale = 1;
+// Whether the last voxflight_picture_draw left a picture that differs from the one before it
+// (or the first picture, or one at another scale): the canvas holds the one before until then.
+bool g_picture_changed = true;
+bool g_drawn_once = false;
 // Whether game.landscape is the landscape of the frame shown: the last frame pass kept it.
 bool g_landscape_current = false;
 
@@ -104,7 +108,11 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_picture_draw(int32_t area_width, int32_t 
   // A smaller rectangle lowers the scale at once; no time is measured.
   if (governor.scale() > g_cap) governor.Next(g_cap, 0, 0);
   voxflight::Game* game = voxflight::web::RunningGame();
-  if (game == nullptr) return g_drawn_scale;
+  if (game == nullptr) {
+    g_picture_changed = !g_drawn_once;
+    g_drawn_once = true;
+    return g_drawn_scale;
+  }
   // The game keeps each frame's landscape while pictures above scale 1 may be drawn. Until a
   // frame has kept it (a new game, or the setting just left 1) there is nothing to tell the
   // frame's layers by, so the picture is the exact frame.
@@ -117,10 +125,17 @@ EMSCRIPTEN_KEEPALIVE int32_t voxflight_picture_draw(int32_t area_width, int32_t 
     from = g_indices.data();
   }
   g_palette.Update(game->machine.screen.palette());
-  voxflight::FramePixels(from, g_palette.pixels(), g_picture.data(), pixels);
+  const bool same_size = g_drawn_once && scale == g_drawn_scale;
+  g_picture_changed = voxflight::FramePixelsChanged(from, g_palette.pixels(), g_picture.data(), pixels) || !same_size;
+  g_drawn_once = true;
   g_drawn_scale = scale;
   return scale;
 }
+
+// Whether the picture the last voxflight_picture_draw made differs from the one before it: when
+// it does not, the canvas already shows it, and putting it again would only make the browser
+// compose the same picture again.
+EMSCRIPTEN_KEEPALIVE int32_t voxflight_picture_changed() { return g_picture_changed ? 1 : 0; }
 
 // The last picture took `ms` milliseconds to draw and put into the canvas at a display frame:
 // with auto, the governor hears of it (a picture drawn exact while the landscape was not kept is

@@ -79,6 +79,34 @@ describe("the picture at a render scale", () => {
     });
   }
 
+  // Held still for 300 passes with the map hidden, then turning for 20.
+  const kStillThenTurning = "# seed 4660\n1 320 100 - m\n299 320 100 - none\n20 420 100 - none\n";
+  for (const scale of [1, 2]) {
+    it(`puts a picture held still into the canvas once, and the next changed one, at render-scale ${scale}`, async () => {
+      const init = () => {
+        window.test_puts = 0;
+        const put = CanvasRenderingContext2D.prototype.putImageData;
+        CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+          if (this.canvas.id === "screen") ++window.test_puts;
+          return put.apply(this, args);
+        };
+      };
+      const { page, Check, Close } = await OpenPage("", { clock: true, scale, init });
+      assert.ok(await page.evaluate((text) => window.voxflight.playRecording(text, "still"), kStillThenTurning));
+      const Puts = () => page.evaluate(() => window.test_puts);
+      await RunUntil(page, () => window.voxflight.frames >= 200);
+      const puts = await Puts();
+      await RunUntil(page, () => window.voxflight.frames >= 290);
+      assert.equal(await Puts(), puts, "puts while the picture stayed the same");
+      await RunUntil(page, () => window.voxflight.ended);
+      assert.ok((await Puts()) > puts, "the turning pictures were put");
+      const expected = ReplayPicture("still", kStillThenTurning, scale);
+      assert.equal(Differences(await Picture(page), expected.rgb), "", `canvas RGB against --render-scale ${scale} --png`);
+      Check();
+      await Close();
+    });
+  }
+
   it("marks the same frame pixel with the crosshair at scale 1 and at scale 3", async () => {
     const marked = [];
     for (const scale of [1, 3]) {

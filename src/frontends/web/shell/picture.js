@@ -1,7 +1,8 @@
 // The picture on the page: the module's picture through its palette (RGBA pixels made by the
 // module, by the window's colour rule) put as it is into the canvas, which is 320x200 times the
 // scale the module drew at; the browser scales the canvas into its 4:3 box (page.css). The page
-// neither converts nor enlarges: one copy of the module's pixels into the canvas a frame.
+// neither converts nor enlarges: one copy of the module's pixels into the canvas a frame, none
+// when the module says the picture is the one the canvas shows (a view held still, a pause).
 
 export class Picture {
   // game: the module, whose heap never grows, so the view of its picture stays valid.
@@ -18,9 +19,10 @@ export class Picture {
     this.Size(1);
   }
 
-  // The canvas and the view of the module's pixels for a picture at `scale`.
+  // The canvas and the view of the module's pixels for a picture at `scale`; whether they changed
+  // (which clears the canvas).
   Size(scale) {
-    if (scale === this.scale) return;
+    if (scale === this.scale) return false;
     this.scale = scale;
     this.width = this.frame_width * scale;
     this.height = this.frame_height * scale;
@@ -28,6 +30,7 @@ export class Picture {
     this.canvas.height = this.height;
     const bytes = this.width * this.height * 4;
     this.image = new ImageData(new Uint8ClampedArray(this.game.HEAPU8.buffer, this.at, bytes), this.width, this.height);
+    return true;
   }
 
   // Draws the picture for the rectangle of `area` (device pixels) it is shown in; returns how
@@ -35,9 +38,9 @@ export class Picture {
   // hears of. `drawn_ms` keeps the module's part of it.
   Draw(area) {
     const before = performance.now();
-    this.Size(this.game._voxflight_picture_draw(area.width, area.height));
+    const resized = this.Size(this.game._voxflight_picture_draw(area.width, area.height));
     const drawn = performance.now();
-    this.context.putImageData(this.image, 0, 0);
+    if (resized || this.game._voxflight_picture_changed() !== 0) this.context.putImageData(this.image, 0, 0);
     const after = performance.now();
     this.drawn_ms = drawn - before;
     return after - before;
