@@ -254,8 +254,8 @@ template <ViewProfile P>
 // Blocks of 16 units are turned from strips into rows of 16 bytes (four rounds of byte
 // interleaving take the 16 x 16 bytes to their transpose), then spread to the profile's
 // column step and merged with the columns between. Only unit 0 may be left out (the ray whose
-// column filled at row 0), so it goes pixel by pixel and the blocks cover units 1 and up, the
-// last block overlapping the one before.
+// column filled at row 0), so it goes by a select per ray and the blocks cover units 1 and up;
+// the last block overlaps the one before and writes only the rows that one left.
 template <ViewProfile P>
 void WriteStrips(const std::array<Strip, kBlock>& strips, const std::array<int32_t, kBlock>& lowest,
                  uint8_t* first) {
@@ -263,9 +263,11 @@ void WriteStrips(const std::array<Strip, kBlock>& strips, const std::array<int32
   constexpr int32_t kStep = P.column_step;
   static_assert(kUnits<P> >= 1 + kBlock);
   for (size_t k = 0; k < kBlock; ++k) {
-    if (lowest[k] == 0) first[k * kStep] = strips[k].units()[0];
+    uint8_t& pixel = first[k * kStep];
+    pixel = lowest[k] == 0 ? strips[k].units()[0] : pixel;
   }
-  const auto write_block = [&](int32_t unit) {
+  // The block of units unit .. unit + 15; its rows from `from` on go to the frame.
+  const auto write_block = [&](int32_t unit, size_t from) {
 #if defined(__SSE2__)
     __m128i v[kBlock];
     for (size_t k = 0; k < kBlock; ++k) {
@@ -273,7 +275,8 @@ void WriteStrips(const std::array<Strip, kBlock>& strips, const std::array<int32
     }
     TransposeBytes16(v);
     const __m128i zero = _mm_setzero_si128();
-    for (size_t j = 0; j < kBlock; ++j) {
+#pragma GCC unroll 16
+    for (size_t j = from; j < kBlock; ++j) {
       uint8_t* row = first + (static_cast<size_t>(unit) + j) * kStride;
       const auto merge = [](uint8_t* at, __m128i painted, __m128i keep) {
         const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -298,13 +301,14 @@ void WriteStrips(const std::array<Strip, kBlock>& strips, const std::array<int32
     }
 #else
     for (size_t k = 0; k < kBlock; ++k) {
-      for (size_t j = 0; j < kBlock; ++j) first[k * kStep + (unit + j) * kStride] = strips[k].units()[unit + j];
+      for (size_t j = from; j < kBlock; ++j) first[k * kStep + (unit + j) * kStride] = strips[k].units()[unit + j];
     }
 #endif
   };
-  int32_t unit = 1;
-  for (; unit + kBlock <= kUnits<P>; unit += kBlock) write_block(unit);
-  if (unit < kUnits<P>) write_block(kUnits<P> - kBlock);
+  constexpr int32_t kWhole = (kUnits<P> - 1) / kBlock;  // whole blocks from unit 1
+  for (int32_t b = 0; b < kWhole; ++b) write_block(1 + b * kBlock, 0);
+  constexpr int32_t kLeft = kUnits<P> - 1 - kWhole * kBlock;
+  if constexpr (kLeft > 0) write_block(kUnits<P> - kBlock, static_cast<size_t>(kBlock - kLeft));
 }
 
 template <ViewProfile P>
