@@ -47,6 +47,21 @@
 
 
 namespace voxflight {
+
+// bench/run_count.cpp compiles this file again with VOXFLIGHT_CAST_COUNTS to count the rays'
+// runs and what ends each; without it the notes are nothing.
+#if defined(VOXFLIGHT_CAST_COUNTS)
+namespace run_count {
+void NoteRun(int32_t count, bool ray_end, int32_t cell_end, int32_t fog_end, int32_t target_end);
+void NoteRay(bool filled);
+}  // namespace run_count
+#define VOXFLIGHT_NOTE_RUN(...) run_count::NoteRun(__VA_ARGS__)
+#define VOXFLIGHT_NOTE_RAY(...) run_count::NoteRay(__VA_ARGS__)
+#else
+#define VOXFLIGHT_NOTE_RUN(...) static_cast<void>(0)
+#define VOXFLIGHT_NOTE_RAY(...) static_cast<void>(0)
+#endif
+
 namespace {
 
 using cell_walk::kEndless;
@@ -224,10 +239,11 @@ template <ViewProfile P>
     int target = kNoTarget;
     const int32_t n = walk.n();
     const bool fogged = n >= FrameSetup<P>::kFogStep;
-    const int32_t cap = std::min(ray_targets.count > 0 ? ray_targets.Around(n, target) : kEndless,
-                                 fogged ? kEndless : FrameSetup<P>::kFogStep - n);
+    const int32_t target_cap = ray_targets.count > 0 ? ray_targets.Around(n, target) : kEndless;
+    const int32_t fog_cap = fogged ? kEndless : FrameSetup<P>::kFogStep - n;
     bool last = false;
-    const int32_t count = walk.RunLength(cap, last);
+    const int32_t count = walk.RunLength(std::min(target_cap, fog_cap), last);
+    VOXFLIGHT_NOTE_RUN(count, last, walk.InCell(), fog_cap, target_cap);
     const size_t kind =
         UsesCoarseTile(world.map_grid[static_cast<size_t>(walk.y().cell)][static_cast<size_t>(walk.x().cell)]) ? 1 : 0;
     const auto draw = [&]<bool kInTarget, bool kFogged>() {
@@ -240,6 +256,7 @@ template <ViewProfile P>
     if (!open || last) break;
     walk.Skip(count);
   }
+  VOXFLIGHT_NOTE_RAY(!open);
   // A full column gets no sky; with every row painted, a column that fills at free row 0 keeps
   // row 0 as it was. The units from the one returned up hold the column.
   if (open) {
