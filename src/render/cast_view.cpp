@@ -31,6 +31,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "state/game_state.h"
 #include "platform/screen.h"
@@ -266,6 +269,41 @@ template <ViewProfile P>
   return free < 0 ? 0 : static_cast<int32_t>(free + 1);
 }
 
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#define VOXFLIGHT_AVX2_ROWS 1
+// Whether this processor runs AVX2, asked once.
+const bool kHasAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+
+// Rows from .. 15 of a transposed block (v[j] the bytes of row j) spread to the column step
+// and merged with the columns between, 32 bytes at a time: one widening and one merge where
+// SSE2 takes two or four of each.
+template <int32_t kStep, int32_t kStride>
+[[gnu::target("avx2")]] void MergeRowsAvx2(const __m128i* v, uint8_t* rows, size_t from) {
+  // The columns between keep their bytes: 0xFF00 in each 16-bit or 0xFFFFFF00 in each 32-bit lane.
+  const __m256i keep = kStep == 2 ? _mm256_set1_epi16(static_cast<int16_t>(0xFF00))
+                                  : _mm256_set1_epi32(static_cast<int32_t>(0xFFFFFF00));
+  static_assert(kStep == 2 || kStep == 4);
+  constexpr size_t kVectors = kStep / 2;  // 32-byte pieces of a row of sixteen rays
+#pragma GCC unroll 16
+  for (size_t j = from; j < kBlock; ++j) {
+    __m256i* const row = reinterpret_cast<__m256i*>(rows + j * kStride);
+    __m256i painted[kVectors];
+    if constexpr (kStep == 2) {
+      painted[0] = _mm256_cvtepu8_epi16(v[j]);
+    } else {
+      painted[0] = _mm256_cvtepu8_epi32(v[j]);
+      painted[1] = _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(v[j], v[j]));
+    }
+    for (size_t k = 0; k < kVectors; ++k) {
+      _mm256_storeu_si256(row + k, _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(row + k), keep), painted[k]));
+    }
+  }
+}
+#endif
+
 // Sixteen strips into the framebuffer: rays k = 0..15 of a group at columns
 // first + k * column_step, units from lowest[k] up, every other pixel left as it is.
 // Blocks of 16 units are turned from strips into rows of 16 bytes (four rounds of byte
@@ -273,7 +311,7 @@ template <ViewProfile P>
 // column step and merged with the columns between. Only unit 0 may be left out (the ray whose
 // column filled at row 0), so it goes by a select per ray and the blocks cover units 1 and up;
 // the last block overlaps the one before and writes only the rows that one left.
-template <ViewProfile P>
+template <ViewProfile P, bool kAvx2>
 void WriteStrips(const std::array<Strip, kBlock>& strips, const std::array<int32_t, kBlock>& lowest,
                  uint8_t* first) {
   constexpr int32_t kStride = kScreenWidth * P.row_step;
@@ -291,6 +329,12 @@ void WriteStrips(const std::array<Strip, kBlock>& strips, const std::array<int32
       v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(strips[k].units() + unit));
     }
     TransposeBytes16(v);
+#if defined(VOXFLIGHT_AVX2_ROWS)
+    if constexpr (kAvx2 && kStep != 1) {
+      MergeRowsAvx2<kStep, kStride>(v, first + static_cast<size_t>(unit) * kStride, from);
+      return;
+    }
+#endif
     const __m128i zero = _mm_setzero_si128();
 #pragma GCC unroll 16
     for (size_t j = from; j < kBlock; ++j) {
@@ -329,7 +373,7 @@ void WriteStrips(const std::array<Strip, kBlock>& strips, const std::array<int32
 }
 
 template <ViewProfile P>
-void Cast(GameState& s, const LookupTables& t, World& world, uint8_t* framebuffer) {
+void Cast(GameState& s, const LookupTables& t, World& world, uint8_t* framebuffer, [[maybe_unused]] bool avx2) {
   RefreshTargetBoxes(world.targets, s.last_target);
   FrameSetup<P> f;
   const auto& scale_table = P.scale_table == ScaleTable::kNear ? t.NearScale : t.FarScale;
@@ -369,7 +413,13 @@ void Cast(GameState& s, const LookupTables& t, World& world, uint8_t* framebuffe
       const int32_t step_y = StepOf<P>(t.StepY, t.StepYFine, ray_angle);
       lowest[k] = CastRay<P>(f, s, world, step_x, step_y, strips[k], column, s);
     }
-    WriteStrips<P>(strips, lowest, framebuffer + group);
+#if defined(VOXFLIGHT_AVX2_ROWS)
+    if (avx2) {
+      WriteStrips<P, true>(strips, lowest, framebuffer + group);
+      continue;
+    }
+#endif
+    WriteStrips<P, false>(strips, lowest, framebuffer + group);
   }
 }
 
@@ -380,20 +430,36 @@ bool InReach(const GameState& s, const World& world) {
          s.vertical_offset <= kHighestHorizon && s.last_target >= 0 && s.last_target < kTargetSlots;
 }
 
+// The fast caster for the states and profiles the frame loop produces, anything else by the
+// reference; `avx2` lets the strips' rows go 32 bytes at a time where the processor has it.
+void CastFast(const ViewProfile& profile, GameState& state, const LookupTables& tables, World& world,
+              uint8_t* framebuffer, bool avx2) {
+  if (InReach(state, world)) {
+    if (SameProfile(profile, kProfileMode1)) return Cast<kProfileMode1>(state, tables, world, framebuffer, avx2);
+    if (SameProfile(profile, kProfileMode2)) return Cast<kProfileMode2>(state, tables, world, framebuffer, avx2);
+    if (SameProfile(profile, kProfileMode3)) return Cast<kProfileMode3>(state, tables, world, framebuffer, avx2);
+    if (SameProfile(profile, kProfileMode4)) return Cast<kProfileMode4>(state, tables, world, framebuffer, avx2);
+    if (SameProfile(profile, kProfileMode5)) return Cast<kProfileMode5>(state, tables, world, framebuffer, avx2);
+    if (SameProfile(profile, kProfileMode7)) return Cast<kProfileMode7>(state, tables, world, framebuffer, avx2);
+    if (SameProfile(profile, kProfileMode8)) return Cast<kProfileMode8>(state, tables, world, framebuffer, avx2);
+  }
+  CastViewReference(profile, state, tables, world, framebuffer);
+}
+
 }  // namespace
 
 void CastView(const ViewProfile& profile, GameState& state, const LookupTables& tables, World& world,
               uint8_t* framebuffer) {
-  if (InReach(state, world)) {
-    if (SameProfile(profile, kProfileMode1)) return Cast<kProfileMode1>(state, tables, world, framebuffer);
-    if (SameProfile(profile, kProfileMode2)) return Cast<kProfileMode2>(state, tables, world, framebuffer);
-    if (SameProfile(profile, kProfileMode3)) return Cast<kProfileMode3>(state, tables, world, framebuffer);
-    if (SameProfile(profile, kProfileMode4)) return Cast<kProfileMode4>(state, tables, world, framebuffer);
-    if (SameProfile(profile, kProfileMode5)) return Cast<kProfileMode5>(state, tables, world, framebuffer);
-    if (SameProfile(profile, kProfileMode7)) return Cast<kProfileMode7>(state, tables, world, framebuffer);
-    if (SameProfile(profile, kProfileMode8)) return Cast<kProfileMode8>(state, tables, world, framebuffer);
-  }
-  CastViewReference(profile, state, tables, world, framebuffer);
+#if defined(VOXFLIGHT_AVX2_ROWS)
+  CastFast(profile, state, tables, world, framebuffer, kHasAvx2);
+#else
+  CastFast(profile, state, tables, world, framebuffer, false);
+#endif
+}
+
+void CastViewWithoutAvx2(const ViewProfile& profile, GameState& state, const LookupTables& tables, World& world,
+                         uint8_t* framebuffer) {
+  CastFast(profile, state, tables, world, framebuffer, false);
 }
 
 }  // namespace voxflight
