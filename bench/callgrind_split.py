@@ -107,13 +107,14 @@ def ranges(source):
     strips = find(r'^void WriteStrips\(', runs_end)
     cast = find(r'^void Cast\(', strips)
     group = find(r'for \(int group = 0;', cast)
-    group_end = find(r'WriteStrips<P>\(strips', group)
+    group_end = find(r'WriteStrips<P(, true)?>\(strips', group)  # the first of the strips' calls
+    group_last = find(r'WriteStrips<P(, false)?>\(strips', group_end - 1)
     # (first line, last line, part), by line alone: the function names of inlined code are not
     # always the ones the lines belong to.
     return [(step_of, step_of + 5, 'ray'), (store, store + 8, 'sample'), (draw, loop - 1, 'run'),
             (loop, loop, 'loop'), (loop + 1, loop_end - 1, 'sample'), (loop_end, ray - 1, 'run'),
             (ray, runs - 1, 'ray'), (runs, runs_end, 'run'), (runs_end + 1, strips - 1, 'ray'),
-            (strips, cast - 1, 'strips'), (group + 1, group_end - 1, 'ray'), (group_end, group_end, 'strips')]
+            (strips, cast - 1, 'strips'), (group + 1, group_end - 1, 'ray'), (group_end, group_last, 'strips')]
 
 
 def classify(line, parts):

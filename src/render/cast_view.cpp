@@ -242,11 +242,15 @@ template <ViewProfile P>
     int target = kNoTarget;
     const int32_t n = walk.n();
     const bool fogged = n >= FrameSetup<P>::kFogStep;
-    const int32_t target_cap = ray_targets.count > 0 ? ray_targets.Around(n, target) : kEndless;
-    const int32_t fog_cap = fogged ? kEndless : FrameSetup<P>::kFogStep - n;
+    const int32_t cap = std::min(ray_targets.count > 0 ? ray_targets.Around(n, target) : kEndless,
+                                 fogged ? kEndless : FrameSetup<P>::kFogStep - n);
     bool last = false;
-    const int32_t count = walk.RunLength(std::min(target_cap, fog_cap), last);
-    VOXFLIGHT_NOTE_RUN(count, last, walk.InCell(), fog_cap, target_cap);
+    const int32_t count = walk.RunLength(cap, last);
+    VOXFLIGHT_NOTE_RUN(count, last, walk.InCell(), fogged ? kEndless : FrameSetup<P>::kFogStep - n,
+                       [&] {
+                         int unused = kNoTarget;
+                         return ray_targets.count > 0 ? ray_targets.Around(n, unused) : kEndless;
+                       }());
     const size_t kind =
         UsesCoarseTile(world.map_grid[static_cast<size_t>(walk.y().cell)][static_cast<size_t>(walk.x().cell)]) ? 1 : 0;
     const auto draw = [&]<bool kInTarget, bool kFogged>() {
@@ -309,7 +313,7 @@ template <int32_t kStep, int32_t kStride>
 // Blocks of 16 units are turned from strips into rows of 16 bytes (four rounds of byte
 // interleaving take the 16 x 16 bytes to their transpose), then spread to the profile's
 // column step and merged with the columns between. Only unit 0 may be left out (the ray whose
-// column filled at row 0), so it goes by a select per ray and the blocks cover units 1 and up;
+// column filled at row 0), so it goes pixel by pixel and the blocks cover units 1 and up;
 // the last block overlaps the one before and writes only the rows that one left.
 template <ViewProfile P, bool kAvx2>
 void WriteStrips(const std::array<Strip, kBlock>& strips, const std::array<int32_t, kBlock>& lowest,
@@ -318,8 +322,7 @@ void WriteStrips(const std::array<Strip, kBlock>& strips, const std::array<int32
   constexpr int32_t kStep = P.column_step;
   static_assert(kUnits<P> >= 1 + kBlock);
   for (size_t k = 0; k < kBlock; ++k) {
-    uint8_t& pixel = first[k * kStep];
-    pixel = lowest[k] == 0 ? strips[k].units()[0] : pixel;
+    if (lowest[k] == 0) first[k * kStep] = strips[k].units()[0];
   }
   // The block of units unit .. unit + 15; its rows from `from` on go to the frame.
   const auto write_block = [&](int32_t unit, size_t from) {
