@@ -104,6 +104,8 @@ struct FrameSetup {
   std::array<uint64_t, kSteps + 1> rise_factor{};  // scale * Reciprocal(height_divisor)
   std::array<int32_t, kSteps + 1> fog{};           // colour added beyond fog_start
   const uint8_t* texels[kTileKinds] = {};  // height, colour pairs under the profile's height rule
+  // The tile kind of each cell of the map grid, row by row: a run finds its cell's with one byte.
+  std::array<uint8_t, kMapGridSize * kMapGridSize> kind{};
   // Targets whose boxes some sample of this frame could lie in.
   int near_count = 0;
   std::array<NearBox, kTargetSlots> near{};
@@ -226,8 +228,8 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
 }
 
 template <ViewProfile P>
-[[gnu::always_inline]] inline int32_t CastRay(const FrameSetup<P>& f, const GameState& s, const World& world,
-                                              int32_t step_x, int32_t step_y, Strip& strip, int column,
+[[gnu::always_inline]] inline int32_t CastRay(const FrameSetup<P>& f, const GameState& s, int32_t step_x,
+                                              int32_t step_y, Strip& strip, int column,
                                               GameState& state) {
   RayTargets ray_targets;
   if (f.near_count > 0) {
@@ -251,8 +253,7 @@ template <ViewProfile P>
                          int unused = kNoTarget;
                          return ray_targets.count > 0 ? ray_targets.Around(n, unused) : kEndless;
                        }());
-    const size_t kind =
-        UsesCoarseTile(world.map_grid[static_cast<size_t>(walk.y().cell)][static_cast<size_t>(walk.x().cell)]) ? 1 : 0;
+    const size_t kind = f.kind[static_cast<size_t>(walk.y().cell * kMapGridSize + walk.x().cell)];
     const auto draw = [&]<bool kInTarget, bool kFogged>() {
       return DrawRun<P, kInTarget, kFogged>(f, n, count, walk.x().offset, walk.y().offset, step_x, step_y,
                                              f.texels[kind], free, strip.units(), column, target, state);
@@ -392,6 +393,11 @@ void Cast(GameState& s, const LookupTables& t, World& world, uint8_t* framebuffe
   for (size_t kind = 0; kind < kTileKinds; ++kind) {
     f.texels[kind] = cache.texel[static_cast<size_t>(P.height_rule)][kind].data();
   }
+  for (size_t row = 0; row < kMapGridSize; ++row) {
+    for (size_t column = 0; column < kMapGridSize; ++column) {
+      f.kind[row * kMapGridSize + column] = UsesCoarseTile(world.map_grid[row][column]) ? 1 : 0;
+    }
+  }
   // A sample of step n lies at most n * MaxStepOf from the player on either axis.
   constexpr int32_t kReach = FrameSetup<P>::kSteps * MaxStepOf(P.step_source);
   for (int i = 0; i <= s.last_target; ++i) {
@@ -414,7 +420,7 @@ void Cast(GameState& s, const LookupTables& t, World& world, uint8_t* framebuffe
       const int ray_angle = s.heading + 160 - column;
       const int32_t step_x = StepOf<P>(t.StepX, t.StepXFine, ray_angle);
       const int32_t step_y = StepOf<P>(t.StepY, t.StepYFine, ray_angle);
-      lowest[k] = CastRay<P>(f, s, world, step_x, step_y, strips[k], column, s);
+      lowest[k] = CastRay<P>(f, s, step_x, step_y, strips[k], column, s);
     }
 #if defined(VOXFLIGHT_AVX2_ROWS)
     if (avx2) {
