@@ -100,7 +100,6 @@ struct ServerRowFill::Parts {
   Display* display = nullptr;
   Window window = 0;
   SharedWindowImage* image = nullptr;  // whose connection the requests go on, if any
-  GC gc = nullptr;
   XShmSegmentInfo segment{};
   bool attached = false;
   size_t pitch = 0;
@@ -108,6 +107,9 @@ struct ServerRowFill::Parts {
   int y = 0;
   int width = 0;
   std::array<Pixmap, kScreenHeight> rows{};
+  // One a row, its tile set once: a fill is then one request, where changing one context's
+  // tile would cost another, and the server checking the context again, at every fill.
+  std::array<GC, kScreenHeight> fills{};
 };
 
 std::unique_ptr<ServerRowFill> ServerRowFill::Make(SDL_Window* window, int x, int y, int width,
@@ -163,10 +165,23 @@ std::unique_ptr<ServerRowFill> ServerRowFill::Make(SDL_Window* window, int x, in
     parts->rows[s] = XShmCreatePixmap(parts->display, parts->window, parts->segment.shmaddr + s * parts->pitch,
                                       &parts->segment, static_cast<unsigned>(width), 1, 24);
   }
-  if (parts->attached) parts->gc = XCreateGC(parts->display, parts->window, 0, nullptr);
-  if (parts->gc != nullptr) XSetFillStyle(parts->display, parts->gc, FillTiled);
+  // A tile one row high lines up with every row, so its origin is set once, at the picture's
+  // left edge.
+  XGCValues values{};
+  values.fill_style = FillTiled;
+  values.ts_x_origin = x;
+  values.ts_y_origin = 0;
+  values.graphics_exposures = False;
+  bool contexts = parts->attached;
+  for (size_t s = 0; contexts && s < parts->fills.size(); ++s) {
+    values.tile = parts->rows[s];
+    parts->fills[s] = XCreateGC(parts->display, parts->window,
+                                GCFillStyle | GCTile | GCTileStipXOrigin | GCTileStipYOrigin | GCGraphicsExposures,
+                                &values);
+    contexts = parts->fills[s] != nullptr;
+  }
   XSync(parts->display, False);
-  const bool made = parts->attached && parts->gc != nullptr && errors_seen == 0;
+  const bool made = parts->attached && contexts && errors_seen == 0;
   auto fill = std::unique_ptr<ServerRowFill>(new ServerRowFill(std::move(parts)));
   if (!made) fill.reset();  // what was made goes while the errors are still only counted
   XSetErrorHandler(previous);
@@ -180,7 +195,9 @@ ServerRowFill::~ServerRowFill() {
     for (const Pixmap p : parts_->rows) {
       if (p != 0) XFreePixmap(parts_->display, p);
     }
-    if (parts_->gc != nullptr) XFreeGC(parts_->display, parts_->gc);
+    for (GC gc : parts_->fills) {
+      if (gc != nullptr) XFreeGC(parts_->display, gc);
+    }
     XShmDetach(parts_->display, &parts_->segment);
     XSync(parts_->display, False);
   }
@@ -193,10 +210,8 @@ uint32_t* ServerRowFill::RowOf(int source) {
 
 void ServerRowFill::Repeat(int source, int first, int count) {
   Parts& p = *parts_;
-  XSetTile(p.display, p.gc, p.rows[static_cast<size_t>(source)]);
-  XSetTSOrigin(p.display, p.gc, p.x, p.y + first);
-  XFillRectangle(p.display, p.window, p.gc, p.x, p.y + first, static_cast<unsigned>(p.width),
-                 static_cast<unsigned>(count));
+  XFillRectangle(p.display, p.window, p.fills[static_cast<size_t>(source)], p.x, p.y + first,
+                 static_cast<unsigned>(p.width), static_cast<unsigned>(count));
 }
 
 void ServerRowFill::Finish() {
