@@ -347,7 +347,6 @@ void SharedWindowImage::BeforeWriting() {
   while (XEventsQueued(p.display, QueuedAlready) > 0) XNextEvent(p.display, &event);
   if (LastKnownRequestProcessed(p.display) >= p.last_sent) return;
   XSync(p.display, False);
-  ++waits_;
   while (XEventsQueued(p.display, QueuedAlready) > 0) XNextEvent(p.display, &event);
 }
 

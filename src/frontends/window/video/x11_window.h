@@ -79,9 +79,6 @@ class SharedWindowImage {
   // What was sent since the last show must be waited for before the next writing (fills
   // without a put).
   void Sent();
-  // How often BeforeWriting had to wait for the server.
-  uint64_t waits() const { return waits_; }
-
   struct Parts;
   Parts& parts() { return *parts_; }
 
@@ -89,7 +86,6 @@ class SharedWindowImage {
   explicit SharedWindowImage(std::unique_ptr<Parts> parts);
   void Release();
   std::unique_ptr<Parts> parts_;
-  uint64_t waits_ = 0;
 };
 
 }  // namespace voxflight::window
