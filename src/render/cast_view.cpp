@@ -17,9 +17,7 @@
 //  - the target boxes become, once per ray, the steps at which the ray is inside each box, and
 //    only rays that pass near a box are asked at all (ray_targets.h);
 //  - a ray paints into a strip of bytes, a drawn sample with one 16-byte store, and sixteen
-//    rays' strips are turned into rows and written to the framebuffer together;
-//  - outside target boxes, eight samples at a time take their tops in 16-bit lanes and are
-//    painted without a branch on whether each is drawn (DrawRun).
+//    rays' strips are turned into rows and written to the framebuffer together.
 // Anything outside what the frame loop can produce (an unknown profile, a position outside the
 // open area, a cache not built) is drawn by the reference.
 #include "render/cast_view.h"
@@ -42,7 +40,6 @@
 #include "render/cell_walk.h"
 #include "render/exact_reciprocal.h"
 #include "render/ray_targets.h"
-#include "render/sample_batch.h"
 #include "tables/lookup_tables.h"
 #include "tables/palette.h"
 #include "world/world.h"
@@ -89,15 +86,6 @@ struct FrameSetup {
   std::array<uint64_t, kSteps + 1> rise_factor{};  // scale * Reciprocal(height_divisor)
   std::array<int32_t, kSteps + 1> fog{};           // colour added beyond fog_start
   const uint8_t* texels[kTileKinds] = {};  // height, colour pairs under the profile's height rule
-#if defined(__SSE2__)
-  // The same per step as 16-bit lanes for eight samples at once (sample_batch.h), with room for
-  // the batch after the last.
-  static constexpr size_t kLanes = sample_batch::kLanes;
-  std::array<int16_t, kSteps + 1 + 2 * kLanes> top_base{};    // scale + vertical_offset
-  std::array<int16_t, kSteps + 1 + 2 * kLanes> rise_whole{};  // scale / height_divisor
-  std::array<int16_t, kSteps + 1 + 2 * kLanes> rise_part{};   // scale % height_divisor
-  std::array<int16_t, kSteps + 1 + 2 * kLanes> fog16{};
-#endif
   // Targets whose boxes some sample of this frame could lie in.
   int near_count = 0;
   std::array<NearBox, kTargetSlots> near{};
@@ -167,10 +155,10 @@ inline constexpr std::array<uint64_t, 256 + kMostFog + 1> kFoggedEight = [] {
 // ray is done. Only spans of 16 units or more, and tops within two units of the column's top,
 // where the column may fill, go the long way.
 template <ViewProfile P, bool kInTarget, bool kFogged>
-[[gnu::always_inline]] inline bool DrawSamples(const FrameSetup<P>& f, int32_t first, int32_t count, int32_t ox,
-                                               int32_t oy, int32_t step_x, int32_t step_y, const uint8_t* texels,
-                                               ptrdiff_t& free_io, uint8_t* strip, int column, int target,
-                                               GameState& state) {
+[[gnu::always_inline]] inline bool DrawRun(const FrameSetup<P>& f, int32_t first, int32_t count, int32_t ox,
+                                           int32_t oy, int32_t step_x, int32_t step_y, const uint8_t* texels,
+                                           ptrdiff_t& free_io, uint8_t* strip, int column, int target,
+                                           GameState& state) {
   constexpr bool kEveryRow = P.row_step == 1;
   constexpr int32_t kCrosshairUnit = kCrosshairRow / P.row_step;
   constexpr ptrdiff_t kLastFree = kEveryRow ? 0 : -1;  // the column is full at free <= kLastFree
@@ -217,155 +205,6 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
   }
   free_io = free;
   return true;
-}
-
-#if defined(__SSE2__)
-[[gnu::always_inline]] inline uint16_t PairAt(const uint8_t* at) {
-  uint16_t pair;
-  std::memcpy(&pair, at, sizeof pair);
-  return pair;
-}
-#endif
-
-// DrawSamples' samples, eight at a time where no sample of the eight lies in a target box. The
-// eight tops come from 16-bit lanes, and "drawn?" is no branch: the free unit before each
-// sample is the running minimum of free and the units left free by the samples before it
-// (top - 1), and every sample stores its span there. A sample that is not drawn leaves free
-// as it is, so the next drawn sample or the sky stores over its span; a drawn one is the
-// scalar loop's store. The running minimum is exact while no sample's top equals the free unit
-// before it with every row painted (such a sample is not drawn, yet top - 1 is below free),
-// and the 16-unit store while no drawn sample spans more than 16 units and no top lies within
-// two units of the column's top (so the column cannot fill either); eight samples that break
-// any of these go through DrawSamples from the same start.
-template <ViewProfile P, bool kInTarget, bool kFogged>
-[[gnu::always_inline]] inline bool DrawRun(const FrameSetup<P>& f, int32_t first, int32_t count, int32_t ox,
-                                           int32_t oy, int32_t step_x, int32_t step_y, const uint8_t* texels,
-                                           ptrdiff_t& free_io, uint8_t* strip, int column, int target,
-                                           GameState& state) {
-#if defined(__SSE2__)
-  if constexpr (!kInTarget) {
-    using namespace sample_batch;
-    constexpr bool kEveryRow = P.row_step == 1;
-    if (count >= kLanes) {
-      const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-      const __m128i one = _mm_set1_epi16(1);
-      const __m128i two = _mm_set1_epi16(2);
-      const __m128i span = _mm_set1_epi16(kSpan - 1);
-      const __m128i low_byte = _mm_set1_epi16(0xFF);
-      const __m128i last_offset = _mm_set1_epi16(kCellSize - 1);
-      const __m128i zero = _mm_setzero_si128();
-      const __m128i no_unit = _mm_set1_epi16(32767);  // above every unit
-      const __m128i landscape_max = _mm_set1_epi16(kColourLandscapeMax);
-      __m128i lane_ox = _mm_sub_epi16(_mm_set1_epi16(static_cast<int16_t>(ox)),
-                                      _mm_mullo_epi16(_mm_set1_epi16(static_cast<int16_t>(step_x)), lane));
-      __m128i lane_oy = _mm_sub_epi16(_mm_set1_epi16(static_cast<int16_t>(oy)),
-                                      _mm_mullo_epi16(_mm_set1_epi16(static_cast<int16_t>(step_y)), lane));
-      const __m128i next_x = _mm_set1_epi16(static_cast<int16_t>(kLanes * step_x));
-      const __m128i next_y = _mm_set1_epi16(static_cast<int16_t>(kLanes * step_y));
-      const auto load = [](const int16_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
-      // The part of a batch that does not wait for the free unit: texel pairs, tops, and the
-      // running minimum within the eight. The next batch's is found before this one is
-      // painted, so that its loads overlap this one's work; its offsets are held inside the
-      // cell, since the run may end before it.
-      struct Prepared {
-        __m128i pairs, top, after, within;
-      };
-      const auto prepare = [&](size_t n, __m128i ox8, __m128i oy8) {
-        alignas(16) uint16_t pair_at[kLanes];
-        _mm_store_si128(reinterpret_cast<__m128i*>(pair_at), TexelPairOffsets(ox8, oy8));
-        asm("" : "+m"(pair_at));  // read back by loads, not by moves out of the vector
-        // Two halves, so that the inserts form two short chains.
-        __m128i low = _mm_cvtsi32_si128(PairAt(texels + pair_at[0]));
-        __m128i high = _mm_cvtsi32_si128(PairAt(texels + pair_at[4]));
-        low = _mm_insert_epi16(low, PairAt(texels + pair_at[1]), 1);
-        high = _mm_insert_epi16(high, PairAt(texels + pair_at[5]), 1);
-        low = _mm_insert_epi16(low, PairAt(texels + pair_at[2]), 2);
-        high = _mm_insert_epi16(high, PairAt(texels + pair_at[6]), 2);
-        low = _mm_insert_epi16(low, PairAt(texels + pair_at[3]), 3);
-        high = _mm_insert_epi16(high, PairAt(texels + pair_at[7]), 3);
-        Prepared p;
-        p.pairs = _mm_unpacklo_epi64(low, high);
-        const __m128i rise = Rise<P.height_divisor>(_mm_and_si128(p.pairs, low_byte),
-                                                    load(f.rise_whole.data() + n), load(f.rise_part.data() + n));
-        p.top = _mm_sub_epi16(load(f.top_base.data() + n), rise);
-        if constexpr (!kEveryRow) p.top = _mm_srai_epi16(p.top, 1);  // floors, as top_row & ~1 does
-        p.after = _mm_sub_epi16(p.top, one);
-        p.within = RunningMinimumBefore(p.after, 32767);
-        return p;
-      };
-      Prepared now = prepare(static_cast<size_t>(first), lane_ox, lane_oy);
-      __m128i free_v = _mm_set1_epi16(static_cast<int16_t>(free_io));
-      do {
-        const auto n = static_cast<size_t>(first);
-        lane_ox = _mm_sub_epi16(lane_ox, next_x);
-        lane_oy = _mm_sub_epi16(lane_oy, next_y);
-        const Prepared next =
-            prepare(n + kLanes, _mm_min_epi16(_mm_max_epi16(lane_ox, zero), last_offset),
-                    _mm_min_epi16(_mm_max_epi16(lane_oy, zero), last_offset));
-        __m128i after = now.after;
-        __m128i before = _mm_min_epi16(now.within, free_v);
-        __m128i odd = _mm_cmplt_epi16(now.top, two);
-        if constexpr (kEveryRow) {
-          // A sample whose top equals the free unit before it is not drawn, though top - 1 is
-          // below free: take such samples out of the minimum and find it again. It holds if
-          // every sample taken out is still not drawn and no other now ties.
-          const __m128i tie = _mm_cmpeq_epi16(now.top, before);
-          after = _mm_or_si128(_mm_andnot_si128(tie, after), _mm_and_si128(tie, no_unit));
-          before = _mm_min_epi16(RunningMinimumBefore(after, 32767), free_v);
-          const __m128i tie_again = _mm_cmpeq_epi16(now.top, before);
-          const __m128i drawn_out = _mm_and_si128(tie, _mm_cmplt_epi16(now.top, before));
-          odd = _mm_or_si128(odd, _mm_or_si128(_mm_andnot_si128(tie, tie_again), drawn_out));
-        }
-        odd = _mm_or_si128(odd, _mm_cmplt_epi16(now.top, _mm_sub_epi16(before, span)));
-        if (_mm_movemask_epi8(odd) != 0) [[unlikely]] {
-          ptrdiff_t free = static_cast<int16_t>(_mm_cvtsi128_si32(free_v));
-          if (!DrawSamples<P, false, kFogged>(f, first, kLanes, ox, oy, step_x, step_y, texels, free, strip, column,
-                                              target, state)) {
-            free_io = free;
-            return false;
-          }
-          free_v = _mm_set1_epi16(static_cast<int16_t>(free));
-        } else {
-          __m128i colour = _mm_srli_epi16(now.pairs, 8);
-          if constexpr (kFogged) {
-            colour = _mm_min_epi16(_mm_add_epi16(colour, load(f.fog16.data() + n)), landscape_max);
-          }
-          // Each lane's colour in all 16 bytes of a vector of its own: bytes, each doubled,
-          // then each pair doubled, then each quad spread over the vector.
-          const __m128i bytes = _mm_packus_epi16(colour, colour);
-          const __m128i doubled = _mm_unpacklo_epi8(bytes, bytes);
-          const __m128i quads_low = _mm_unpacklo_epi16(doubled, doubled);
-          const __m128i quads_high = _mm_unpackhi_epi16(doubled, doubled);
-          alignas(16) uint16_t free_at[kLanes];
-          _mm_store_si128(reinterpret_cast<__m128i*>(free_at), before);
-          asm("" : "+m"(free_at));
-          const auto paint = [&](size_t k, __m128i sixteen) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(strip + free_at[k] - (kSpan - 1)), sixteen);
-          };
-          paint(0, _mm_shuffle_epi32(quads_low, 0x00));
-          paint(1, _mm_shuffle_epi32(quads_low, 0x55));
-          paint(2, _mm_shuffle_epi32(quads_low, 0xAA));
-          paint(3, _mm_shuffle_epi32(quads_low, 0xFF));
-          paint(4, _mm_shuffle_epi32(quads_high, 0x00));
-          paint(5, _mm_shuffle_epi32(quads_high, 0x55));
-          paint(6, _mm_shuffle_epi32(quads_high, 0xAA));
-          paint(7, _mm_shuffle_epi32(quads_high, 0xFF));
-          // The least of all eight after the last, in every lane.
-          const __m128i least = _mm_shufflehi_epi16(_mm_min_epi16(before, after), 0xFF);
-          free_v = _mm_unpackhi_epi64(least, least);
-        }
-        now = next;
-        ox -= kLanes * step_x;
-        oy -= kLanes * step_y;
-        first += kLanes;
-        count -= kLanes;
-      } while (count >= kLanes);
-      free_io = static_cast<int16_t>(_mm_cvtsi128_si32(free_v));
-    }
-  }
-#endif
-  return DrawSamples<P, kInTarget, kFogged>(f, first, count, ox, oy, step_x, step_y, texels, free_io, strip, column,
-                                           target, state);
 }
 
 template <ViewProfile P>
@@ -480,12 +319,6 @@ void Cast(GameState& s, const LookupTables& t, World& world, uint8_t* framebuffe
     f.threshold[static_cast<size_t>(n)] = (int64_t{scale} + s.vertical_offset + 1) * (int64_t{1} << 32) - 1;
     f.rise_factor[static_cast<size_t>(n)] = static_cast<uint64_t>(scale) * kReciprocal;
     f.fog[static_cast<size_t>(n)] = sample > P.fog_start ? sample - P.fog_start : 0;
-#if defined(__SSE2__)
-    f.top_base[static_cast<size_t>(n)] = static_cast<int16_t>(scale + s.vertical_offset);
-    f.rise_whole[static_cast<size_t>(n)] = static_cast<int16_t>(scale / P.height_divisor);
-    f.rise_part[static_cast<size_t>(n)] = static_cast<int16_t>(scale % P.height_divisor);
-    f.fog16[static_cast<size_t>(n)] = static_cast<int16_t>(f.fog[static_cast<size_t>(n)]);
-#endif
   }
   const CastCache& cache = world.cast_cache;
   for (size_t kind = 0; kind < kTileKinds; ++kind) {
