@@ -35,8 +35,10 @@ link=$b/bench/CMakeFiles/voxflight_bench.dir/link.txt
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 entry=_ZN9voxflight8CastViewERKNS_11ViewProfileERNS_9GameStateERKNS_12LookupTablesERNS_5WorldEPh
-objcopy --redefine-sym "$entry=_ZN9voxflight9CastViewAERKNS_11ViewProfileERNS_9GameStateERKNS_12LookupTablesERNS_5WorldEPh" \
-  "$object" "$work/a.o"
+renamed=_ZN9voxflight9CastViewAERKNS_11ViewProfileERNS_9GameStateERKNS_12LookupTablesERNS_5WorldEPh
+objcopy --redefine-sym "$entry=$renamed" "$object" "$work/a.o"
+# A's other entries (such as the one the tests use) stay A's own, so they do not meet B's.
+objcopy --keep-global-symbol="$renamed" "$work/a.o"
 # The benchmark program's own link line, with the driver and A's caster in place of its objects.
 read -r -a words <"$link"
 command=()

@@ -4,6 +4,7 @@
 // frame is a new view (the view turning, as the window's measure flies it). The time is this
 // thread's processor time over the step alone, so the sleep itself is not counted.
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 
 #include <chrono>
 #include <ctime>
@@ -38,10 +39,35 @@ enum class Gap {
   kOtherGame,   // asleep, then another game stepped (not timed): code and predictors warm, data not
 };
 
-void PacedStep(benchmark::State& state, Gap gap) {
-  const std::unique_ptr<Game> game = StartedGame(4660);
+// A game in memory that the kernel backs with 2 MiB pages where it can, so that after the sleep
+// the whole of it needs a few translations instead of one a 4 KiB page.
+struct HugeGame {
+  static constexpr size_t kPage = size_t{2} << 20;
+  static constexpr size_t kBytes = (sizeof(Game) + kPage - 1) / kPage * kPage;
+  HugeGame() {
+    // Twice the size, to start the game on a page boundary.
+    mapped = mmap(nullptr, 2 * kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    auto start = (reinterpret_cast<uintptr_t>(mapped) + kPage - 1) / kPage * kPage;
+    madvise(reinterpret_cast<void*>(start), kBytes, MADV_HUGEPAGE);
+    game = new (reinterpret_cast<void*>(start)) Game();
+    StartUp(*game, 4660);
+  }
+  ~HugeGame() {
+    game->~Game();
+    munmap(mapped, 2 * kBytes);
+  }
+  HugeGame(const HugeGame&) = delete;
+  HugeGame& operator=(const HugeGame&) = delete;
+  void* mapped = nullptr;
+  Game* game = nullptr;
+};
+
+void PacedStep(benchmark::State& state, Gap gap, bool huge_pages = false) {
+  const std::unique_ptr<HugeGame> huge = huge_pages ? std::make_unique<HugeGame>() : nullptr;
+  const std::unique_ptr<Game> own = huge_pages ? nullptr : StartedGame(4660);
+  Game* const game = huge_pages ? huge->game : own.get();
   const std::unique_ptr<Game> other = StartedGame(4661);
-  for (Game* g : {game.get(), other.get()}) {
+  for (Game* g : {game, other.get()}) {
     g->machine.mouse.SetPosition(480, 100);  // turning: every frame a new view
     for (int i = 0; i < 35; ++i) Step(*g);
   }
@@ -58,7 +84,7 @@ void PacedStep(benchmark::State& state, Gap gap) {
     }
     if (gap == Gap::kOtherGame) benchmark::DoNotOptimize(Step(*other));
     const double begin = ThreadSeconds();
-    const auto* bytes = reinterpret_cast<const char*>(game.get());
+    const auto* bytes = reinterpret_cast<const char*>(game);
     if (gap == Gap::kReadData) {
       uint32_t sum = 0;
       for (size_t i = 0; i < sizeof(Game); i += 64) sum += static_cast<uint8_t>(static_cast<const volatile char*>(bytes)[i]);
@@ -79,6 +105,8 @@ void BM_StepPacedClockKept(benchmark::State& state) { PacedStep(state, Gap::kSle
 void BM_StepPacedDataRead(benchmark::State& state) { PacedStep(state, Gap::kReadData); }
 void BM_StepPacedDataPrefetched(benchmark::State& state) { PacedStep(state, Gap::kPrefetch); }
 void BM_StepPacedCodeWarm(benchmark::State& state) { PacedStep(state, Gap::kOtherGame); }
+void BM_StepPacedHugePages(benchmark::State& state) { PacedStep(state, Gap::kSleep, true); }
+void BM_StepBackToBackHugePages(benchmark::State& state) { PacedStep(state, Gap::kNone, true); }
 
 // 350 frames: five seconds of the window's frames for each paced case.
 #define VOXFLIGHT_PACED(name) BENCHMARK(name)->UseManualTime()->Iterations(350)->Unit(benchmark::kMicrosecond)
@@ -88,6 +116,8 @@ VOXFLIGHT_PACED(BM_StepPacedClockKept);
 VOXFLIGHT_PACED(BM_StepPacedDataRead);
 VOXFLIGHT_PACED(BM_StepPacedDataPrefetched);
 VOXFLIGHT_PACED(BM_StepPacedCodeWarm);
+VOXFLIGHT_PACED(BM_StepPacedHugePages);
+VOXFLIGHT_PACED(BM_StepBackToBackHugePages);
 #undef VOXFLIGHT_PACED
 
 }  // namespace

@@ -2,7 +2,7 @@
 """The window's input latency and processor time on a private Xvfb, as the window tests drive it.
 
 usage: window_measure.py BINARY latency [PRESSES] [SIZE]
-       window_measure.py BINARY[,BINARY...] cpu [SIZE] [RUNS] [idle]
+       window_measure.py BINARY[,BINARY...] cpu [SIZE] [RUNS] [idle] [--render-scale SCALE]
 
 latency: presses 4 and 6 (and moves the pointer) PRESSES times at random moments, at least a
   frame apart and then as close as 5 ms, and prints for each
@@ -14,7 +14,9 @@ cpu: the game's processor time over 5 s with the view turning at SIZE (default 9
   span (Xvfb draws the window in software: its share is what the display costs here, not the
   game). With several binaries, each round runs every one of them in turn, so that a busy
   machine weighs on all of them alike; with `idle`, the pointer left alone (only the targets
-  move).
+  move). The picture is the exact frame (render scale 1, as the window tests run it) unless
+  --render-scale names another (`auto`: what players get by default); each run prints the
+  scale it ended at and the way the window drew (renderer).
 Needs Xvfb, xdotool and xwd (tests/e2e/window_harness.py).
 """
 
@@ -67,12 +69,12 @@ def process_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def cpu_run(binary, width, height, idle):
+def cpu_run(binary, width, height, idle, scale):
     """One 5-second span: the game's share of a core by ticks and by schedstat, and Xvfb's."""
     # A screen larger than the window, so that the whole window is drawn and shown.
     server = XServer(max(1280, width + 64), max(1024, height + 64))
     try:
-        game = Game(server, binary, "--seed", "4660", "--frame-stats")
+        game = Game(server, binary, "--seed", "4660", "--frame-stats", *(("--render-scale", scale) if scale else ()))
         game.await_window()
         game.focus()
         server.xdotool("windowsize", "--sync", game.window, width, height)
@@ -94,20 +96,21 @@ def cpu_run(binary, width, height, idle):
         s = stats(game)
         return {"ticks": (c1 - c0) / (t1 - t0), "precise": (n1 - n0) / 1e9 / (t1 - t0), "xvfb": (x1 - x0) / (t1 - t0),
                 "present_cpu_ms": float(s["present_cpu_ms"]), "step_cpu_ms": float(s["step_cpu_ms"]),
-                "fps": float(s["fps"])}
+                "fps": float(s["fps"]), "scale": s.get("render_scale", "1"), "renderer": s["renderer"]}
     finally:
         server.stop()
 
 
-def cpu(binaries, size, runs, idle):
+def cpu(binaries, size, runs, idle, scale):
     width, height = (int(v) for v in size.split("x"))
     results = {binary: [] for binary in binaries}
     for round_number in range(runs):
         for binary in binaries:
-            r = cpu_run(binary, width, height, idle)
+            r = cpu_run(binary, width, height, idle, scale)
             results[binary].append(r)
             print(f"  round {round_number + 1} {binary}: {r['precise']:.2%} (Xvfb {r['xvfb']:.1%}) "
-                  f"present_cpu_ms={r['present_cpu_ms']:.3f} step_cpu_ms={r['step_cpu_ms']:.3f} fps={r['fps']:.2f}",
+                  f"present_cpu_ms={r['present_cpu_ms']:.3f} step_cpu_ms={r['step_cpu_ms']:.3f} fps={r['fps']:.2f} "
+                  f"render_scale={r['scale']} renderer={r['renderer']}",
                   flush=True)
     for binary, rs in results.items():
         def median(key):
@@ -122,6 +125,14 @@ def cpu(binaries, size, runs, idle):
 
 
 def main():
+    scale = None
+    if "--render-scale" in sys.argv:
+        at = sys.argv.index("--render-scale")
+        if at + 1 >= len(sys.argv):
+            print(__doc__)
+            return 2
+        scale = sys.argv[at + 1]
+        del sys.argv[at:at + 2]
     if len(sys.argv) < 3 or sys.argv[2] not in ("latency", "cpu"):
         print(__doc__)
         return 2
@@ -134,7 +145,7 @@ def main():
             latency(sys.argv[1], presses, low_s, sys.argv[4] if len(sys.argv) > 4 else None)
     else:
         cpu(sys.argv[1].split(","), sys.argv[3] if len(sys.argv) > 3 else "960x720", int(sys.argv[4]) if len(sys.argv) > 4 else 5,
-            len(sys.argv) > 5 and sys.argv[5] == "idle")
+            len(sys.argv) > 5 and sys.argv[5] == "idle", scale)
     return 0
 
 

@@ -74,10 +74,12 @@ Drawn Draw(Caster cast, const FrameCase& c) {
   return d;
 }
 
-// Draws the case with both casters; returns the fast one's frame for further checks.
+// Draws the case with the reference and with the fast caster both ways (its strips' rows with
+// AVX2 where the processor has it, and without); returns the fast one's frame for further checks.
 Drawn ExpectSameFrame(const FrameCase& c) {
   const Drawn reference = Draw(&CastViewReference, c);
   const Drawn fast = Draw(&CastView, c);
+  if (Draw(&CastViewWithoutAvx2, c).pixels != fast.pixels) ADD_FAILURE() << "without AVX2: another frame; " << Describe(c);
   EXPECT_EQ(fast.seen_target, reference.seen_target) << Describe(c);
   for (size_t i = 0; i < kTargetSlots; ++i) {
     EXPECT_TRUE(fast.boxes[i].xmin == reference.boxes[i].xmin && fast.boxes[i].xmax == reference.boxes[i].xmax &&

@@ -31,6 +31,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "state/game_state.h"
 #include "platform/screen.h"
@@ -47,6 +50,21 @@
 
 
 namespace voxflight {
+
+// bench/run_count.cpp compiles this file again with VOXFLIGHT_CAST_COUNTS to count the rays'
+// runs and what ends each; without it the notes are nothing.
+#if defined(VOXFLIGHT_CAST_COUNTS)
+namespace run_count {
+void NoteRun(int32_t count, bool ray_end, int32_t cell_end, int32_t fog_end, int32_t target_end);
+void NoteRay(bool filled);
+}  // namespace run_count
+#define VOXFLIGHT_NOTE_RUN(...) run_count::NoteRun(__VA_ARGS__)
+#define VOXFLIGHT_NOTE_RAY(...) run_count::NoteRay(__VA_ARGS__)
+#else
+#define VOXFLIGHT_NOTE_RUN(...) static_cast<void>(0)
+#define VOXFLIGHT_NOTE_RAY(...) static_cast<void>(0)
+#endif
+
 namespace {
 
 using cell_walk::kEndless;
@@ -86,6 +104,8 @@ struct FrameSetup {
   std::array<uint64_t, kSteps + 1> rise_factor{};  // scale * Reciprocal(height_divisor)
   std::array<int32_t, kSteps + 1> fog{};           // colour added beyond fog_start
   const uint8_t* texels[kTileKinds] = {};  // height, colour pairs under the profile's height rule
+  // The tile kind of each cell of the map grid, row by row: a run finds its cell's with one byte.
+  std::array<uint8_t, kMapGridSize * kMapGridSize> kind{};
   // Targets whose boxes some sample of this frame could lie in.
   int near_count = 0;
   std::array<NearBox, kTargetSlots> near{};
@@ -208,8 +228,8 @@ template <ViewProfile P, bool kInTarget, bool kFogged>
 }
 
 template <ViewProfile P>
-[[gnu::always_inline]] inline int32_t CastRay(const FrameSetup<P>& f, const GameState& s, const World& world,
-                                              int32_t step_x, int32_t step_y, Strip& strip, int column,
+[[gnu::always_inline]] inline int32_t CastRay(const FrameSetup<P>& f, const GameState& s, int32_t step_x,
+                                              int32_t step_y, Strip& strip, int column,
                                               GameState& state) {
   RayTargets ray_targets;
   if (f.near_count > 0) {
@@ -228,8 +248,12 @@ template <ViewProfile P>
                                  fogged ? kEndless : FrameSetup<P>::kFogStep - n);
     bool last = false;
     const int32_t count = walk.RunLength(cap, last);
-    const size_t kind =
-        UsesCoarseTile(world.map_grid[static_cast<size_t>(walk.y().cell)][static_cast<size_t>(walk.x().cell)]) ? 1 : 0;
+    VOXFLIGHT_NOTE_RUN(count, last, walk.InCell(), fogged ? kEndless : FrameSetup<P>::kFogStep - n,
+                       [&] {
+                         int unused = kNoTarget;
+                         return ray_targets.count > 0 ? ray_targets.Around(n, unused) : kEndless;
+                       }());
+    const size_t kind = f.kind[static_cast<size_t>(walk.y().cell * kMapGridSize + walk.x().cell)];
     const auto draw = [&]<bool kInTarget, bool kFogged>() {
       return DrawRun<P, kInTarget, kFogged>(f, n, count, walk.x().offset, walk.y().offset, step_x, step_y,
                                              f.texels[kind], free, strip.units(), column, target, state);
@@ -240,6 +264,7 @@ template <ViewProfile P>
     if (!open || last) break;
     walk.Skip(count);
   }
+  VOXFLIGHT_NOTE_RAY(!open);
   // A full column gets no sky; with every row painted, a column that fills at free row 0 keeps
   // row 0 as it was. The units from the one returned up hold the column.
   if (open) {
@@ -249,14 +274,49 @@ template <ViewProfile P>
   return free < 0 ? 0 : static_cast<int32_t>(free + 1);
 }
 
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#define VOXFLIGHT_AVX2_ROWS 1
+// Whether this processor runs AVX2, asked once.
+const bool kHasAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+
+// Rows from .. 15 of a transposed block (v[j] the bytes of row j) spread to the column step
+// and merged with the columns between, 32 bytes at a time: one widening and one merge where
+// SSE2 takes two or four of each.
+template <int32_t kStep, int32_t kStride>
+[[gnu::target("avx2")]] void MergeRowsAvx2(const __m128i* v, uint8_t* rows, size_t from) {
+  // The columns between keep their bytes: 0xFF00 in each 16-bit or 0xFFFFFF00 in each 32-bit lane.
+  const __m256i keep = kStep == 2 ? _mm256_set1_epi16(static_cast<int16_t>(0xFF00))
+                                  : _mm256_set1_epi32(static_cast<int32_t>(0xFFFFFF00));
+  static_assert(kStep == 2 || kStep == 4);
+  constexpr size_t kVectors = kStep / 2;  // 32-byte pieces of a row of sixteen rays
+#pragma GCC unroll 16
+  for (size_t j = from; j < kBlock; ++j) {
+    __m256i* const row = reinterpret_cast<__m256i*>(rows + j * kStride);
+    __m256i painted[kVectors];
+    if constexpr (kStep == 2) {
+      painted[0] = _mm256_cvtepu8_epi16(v[j]);
+    } else {
+      painted[0] = _mm256_cvtepu8_epi32(v[j]);
+      painted[1] = _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(v[j], v[j]));
+    }
+    for (size_t k = 0; k < kVectors; ++k) {
+      _mm256_storeu_si256(row + k, _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(row + k), keep), painted[k]));
+    }
+  }
+}
+#endif
+
 // Sixteen strips into the framebuffer: rays k = 0..15 of a group at columns
 // first + k * column_step, units from lowest[k] up, every other pixel left as it is.
 // Blocks of 16 units are turned from strips into rows of 16 bytes (four rounds of byte
 // interleaving take the 16 x 16 bytes to their transpose), then spread to the profile's
 // column step and merged with the columns between. Only unit 0 may be left out (the ray whose
-// column filled at row 0), so it goes pixel by pixel and the blocks cover units 1 and up, the
-// last block overlapping the one before.
-template <ViewProfile P>
+// column filled at row 0), so it goes pixel by pixel and the blocks cover units 1 and up;
+// the last block overlaps the one before and writes only the rows that one left.
+template <ViewProfile P, bool kAvx2>
 void WriteStrips(const std::array<Strip, kBlock>& strips, const std::array<int32_t, kBlock>& lowest,
                  uint8_t* first) {
   constexpr int32_t kStride = kScreenWidth * P.row_step;
@@ -265,15 +325,23 @@ void WriteStrips(const std::array<Strip, kBlock>& strips, const std::array<int32
   for (size_t k = 0; k < kBlock; ++k) {
     if (lowest[k] == 0) first[k * kStep] = strips[k].units()[0];
   }
-  const auto write_block = [&](int32_t unit) {
+  // The block of units unit .. unit + 15; its rows from `from` on go to the frame.
+  const auto write_block = [&](int32_t unit, size_t from) {
 #if defined(__SSE2__)
     __m128i v[kBlock];
     for (size_t k = 0; k < kBlock; ++k) {
       v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(strips[k].units() + unit));
     }
     TransposeBytes16(v);
+#if defined(VOXFLIGHT_AVX2_ROWS)
+    if constexpr (kAvx2 && kStep != 1) {
+      MergeRowsAvx2<kStep, kStride>(v, first + static_cast<size_t>(unit) * kStride, from);
+      return;
+    }
+#endif
     const __m128i zero = _mm_setzero_si128();
-    for (size_t j = 0; j < kBlock; ++j) {
+#pragma GCC unroll 16
+    for (size_t j = from; j < kBlock; ++j) {
       uint8_t* row = first + (static_cast<size_t>(unit) + j) * kStride;
       const auto merge = [](uint8_t* at, __m128i painted, __m128i keep) {
         const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -298,17 +366,18 @@ void WriteStrips(const std::array<Strip, kBlock>& strips, const std::array<int32
     }
 #else
     for (size_t k = 0; k < kBlock; ++k) {
-      for (size_t j = 0; j < kBlock; ++j) first[k * kStep + (unit + j) * kStride] = strips[k].units()[unit + j];
+      for (size_t j = from; j < kBlock; ++j) first[k * kStep + (unit + j) * kStride] = strips[k].units()[unit + j];
     }
 #endif
   };
-  int32_t unit = 1;
-  for (; unit + kBlock <= kUnits<P>; unit += kBlock) write_block(unit);
-  if (unit < kUnits<P>) write_block(kUnits<P> - kBlock);
+  constexpr int32_t kWhole = (kUnits<P> - 1) / kBlock;  // whole blocks from unit 1
+  for (int32_t b = 0; b < kWhole; ++b) write_block(1 + b * kBlock, 0);
+  constexpr int32_t kLeft = kUnits<P> - 1 - kWhole * kBlock;
+  if constexpr (kLeft > 0) write_block(kUnits<P> - kBlock, static_cast<size_t>(kBlock - kLeft));
 }
 
 template <ViewProfile P>
-void Cast(GameState& s, const LookupTables& t, World& world, uint8_t* framebuffer) {
+void Cast(GameState& s, const LookupTables& t, World& world, uint8_t* framebuffer, [[maybe_unused]] bool avx2) {
   RefreshTargetBoxes(world.targets, s.last_target);
   FrameSetup<P> f;
   const auto& scale_table = P.scale_table == ScaleTable::kNear ? t.NearScale : t.FarScale;
@@ -323,6 +392,11 @@ void Cast(GameState& s, const LookupTables& t, World& world, uint8_t* framebuffe
   const CastCache& cache = world.cast_cache;
   for (size_t kind = 0; kind < kTileKinds; ++kind) {
     f.texels[kind] = cache.texel[static_cast<size_t>(P.height_rule)][kind].data();
+  }
+  for (size_t row = 0; row < kMapGridSize; ++row) {
+    for (size_t column = 0; column < kMapGridSize; ++column) {
+      f.kind[row * kMapGridSize + column] = UsesCoarseTile(world.map_grid[row][column]) ? 1 : 0;
+    }
   }
   // A sample of step n lies at most n * MaxStepOf from the player on either axis.
   constexpr int32_t kReach = FrameSetup<P>::kSteps * MaxStepOf(P.step_source);
@@ -346,9 +420,15 @@ void Cast(GameState& s, const LookupTables& t, World& world, uint8_t* framebuffe
       const int ray_angle = s.heading + 160 - column;
       const int32_t step_x = StepOf<P>(t.StepX, t.StepXFine, ray_angle);
       const int32_t step_y = StepOf<P>(t.StepY, t.StepYFine, ray_angle);
-      lowest[k] = CastRay<P>(f, s, world, step_x, step_y, strips[k], column, s);
+      lowest[k] = CastRay<P>(f, s, step_x, step_y, strips[k], column, s);
     }
-    WriteStrips<P>(strips, lowest, framebuffer + group);
+#if defined(VOXFLIGHT_AVX2_ROWS)
+    if (avx2) {
+      WriteStrips<P, true>(strips, lowest, framebuffer + group);
+      continue;
+    }
+#endif
+    WriteStrips<P, false>(strips, lowest, framebuffer + group);
   }
 }
 
@@ -359,20 +439,36 @@ bool InReach(const GameState& s, const World& world) {
          s.vertical_offset <= kHighestHorizon && s.last_target >= 0 && s.last_target < kTargetSlots;
 }
 
+// The fast caster for the states and profiles the frame loop produces, anything else by the
+// reference; `avx2` lets the strips' rows go 32 bytes at a time where the processor has it.
+void CastFast(const ViewProfile& profile, GameState& state, const LookupTables& tables, World& world,
+              uint8_t* framebuffer, bool avx2) {
+  if (InReach(state, world)) {
+    if (SameProfile(profile, kProfileMode1)) return Cast<kProfileMode1>(state, tables, world, framebuffer, avx2);
+    if (SameProfile(profile, kProfileMode2)) return Cast<kProfileMode2>(state, tables, world, framebuffer, avx2);
+    if (SameProfile(profile, kProfileMode3)) return Cast<kProfileMode3>(state, tables, world, framebuffer, avx2);
+    if (SameProfile(profile, kProfileMode4)) return Cast<kProfileMode4>(state, tables, world, framebuffer, avx2);
+    if (SameProfile(profile, kProfileMode5)) return Cast<kProfileMode5>(state, tables, world, framebuffer, avx2);
+    if (SameProfile(profile, kProfileMode7)) return Cast<kProfileMode7>(state, tables, world, framebuffer, avx2);
+    if (SameProfile(profile, kProfileMode8)) return Cast<kProfileMode8>(state, tables, world, framebuffer, avx2);
+  }
+  CastViewReference(profile, state, tables, world, framebuffer);
+}
+
 }  // namespace
 
 void CastView(const ViewProfile& profile, GameState& state, const LookupTables& tables, World& world,
               uint8_t* framebuffer) {
-  if (InReach(state, world)) {
-    if (SameProfile(profile, kProfileMode1)) return Cast<kProfileMode1>(state, tables, world, framebuffer);
-    if (SameProfile(profile, kProfileMode2)) return Cast<kProfileMode2>(state, tables, world, framebuffer);
-    if (SameProfile(profile, kProfileMode3)) return Cast<kProfileMode3>(state, tables, world, framebuffer);
-    if (SameProfile(profile, kProfileMode4)) return Cast<kProfileMode4>(state, tables, world, framebuffer);
-    if (SameProfile(profile, kProfileMode5)) return Cast<kProfileMode5>(state, tables, world, framebuffer);
-    if (SameProfile(profile, kProfileMode7)) return Cast<kProfileMode7>(state, tables, world, framebuffer);
-    if (SameProfile(profile, kProfileMode8)) return Cast<kProfileMode8>(state, tables, world, framebuffer);
-  }
-  CastViewReference(profile, state, tables, world, framebuffer);
+#if defined(VOXFLIGHT_AVX2_ROWS)
+  CastFast(profile, state, tables, world, framebuffer, kHasAvx2);
+#else
+  CastFast(profile, state, tables, world, framebuffer, false);
+#endif
+}
+
+void CastViewWithoutAvx2(const ViewProfile& profile, GameState& state, const LookupTables& tables, World& world,
+                         uint8_t* framebuffer) {
+  CastFast(profile, state, tables, world, framebuffer, false);
 }
 
 }  // namespace voxflight

@@ -21,6 +21,11 @@ inline constexpr int kCrosshairRow = 100;
 void CastView(const ViewProfile& profile, GameState& state, const LookupTables& tables, World& world,
               uint8_t* framebuffer);
 
+// The same frame by the same caster, its strips written without AVX2 on any processor: the
+// tests hold this way to the reference too where CastView takes the AVX2 one.
+void CastViewWithoutAvx2(const ViewProfile& profile, GameState& state, const LookupTables& tables, World& world,
+                         uint8_t* framebuffer);
+
 // The same frame computed step by step as plainly as possible: the reference the fast
 // caster is checked against.
 void CastViewReference(const ViewProfile& profile, GameState& state, const LookupTables& tables, World& world,

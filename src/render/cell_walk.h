@@ -124,6 +124,7 @@ class RayWalk {
   }
 
   int32_t n() const { return n_; }              // the next sample, from 1
+  int32_t InCell() const { return Min(left_x_, left_y_); }  // samples from n on in this cell
   const AxisPosition& x() const { return x_; }  // its cell and offset on each axis
   const AxisPosition& y() const { return y_; }
 

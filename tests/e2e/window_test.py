@@ -319,6 +319,36 @@ def case_repeated_rows(binary, replay):
         server.stop()
 
 
+def case_shared_pixels(binary, replay):
+    """The window's pixels in memory it shares with the X server, shown by its own requests, and
+    SDL's where the server shares none: either way the first picture is the headless frame, and a
+    turning picture shown row by row is the one shown whole from the pixels."""
+    for without, drawn_by in (((), "x11-shm"), (("MIT-SHM",), "surface")):
+        server = XServer(1280, 1024, without=without)
+        try:
+            game = start(server, binary, "--frame-stats")
+            await_picture(game, reference(replay, []), f"the first picture through {drawn_by}")
+            server.xdotool("mousemove_relative", "--", "200", "0")
+            if not keeps_changing(game, 0.3):
+                raise Failure(f"{drawn_by}: the view does not keep turning")
+            # Paused, the last frame turned stays as its changed rows were shown, until the
+            # window is shown again whole (within half a second); the two must be the same.
+            server.xdotool("key", "p")
+            rows = game.screenshot()
+            time.sleep(1.5)
+            whole = game.screenshot()
+            if not rows.same(whole):
+                raise Failure(f"{drawn_by}: the picture shown by rows and shown whole differ in "
+                              f"{picture_change(rows, whole):.1%} of the samples")
+            end_with_escape(server, game)
+            shown = stats_of(game)["renderer"]
+            if shown != drawn_by:
+                raise Failure(f"the window drew through {shown}, expected {drawn_by}")
+            log(f"{drawn_by}: the headless frame, and the turned picture by rows equals it whole")
+        finally:
+            server.stop()
+
+
 def case_close(binary, replay):
     """Closing the window as a window manager does ends the game with status 0."""
     server = XServer()

@@ -87,20 +87,29 @@ void DrawLayer(SDL_Renderer* renderer, const OverlayLayer& layer) {
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
 }
 
-// The processor scales the frame into the window's pixels. SDL makes them anew when the window
+// The processor scales the frame into the window's pixels: its own, shared with the X server
+// where the display has them (`image`), else SDL's. Either are made anew when the window
 // changes size, so they are asked for at every present and compared with the ones drawn into
 // last, and taken anew on every size event.
 class SurfacePresenter final : public Presenter {
  public:
-  explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+  SurfacePresenter(SDL_Window* window, std::unique_ptr<SharedWindowImage> image)
+      : window_(window), image_(std::move(image)) {}
 
-  const char* name() const override { return "surface"; }
+  const char* name() const override { return image_ != nullptr ? "x11-shm" : "surface"; }
   bool draws_into_surface() const override { return true; }
   bool unusable() const override { return unusable_; }
   int max_texture() const override { return kNoTextureLimit; }
 
   std::optional<WindowSize> Target(bool& fresh) override {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = nullptr;
+    if (image_ != nullptr) {
+      WindowSize size;
+      SDL_GetWindowSizeInPixels(window_, &size.width, &size.height);
+      surface = image_->SurfaceFor(size);
+    } else {
+      surface = SDL_GetWindowSurface(window_);
+    }
     if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return std::nullopt;
     if (surface != surface_ || surface->pixels != pixels_ || surface->pitch != pitch_ || surface->w != width_ ||
         surface->h != height_) {
@@ -131,7 +140,7 @@ class SurfacePresenter final : public Presenter {
     // Made with the layout, like the rest of the storage, never while drawing a frame.
     row_fill_.reset();
     if (area_.height >= kRepeatedRowsFrom * kScreenHeight) {
-      row_fill_ = ServerRowFill::Make(window_, area_.x, area_.y, area_.width);
+      row_fill_ = ServerRowFill::Make(window_, area_.x, area_.y, area_.width, image_.get());
     }
     pixels_behind_ = false;
     drawn_here_.assign(static_cast<size_t>(area_.height), false);
@@ -145,6 +154,7 @@ class SurfacePresenter final : public Presenter {
     // The changed rows go up alone; the whole window when it was exposed, is new, or is shown
     // again unchanged.
     const bool whole = stale || !bars_painted_ || !any_changed;
+    if (image_ != nullptr) image_->BeforeWriting();
     if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) {
       picture_current_ = false;
       return {false, stale};
@@ -181,9 +191,11 @@ class SurfacePresenter final : public Presenter {
     DrawOverPicture(drawn);
     int result = 0;
     if (whole) {
-      result = SDL_UpdateWindowSurface(window_);
+      result = ShowWhole();
     } else if (!update_rects_.empty()) {  // a picture smaller than the frame may skip a changed row
-      result = SDL_UpdateWindowSurfaceRects(window_, update_rects_.data(), static_cast<int>(update_rects_.size()));
+      result = image_ != nullptr
+                   ? (image_->Show(update_rects_.data(), static_cast<int>(update_rects_.size())) ? 0 : -1)
+                   : SDL_UpdateWindowSurfaceRects(window_, update_rects_.data(), static_cast<int>(update_rects_.size()));
     }
     // SDL waits for the server after its own rows; without any, the fills are waited for here,
     // so that the next frame does not write rows the server has still to read.
@@ -192,6 +204,7 @@ class SurfacePresenter final : public Presenter {
   }
 
   Shown ShowPicture(const PictureView& picture, bool changed, bool stale) override {
+    if (image_ != nullptr) image_->BeforeWriting();
     if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return {false, stale};
     if (!bars_painted_) {
       SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
@@ -209,7 +222,7 @@ class SurfacePresenter final : public Presenter {
     if (changed) picture_current_ = true;
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
     DrawOverPicture(changed);
-    return {true, SDL_UpdateWindowSurface(window_) != 0};
+    return {true, ShowWhole() != 0};
   }
 
   void RedrawWhole() override { picture_current_ = false; }
@@ -225,6 +238,11 @@ class SurfacePresenter final : public Presenter {
   void Resized() override { Lost(); }
 
  private:
+  int ShowWhole() {
+    if (image_ == nullptr) return SDL_UpdateWindowSurface(window_);
+    return image_->Show(nullptr, 0) ? 0 : -1;
+  }
+
   // The crosshair, when the picture under it was drawn again, and the overlay.
   void DrawOverPicture(bool crosshair) {
     if (crosshair_ != nullptr && crosshair) {
@@ -282,7 +300,8 @@ class SurfacePresenter final : public Presenter {
   FrameScaler scaler_;
   PictureScaler picture_scaler_;
   std::vector<SDL_Rect> update_rects_;  // room for one a picture row, taken with the layout
-  std::unique_ptr<ServerRowFill> row_fill_;  // for the layout, where the display can
+  std::unique_ptr<SharedWindowImage> image_;  // the pixels, where the display shares them
+  std::unique_ptr<ServerRowFill> row_fill_;  // for the layout, where the display can; before image_ goes
   bool pixels_behind_ = false;   // the server filled rows that the pixels do not hold
   std::vector<bool> drawn_here_;  // picture rows drawn into the pixels, whatever repeats
   bool bars_painted_ = false;
@@ -464,10 +483,14 @@ class RendererPresenter final : public Presenter {
 }  // namespace
 
 std::unique_ptr<Presenter> MakeSurfacePresenter(SDL_Window* window) {
+  // Without SDL's pixels being asked for: they would be made, and kept, for nothing.
+  if (std::unique_ptr<SharedWindowImage> image = SharedWindowImage::Make(window)) {
+    return std::make_unique<SurfacePresenter>(window, std::move(image));
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   PixelLayout layout;
   if (surface == nullptr || !LayoutOf(surface->format, layout)) return nullptr;
-  return std::make_unique<SurfacePresenter>(window);
+  return std::make_unique<SurfacePresenter>(window, nullptr);
 }
 
 SDL_Renderer* MakeRenderer(SDL_Window* window, Drawer drawer, DrawerTraits& traits) {

@@ -83,10 +83,23 @@ std::optional<bool> HasWindowManager(SDL_Window* window) {
   return errors_seen == 0 && itself == named;
 }
 
+struct SharedWindowImage::Parts {
+  Display* display = nullptr;  // this image's own connection
+  Window window = 0;
+  Visual* visual = nullptr;
+  GC gc = nullptr;
+  XShmSegmentInfo segment{};
+  XImage* image = nullptr;
+  SDL_Surface* surface = nullptr;
+  WindowSize size;
+  unsigned long last_sent = 0;  // the request after which the memory may be written again
+  bool in_use = false;          // the server may still read the memory
+};
+
 struct ServerRowFill::Parts {
   Display* display = nullptr;
   Window window = 0;
-  GC gc = nullptr;
+  SharedWindowImage* image = nullptr;  // whose connection the requests go on, if any
   XShmSegmentInfo segment{};
   bool attached = false;
   size_t pitch = 0;
@@ -94,10 +107,19 @@ struct ServerRowFill::Parts {
   int y = 0;
   int width = 0;
   std::array<Pixmap, kScreenHeight> rows{};
+  // One a row, its tile set once: a fill is then one request, where changing one context's
+  // tile would cost another, and the server checking the context again, at every fill.
+  std::array<GC, kScreenHeight> fills{};
 };
 
-std::unique_ptr<ServerRowFill> ServerRowFill::Make(SDL_Window* window, int x, int y, int width) {
-  const std::optional<X11Window> w = Find(window);
+std::unique_ptr<ServerRowFill> ServerRowFill::Make(SDL_Window* window, int x, int y, int width,
+                                                   SharedWindowImage* image) {
+  std::optional<X11Window> w;
+  if (image != nullptr) {
+    w = X11Window{image->parts().display, image->parts().window};
+  } else {
+    w = Find(window);
+  }
   int major = 0;
   int minor = 0;
   Bool pixmaps = False;
@@ -114,6 +136,7 @@ std::unique_ptr<ServerRowFill> ServerRowFill::Make(SDL_Window* window, int x, in
   auto parts = std::make_unique<Parts>();
   parts->display = w->display;
   parts->window = w->window;
+  parts->image = image;
   parts->x = x;
   parts->y = y;
   parts->width = width;
@@ -142,10 +165,23 @@ std::unique_ptr<ServerRowFill> ServerRowFill::Make(SDL_Window* window, int x, in
     parts->rows[s] = XShmCreatePixmap(parts->display, parts->window, parts->segment.shmaddr + s * parts->pitch,
                                       &parts->segment, static_cast<unsigned>(width), 1, 24);
   }
-  if (parts->attached) parts->gc = XCreateGC(parts->display, parts->window, 0, nullptr);
-  if (parts->gc != nullptr) XSetFillStyle(parts->display, parts->gc, FillTiled);
+  // A tile one row high lines up with every row, so its origin is set once, at the picture's
+  // left edge.
+  XGCValues values{};
+  values.fill_style = FillTiled;
+  values.ts_x_origin = x;
+  values.ts_y_origin = 0;
+  values.graphics_exposures = False;
+  bool contexts = parts->attached;
+  for (size_t s = 0; contexts && s < parts->fills.size(); ++s) {
+    values.tile = parts->rows[s];
+    parts->fills[s] = XCreateGC(parts->display, parts->window,
+                                GCFillStyle | GCTile | GCTileStipXOrigin | GCTileStipYOrigin | GCGraphicsExposures,
+                                &values);
+    contexts = parts->fills[s] != nullptr;
+  }
   XSync(parts->display, False);
-  const bool made = parts->attached && parts->gc != nullptr && errors_seen == 0;
+  const bool made = parts->attached && contexts && errors_seen == 0;
   auto fill = std::unique_ptr<ServerRowFill>(new ServerRowFill(std::move(parts)));
   if (!made) fill.reset();  // what was made goes while the errors are still only counted
   XSetErrorHandler(previous);
@@ -159,7 +195,9 @@ ServerRowFill::~ServerRowFill() {
     for (const Pixmap p : parts_->rows) {
       if (p != 0) XFreePixmap(parts_->display, p);
     }
-    if (parts_->gc != nullptr) XFreeGC(parts_->display, parts_->gc);
+    for (GC gc : parts_->fills) {
+      if (gc != nullptr) XFreeGC(parts_->display, gc);
+    }
     XShmDetach(parts_->display, &parts_->segment);
     XSync(parts_->display, False);
   }
@@ -172,13 +210,175 @@ uint32_t* ServerRowFill::RowOf(int source) {
 
 void ServerRowFill::Repeat(int source, int first, int count) {
   Parts& p = *parts_;
-  XSetTile(p.display, p.gc, p.rows[static_cast<size_t>(source)]);
-  XSetTSOrigin(p.display, p.gc, p.x, p.y + first);
-  XFillRectangle(p.display, p.window, p.gc, p.x, p.y + first, static_cast<unsigned>(p.width),
-                 static_cast<unsigned>(count));
+  XFillRectangle(p.display, p.window, p.fills[static_cast<size_t>(source)], p.x, p.y + first,
+                 static_cast<unsigned>(p.width), static_cast<unsigned>(count));
 }
 
-void ServerRowFill::Finish() { XSync(parts_->display, False); }
+void ServerRowFill::Finish() {
+  if (parts_->image != nullptr) {
+    parts_->image->Sent();
+  } else {
+    XSync(parts_->display, False);
+  }
+}
+
+std::unique_ptr<SharedWindowImage> SharedWindowImage::Make(SDL_Window* window) {
+  const std::optional<X11Window> w = Find(window);
+  if (!w) return nullptr;
+  XSync(w->display, False);  // the window exists on the server before another connection names it
+  const char* name = DisplayString(w->display);
+  Display* display = name != nullptr ? XOpenDisplay(name) : nullptr;
+  if (display == nullptr) return nullptr;
+  auto parts = std::make_unique<Parts>();
+  parts->display = display;
+  parts->window = w->window;
+  auto image = std::unique_ptr<SharedWindowImage>(new SharedWindowImage(std::move(parts)));
+  int major = 0;
+  int minor = 0;
+  Bool pixmaps = False;
+  if (!XShmQueryVersion(display, &major, &minor, &pixmaps)) return nullptr;
+  errors_seen = 0;
+  XErrorHandler previous = XSetErrorHandler(CountError);
+  XWindowAttributes attributes;
+  const bool known = XGetWindowAttributes(display, w->window, &attributes) != 0 && errors_seen == 0;
+  XSetErrorHandler(previous);
+  if (!known || attributes.depth != 24 || attributes.visual == nullptr || attributes.visual->red_mask != 0xFF0000u ||
+      attributes.visual->green_mask != 0xFF00u || attributes.visual->blue_mask != 0xFFu) {
+    return nullptr;  // the pixels as the scaler writes them: 8 bits a channel, in this order
+  }
+  image->parts_->visual = attributes.visual;
+  image->parts_->gc = XCreateGC(display, w->window, 0, nullptr);
+  if (image->parts_->gc == nullptr) return nullptr;
+  XSetGraphicsExposures(display, image->parts_->gc, False);
+  // The first pixels are made here, so that a display that cannot attach the memory (another
+  // machine's) is found out before the window draws with this.
+  WindowSize size;
+  SDL_GetWindowSizeInPixels(window, &size.width, &size.height);
+  if (image->SurfaceFor(size) == nullptr) return nullptr;
+  return image;
+}
+
+SharedWindowImage::SharedWindowImage(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+SharedWindowImage::~SharedWindowImage() {
+  Release();
+  if (parts_->gc != nullptr) XFreeGC(parts_->display, parts_->gc);
+  XCloseDisplay(parts_->display);
+}
+
+void SharedWindowImage::Release() {
+  Parts& p = *parts_;
+  if (p.surface != nullptr) SDL_FreeSurface(p.surface);
+  p.surface = nullptr;
+  if (p.image != nullptr) {
+    XSync(p.display, False);  // the server has done with the memory before it goes
+    if (p.segment.shmaddr != nullptr) XShmDetach(p.display, &p.segment);
+    XSync(p.display, False);
+    XDestroyImage(p.image);  // the structure only: the pixels are the shared memory's
+    p.image = nullptr;
+  }
+  if (p.segment.shmaddr != nullptr) shmdt(p.segment.shmaddr);
+  p.segment = {};
+  p.size = {};
+  p.in_use = false;
+}
+
+SDL_Surface* SharedWindowImage::SurfaceFor(WindowSize size) {
+  Parts& p = *parts_;
+  if (p.surface != nullptr && size == p.size) return p.surface;
+  Release();
+  if (size.width <= 0 || size.height <= 0) return nullptr;
+  XImage* image = XShmCreateImage(p.display, p.visual, 24, ZPixmap, nullptr, &p.segment,
+                                  static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
+  if (image == nullptr) return nullptr;
+  p.image = image;
+  if (image->bits_per_pixel != 32 || image->bytes_per_line < size.width * 4) {
+    Release();
+    return nullptr;
+  }
+  const size_t bytes = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(size.height);
+  p.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (p.segment.shmid < 0) {
+    Release();
+    return nullptr;
+  }
+  void* memory = shmat(p.segment.shmid, nullptr, 0);
+  if (memory == reinterpret_cast<void*>(-1)) {
+    shmctl(p.segment.shmid, IPC_RMID, nullptr);
+    Release();
+    return nullptr;
+  }
+  p.segment.shmaddr = static_cast<char*>(memory);
+  p.segment.readOnly = True;  // the server only reads the pixels
+  image->data = p.segment.shmaddr;
+  XSync(p.display, False);
+  errors_seen = 0;
+  XErrorHandler previous = XSetErrorHandler(CountError);
+  XShmAttach(p.display, &p.segment);
+  XSync(p.display, False);
+  XSetErrorHandler(previous);
+  // Marked for removal once the server holds it too: it goes when both sides have let go, even
+  // if this process dies.
+  shmctl(p.segment.shmid, IPC_RMID, nullptr);
+  if (errors_seen != 0) {
+    p.segment.shmaddr = nullptr;  // not attached: only this side lets go
+    shmdt(memory);
+    Release();
+    return nullptr;
+  }
+  p.surface = SDL_CreateRGBSurfaceWithFormatFrom(memory, size.width, size.height, 32, image->bytes_per_line,
+                                                 SDL_PIXELFORMAT_RGB888);
+  if (p.surface == nullptr) {
+    Release();
+    return nullptr;
+  }
+  p.size = size;
+  return p.surface;
+}
+
+void SharedWindowImage::BeforeWriting() {
+  Parts& p = *parts_;
+  if (!p.in_use) return;
+  p.in_use = false;
+  // Whatever has arrived, read without waiting: most often the last put's completion event,
+  // which tells the server's progress. Nothing else is asked for on this connection.
+  XEvent event;
+  XEventsQueued(p.display, QueuedAfterReading);
+  while (XEventsQueued(p.display, QueuedAlready) > 0) XNextEvent(p.display, &event);
+  if (LastKnownRequestProcessed(p.display) >= p.last_sent) return;
+  XSync(p.display, False);
+  while (XEventsQueued(p.display, QueuedAlready) > 0) XNextEvent(p.display, &event);
+}
+
+bool SharedWindowImage::Show(const SDL_Rect* rects, int count) {
+  Parts& p = *parts_;
+  if (p.image == nullptr) return false;
+  const SDL_Rect whole{0, 0, p.size.width, p.size.height};
+  if (count == 0) {
+    rects = &whole;
+    count = 1;
+  }
+  bool sent = false;
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect r;
+    if (SDL_IntersectRect(&rects[i], &whole, &r) != SDL_TRUE) continue;
+    // Only the last put asks for a completion event: the server does a connection's requests
+    // in order, so it tells of every put before it too.
+    XShmPutImage(p.display, p.window, p.gc, p.image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+                 static_cast<unsigned>(r.h), i == count - 1 ? True : False);
+    sent = true;
+  }
+  if (!sent) return true;
+  Sent();
+  return true;
+}
+
+void SharedWindowImage::Sent() {
+  Parts& p = *parts_;
+  p.last_sent = NextRequest(p.display) - 1;
+  p.in_use = true;
+  XFlush(p.display);
+}
 
 #else
 
@@ -186,12 +386,22 @@ std::optional<WindowSize> DisplayedSize(SDL_Window*) { return std::nullopt; }
 std::optional<bool> HasWindowManager(SDL_Window*) { return std::nullopt; }
 
 struct ServerRowFill::Parts {};
-std::unique_ptr<ServerRowFill> ServerRowFill::Make(SDL_Window*, int, int, int) { return nullptr; }
+std::unique_ptr<ServerRowFill> ServerRowFill::Make(SDL_Window*, int, int, int, SharedWindowImage*) { return nullptr; }
 ServerRowFill::ServerRowFill(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 ServerRowFill::~ServerRowFill() = default;
 uint32_t* ServerRowFill::RowOf(int) { return nullptr; }
 void ServerRowFill::Repeat(int, int, int) {}
 void ServerRowFill::Finish() {}
+
+struct SharedWindowImage::Parts {};
+std::unique_ptr<SharedWindowImage> SharedWindowImage::Make(SDL_Window*) { return nullptr; }
+SharedWindowImage::SharedWindowImage(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+SharedWindowImage::~SharedWindowImage() = default;
+void SharedWindowImage::Release() {}
+SDL_Surface* SharedWindowImage::SurfaceFor(WindowSize) { return nullptr; }
+void SharedWindowImage::BeforeWriting() {}
+bool SharedWindowImage::Show(const SDL_Rect*, int) { return false; }
+void SharedWindowImage::Sent() {}
 
 #endif
 
