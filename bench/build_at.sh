@@ -13,7 +13,8 @@ dir=$2
 [ ! -e "$dir" ] || [ -z "$(ls -A "$dir")" ] || { echo "build_at: $dir is not empty" >&2; exit 1; }
 mkdir -p "$dir"
 git -C "$root" archive "$rev" | tar -x -C "$dir"
-cp "$root"/bench/*_bench.cpp "$root"/bench/cast_paths.{h,cpp} "$root/bench/cast_pair.cpp" "$root/bench/CMakeLists.txt" \
+cp "$root"/bench/*_bench.cpp "$root"/bench/cast_paths.{h,cpp} "$root/bench/cast_pair.cpp" "$root/bench/run_count.cpp" \
+  "$root/bench/CMakeLists.txt" \
   "$dir/bench/"
 cmake -S "$dir" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$dir/build" -j "${JOBS:-4}" --target voxflight_bench voxflight-replay >/dev/null
