@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the browser page into build-web/page (index.html, the page scripts, voxflight.js,
-# voxflight.wasm) with the system's Emscripten. Configures once; later runs only rebuild what
-# changed, so a run with nothing to do takes about a second.
-#   tools/web/build.sh            the page, in Release, with WebAssembly SIMD
-#   VOXFLIGHT_WEB_SIMD=OFF VOXFLIGHT_WEB_BUILD=DIR tools/web/build.sh
-#                                 a page without SIMD, for browsers that lack it (the same pictures);
-#                                 the setting is read when DIR is first configured
+# voxflight.wasm) with the system's Emscripten. The module is built twice: with WebAssembly SIMD
+# (page/voxflight.*) and without it for browsers that lack it (page/scalar/voxflight.*, from
+# build-web/scalar); the page loads the one the browser can run, and both draw the same pictures.
+# Configures once; later runs only rebuild what changed, so a run with nothing to do takes about
+# a second.
+#   tools/web/build.sh            the page, in Release
 #
 # Notes on Debian's emscripten 3.1.6:
 # - Its JavaScript optimizer (tools/acorn-optimizer.js, run at -O2 and above) requires the
@@ -27,13 +27,23 @@ for tool in emcmake emcc node; do
   fi
 done
 
-if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-  emcmake cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release \
-    -DVOXFLIGHT_TESTS=OFF -DVOXFLIGHT_BENCH=OFF -DVOXFLIGHT_WINDOW=OFF \
-    -DVOXFLIGHT_WEB_SIMD="${VOXFLIGHT_WEB_SIMD:-ON}" >/dev/null
-fi
+# Configures DIR once, with SIMD ON or OFF.
+configure() {
+  if [ ! -f "$1/CMakeCache.txt" ]; then
+    emcmake cmake -S "$ROOT" -B "$1" -DCMAKE_BUILD_TYPE=Release \
+      -DVOXFLIGHT_TESTS=OFF -DVOXFLIGHT_BENCH=OFF -DVOXFLIGHT_WINDOW=OFF -DVOXFLIGHT_WEB_SIMD="$2" >/dev/null
+  fi
+}
+configure "$BUILD" ON
+configure "$BUILD/scalar" OFF
 cmake --build "$BUILD" -j "$JOBS" --target voxflight_page
-for f in index.html page.js voxflight.js voxflight.wasm; do
+cmake --build "$BUILD/scalar" -j "$JOBS" --target voxflight_web
+mkdir -p "$BUILD/page/scalar"
+for f in voxflight.js voxflight.wasm; do
+  # Copied only when changed, so that an unchanged page keeps its files' times.
+  cmp -s "$BUILD/scalar/page/$f" "$BUILD/page/scalar/$f" || cp "$BUILD/scalar/page/$f" "$BUILD/page/scalar/$f"
+done
+for f in index.html page.js voxflight.js voxflight.wasm scalar/voxflight.js scalar/voxflight.wasm; do
   [ -f "$BUILD/page/$f" ] || { echo "tools/web/build.sh: $BUILD/page/$f was not made" >&2; exit 1; }
 done
 echo "tools/web/build.sh: page ready in $BUILD/page"

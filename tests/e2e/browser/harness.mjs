@@ -42,7 +42,7 @@ let base_url;
 
 before(async () => {
   assert.ok(replay, "VOXFLIGHT_REPLAY must name the replay tool");
-  for (const f of ["index.html", "voxflight.js", "voxflight.wasm"]) {
+  for (const f of ["index.html", "voxflight.js", "voxflight.wasm", "scalar/voxflight.js", "scalar/voxflight.wasm"]) {
     accessSync(path.join(page_dir, f), constants.R_OK);
   }
   mkdirSync(artifacts, { recursive: true });

@@ -44,6 +44,10 @@ function Shown(page) {
   });
 }
 
+// The module's scripts the page loaded (each finds its .wasm beside it).
+const ModuleScripts = (page) =>
+  page.evaluate(() => [...document.scripts].map((s) => s.getAttribute("src")).filter((src) => src?.endsWith("voxflight.js")));
+
 // The largest N whose 320N x 200N picture the box shows whole.
 const Fits = (box) => Math.max(1, Math.min(Math.floor(box.width / kWidth), Math.floor(box.height / kHeight)));
 
@@ -63,6 +67,7 @@ describe("the picture at a render scale", () => {
     it(`plays the ${name} flight at render-scale ${scale} to the replay tool's picture of it`, async () => {
       const { page, Check, Close } = await OpenPage("", { clock: true, scale });
       const seen = await PlayToEnd(page, name, flight);
+      assert.deepEqual(await ModuleScripts(page), ["voxflight.js"], "the SIMD module's script");
       assert.deepEqual([seen.shown.width, seen.shown.height], [kWidth * scale, kHeight * scale], "the canvas's size");
       const expected = ReplayPicture(name, flight, scale);
       assert.equal(Differences(seen.rgb, expected.rgb), "", `canvas RGB against --render-scale ${scale} --png`);
@@ -74,6 +79,21 @@ describe("the picture at a render scale", () => {
       assert.deepEqual([shot.width, shot.height], [kWidth * scale, kHeight * scale], "the screenshot's size");
       assert.equal(Differences(shot.rgb, expected.rgb), "", "the screenshot against the replay tool's picture");
       await page.screenshot({ path: path.join(artifacts, `scale-${name}-${scale}.png`) });
+      Check();
+      await Close();
+    });
+  }
+
+  // A browser that cannot run WebAssembly's vectors: the page loads the module built without them.
+  for (const scale of [1, 3]) {
+    it(`plays the hit flight at render-scale ${scale} without WebAssembly SIMD to the replay tool's picture`, async () => {
+      const init = () => {
+        WebAssembly.validate = () => false;
+      };
+      const { page, Check, Close } = await OpenPage("", { clock: true, scale, init });
+      const seen = await PlayToEnd(page, "hit", kHitFlight);
+      assert.deepEqual(await ModuleScripts(page), ["scalar/voxflight.js"], "the scalar module's script");
+      assert.equal(Differences(seen.rgb, ReplayPicture("hit", kHitFlight, scale).rgb), "", `canvas RGB against --render-scale ${scale} --png`);
       Check();
       await Close();
     });

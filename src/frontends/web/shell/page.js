@@ -818,6 +818,27 @@ function ListenToInput() {
   touch.Listen();
 }
 
+// The module is built twice: with WebAssembly's 128-bit vectors (the casters' vector code) and,
+// for browsers without them, without. This smallest module using a vector, () -> v128 by
+// i32.const 0 and i8x16.splat, validates only where the browser has them.
+const kVectorProbe = new Uint8Array([
+  0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,  // magic, version
+  0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b,        // types: () -> v128
+  0x03, 0x02, 0x01, 0x00,                          // one function of that type
+  0x0a, 0x08, 0x01, 0x06, 0x00, 0x41, 0x00, 0xfd, 0x0f, 0x0b,  // its body
+]);
+
+// Loads one build's script, which defines createVoxflight; the script finds its .wasm beside it.
+function LoadModuleScript(src) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement("script");
+    script.src = src;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(`${src} did not load`));
+    document.body.append(script);
+  });
+}
+
 async function Main() {
   document.getElementById("fullscreen").addEventListener("click", () => ToggleFullscreen(stage));
   restart_button.addEventListener("click", () => Start());
@@ -827,6 +848,7 @@ async function Main() {
     SayPlaying();
   });
   try {
+    await LoadModuleScript(WebAssembly.validate(kVectorProbe) ? "voxflight.js" : "scalar/voxflight.js");
     game = await window.createVoxflight({
       fromGame: (channel, at, size) => {
         const text = latin1.decode(game.HEAPU8.subarray(at, at + size));
