@@ -3,7 +3,7 @@
 // same last picture; a recording plays on the page from the file picker, a drop and ?play=.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
@@ -226,7 +226,7 @@ describe("recordings", () => {
     {
       // A page folder of its own, with the recording next to the page.
       const served = mkdtempSync(path.join(dir, "served-"));
-      for (const name of readdirSync(page_dir)) copyFileSync(path.join(page_dir, name), path.join(served, name));
+      cpSync(page_dir, served, { recursive: true });
       writeFileSync(path.join(served, "flight.txt"), kHitFlight);
       writeFileSync(path.join(served, "bad.txt"), "# seed 1\n1 320 100 - ext:0\n");
       const server = await StartServer(served, 0, "127.0.0.1");
